@@ -1,0 +1,78 @@
+// The game shell: start-up, the frame routine and its dispatch, the keyboard poll, edge
+// scrolling, the timers and the clock, the ambient cars, and the scheduler that drives them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+#include "render/assets.h"
+#include "render/canvas.h"
+#include "world/world.h"
+
+namespace tv {
+
+// One running program: the world and what it draws with. Platform interfaces are not owned.
+struct Game {
+    WorldPtr world = NewWorld();
+    Assets assets;
+    Canvas canvas;
+    Platform platform;
+    std::string dataFolder;
+    bool startupFailed = false;
+    Game() {
+        world->assets = &assets;
+        world->canvas = &canvas;
+        world->platform = &platform;
+    }
+};
+
+// Runs one message-loop sequence (a timer tick, a frame, a click, start-up): an error of a file
+// or device ends it and is shown by the error report. Returns false when it ended that way.
+bool RunSequence(World& w, const std::function<void()>& body);
+
+// ---- Start-up ----------------------------------------------------------------------------------
+void FormCreate(World& w);
+
+// ---- Frame loop --------------------------------------------------------------------------------
+void DXTimer1Timer(World& w);
+void PollKeys(World& w);
+void FrameDispatch(World& w);
+void EdgeScroll(World& w);
+// The click event of the drawing surface.
+void DXDraw1Click(World& w);
+
+// ---- Timers and clock --------------------------------------------------------------------------
+void Timer1Timer(World& w);
+void Timer2Timer(World& w);
+void Timer3Timer(World& w);
+
+// ---- Ambient traffic ---------------------------------------------------------------------------
+// How many draws a car may take to find a road cell before it is left out.
+constexpr int CarPlacementDraws = 10000;
+void PlaceCars(World& w);
+void MoveCars(World& w);
+
+// ---- Scheduler: window timers, the idle-time frame timer and click events over one clock ------
+class Scheduler {
+public:
+    explicit Scheduler(World& w, uint64_t startMs = 0);
+    // Runs everything due at instant `now`, in the order: input events, Timer1, Timer2, Timer3, frame.
+    void RunInstant(uint64_t now);
+    // The next instant at which something is due (a frame only while active).
+    uint64_t NextDue() const;
+    // Runs every instant up to and including `until` (virtual time).
+    void AdvanceTo(uint64_t until);
+    // Real time: sleeps until each due time; returns when the quit request comes.
+    void RunRealTime();
+    bool QuitRequested() const { return quit_; }
+
+private:
+    World& w_;
+    uint64_t t1_, t2_, t3_, lastFrame_;
+    bool framed_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,28 @@
+// Files of one folder on disk; shared by both platforms.
+#pragma once
+
+#include <filesystem>
+
+#include "platform/platform.h"
+
+namespace tv {
+
+class DiskFiles : public Files {
+public:
+    explicit DiskFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::vector<uint8_t> ReadAll(const std::string& name) override;
+    std::vector<uint8_t> ReadBlock(const std::string& name, size_t size) override;
+    bool Exists(const std::string& name) override;
+    std::vector<std::string> List(const std::string& mask) override;
+    // A game file name as a path in the folder: a backslash separates folders too.
+    std::filesystem::path Resolve(const std::string& name) const;
+    const std::filesystem::path& Folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Case-insensitive match of a name against a mask with * and ? (ASCII case folding).
+bool MaskMatch(const std::string& mask, const std::string& name);
+
+}  // namespace tv

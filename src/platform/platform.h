@@ -1,0 +1,111 @@
+// The seam: the only place where the outside world comes in. Everything above it is the same
+// code for the SDL build and the headless one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/world.h"
+
+namespace tv {
+
+constexpr int ScreenW = 800;
+constexpr int ScreenH = 600;
+
+// The picture. Called by the frame routine only.
+struct Display {
+    virtual ~Display() = default;
+    // False while the surface cannot take a frame (before set-up, minimised); the frame then does no work.
+    virtual bool CanDraw() = 0;
+    // Shows a finished 800x600 RGB565 frame (scaled and letterboxed by the implementation).
+    virtual void Present(const uint16_t* pixels) = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual void ToggleFullscreen() = 0;
+    // Enter the game's display mode (start-up's last step); throws GameError when it cannot.
+    virtual void Initialise() = 0;
+};
+
+// Pointer, keys and clicks. Update() is called once per frame by PollKeys; the rest reads its result.
+struct Input {
+    virtual ~Input() = default;
+    virtual void Update() = 0;
+    // Pointer position in screen pixels, clamped to 0..799, 0..599.
+    virtual int PointerX() = 0;
+    virtual int PointerY() = 0;
+    // Held state of a bound key as of the last Update() (a controller's first button reads as Esc).
+    virtual bool Held(Key k) = 0;
+    // Called by the scheduler between frames: takes in the system's events (clicks, focus, quit,
+    // Alt+Enter). Returns true when a click is waiting.
+    virtual void Pump() = 0;
+    virtual bool TakeClick() = 0;       // consumes one waiting click
+    virtual bool Active() = 0;          // the application has the focus
+    virtual bool QuitRequested() = 0;
+};
+
+// Milliseconds; the scheduler sleeps (real) or jumps (virtual) to the next due time.
+struct Clock {
+    virtual ~Clock() = default;
+    virtual uint64_t NowMs() = 0;
+    virtual void SleepUntil(uint64_t ms) = 0;
+};
+
+// The music player: one open track at a time. Errors throw GameError with the media system's text.
+struct MediaPlayer {
+    virtual ~MediaPlayer() = default;
+    virtual void SetFileName(const std::string& name) = 0;
+    virtual const std::string& FileName() const = 0;
+    virtual void Open() = 0;       // closes the previous file first
+    virtual void Play() = 0;
+    virtual void Stop() = 0;       // keeps the position
+    virtual bool IsOpen() const = 0;
+    virtual bool IsPlaying() const = 0;
+    virtual int64_t Position() = 0;  // ms; throws "No MCI device open" when closed
+    virtual int64_t Length() = 0;    // ms; throws "No MCI device open" when closed
+};
+
+// One decoded sound of the wave list.
+struct Sound {
+    std::string name;
+    int rate = 44100;
+    int channels = 1;
+    std::vector<int16_t> samples;  // interleaved
+};
+
+// Effects: play item n without waiting, overlapping; dropped when no voice is free.
+struct WaveDevice {
+    virtual ~WaveDevice() = default;
+    virtual void Load(std::vector<Sound> sounds) = 0;
+    virtual int Count() const = 0;
+    virtual void Play(int n) = 0;
+};
+
+// The working folder. Errors throw GameError: "File not found", "Read beyond end of file" or the
+// system's own text.
+struct Files {
+    virtual ~Files() = default;
+    virtual std::vector<uint8_t> ReadAll(const std::string& name) = 0;
+    // Exactly `size` bytes from the start of the file.
+    virtual std::vector<uint8_t> ReadBlock(const std::string& name, size_t size) = 0;
+    virtual bool Exists(const std::string& name) = 0;
+    // File names matching a mask such as "*.map", case-insensitive, sorted.
+    virtual std::vector<std::string> List(const std::string& mask) = 0;
+};
+
+// An unhandled error: its text is shown, the sequence that raised it has ended, the program goes on.
+struct ErrorReport {
+    virtual ~ErrorReport() = default;
+    virtual void Report(const std::string& text) = 0;
+};
+
+struct Platform {
+    Display* display = nullptr;
+    Input* input = nullptr;
+    Clock* clock = nullptr;
+    MediaPlayer* media = nullptr;
+    WaveDevice* waves = nullptr;
+    Files* files = nullptr;
+    ErrorReport* errors = nullptr;
+};
+
+}  // namespace tv

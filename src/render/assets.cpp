@@ -1,0 +1,16 @@
+#include "render/assets.h"
+
+namespace tv {
+
+void LoadImageList(World& w, int n, const std::string& file) {
+    if (!w.platform || !w.platform->files || !w.assets || n < 1 || n > ImageListCount)
+        throw GameError("File not found");
+    std::vector<uint8_t> bytes = w.platform->files->ReadAll(file);
+    try {
+        w.assets->lists[n] = DecodeImageList(bytes);
+    } catch (const GameError& e) {
+        throw GameError(file + ": " + e.what());
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,49 @@
+// The 800x600 RGB565 back buffer and the five drawing operations every pass uses.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "render/dxg.h"
+
+namespace tv {
+
+using ImageList = std::vector<Image>;
+
+struct Rect {
+    int left, top, width, height;
+};
+
+class Canvas {
+public:
+    Canvas() : px_(size_t(ScreenW) * ScreenH, 0) {}
+
+    uint16_t* Pixels() { return px_.data(); }
+    const uint16_t* Pixels() const { return px_.data(); }
+
+    void Fill(uint16_t colour);
+    // Raw value at (x, y); 0 off the screen.
+    uint16_t ReadPixel(int x, int y) const;
+    void WritePixel(int x, int y, uint16_t c) {
+        if (unsigned(x) < unsigned(ScreenW) && unsigned(y) < unsigned(ScreenH)) px_[size_t(y) * ScreenW + x] = c;
+    }
+
+    // Item `item` of `list` at its own size with its top-left corner at (x, y). An item that does
+    // not exist draws nothing.
+    void DrawPlain(const ImageList& list, int item, int x, int y);
+    // Stretched into r, colour values added, scaled by strength / 255; nothing when strength <= 0.
+    void DrawAdd(const ImageList& list, int item, Rect r, int strength);
+    // Stretched into r, blended with opacity / 255; 255 or more is an opaque copy; nothing when <= 0.
+    void DrawAlpha(const ImageList& list, int item, Rect r, int opacity);
+
+private:
+    std::vector<uint16_t> px_;
+};
+
+// RGB565 helpers
+constexpr uint16_t Rgb565(int r, int g, int b) {
+    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+}  // namespace tv

@@ -1,0 +1,213 @@
+#include "render/dxg.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace tv {
+
+namespace {
+
+constexpr char Magic[8] = {'T', 'V', 'D', 'X', 'G', '1', '\r', '\n'};
+constexpr size_t HeaderBytes = 8 + 4 * 5;
+constexpr uint32_t MaxRaw = 512u << 20;
+constexpr int MaxSide = 4096;
+
+void Put16(std::vector<uint8_t>& o, uint32_t v) {
+    o.push_back(uint8_t(v));
+    o.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& o, uint32_t v) {
+    Put16(o, v & 0xFFFF);
+    Put16(o, v >> 16);
+}
+void PutName(std::vector<uint8_t>& o, const std::string& s) {
+    size_t n = s.size() > 65535 ? 65535 : s.size();
+    Put16(o, uint32_t(n));
+    o.insert(o.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+struct Reader {
+    const std::vector<uint8_t>& b;
+    size_t pos = 0;
+    void Need(size_t n) {
+        if (b.size() - pos < n) throw GameError("damaged image list: item data ends early");
+    }
+    uint32_t U16() {
+        Need(2);
+        uint32_t v = uint32_t(b[pos]) | uint32_t(b[pos + 1]) << 8;
+        pos += 2;
+        return v;
+    }
+    uint32_t U32() {
+        uint32_t lo = U16();
+        return lo | U16() << 16;
+    }
+    std::string Name() {
+        uint32_t n = U16();
+        Need(n);
+        std::string s(b.begin() + static_cast<std::ptrdiff_t>(pos), b.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        pos += n;
+        return s;
+    }
+};
+
+std::vector<uint8_t> Pack(uint32_t kind, uint32_t count, const std::vector<uint8_t>& raw) {
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+        throw GameError("cannot compress image list");
+    packed.resize(packedSize);
+    std::vector<uint8_t> out(Magic, Magic + 8);
+    Put32(out, kind);
+    Put32(out, count);
+    Put32(out, static_cast<uint32_t>(raw.size()));
+    Put32(out, static_cast<uint32_t>(packed.size()));
+    Put32(out, static_cast<uint32_t>(crc32(0L, raw.data(), static_cast<uInt>(raw.size()))));
+    out.insert(out.end(), packed.begin(), packed.end());
+    return out;
+}
+
+std::vector<uint8_t> Unpack(const std::vector<uint8_t>& bytes, uint32_t wantKind, uint32_t& count) {
+    if (bytes.size() < HeaderBytes || std::memcmp(bytes.data(), Magic, 8) != 0)
+        throw GameError("not an image list (.dxg) file");
+    Reader r{bytes, 8};
+    uint32_t kind = r.U32();
+    count = r.U32();
+    uint32_t rawSize = r.U32();
+    uint32_t packedSize = r.U32();
+    uint32_t crc = r.U32();
+    if (kind != wantKind)
+        throw GameError(wantKind == DxgImages ? "the file holds sounds, not pictures" : "the file holds pictures, not sounds");
+    if (rawSize > MaxRaw || count > 1000000) throw GameError("damaged image list: sizes out of range");
+    if (bytes.size() - HeaderBytes != packedSize) throw GameError("damaged image list: wrong length");
+    std::vector<uint8_t> raw(rawSize);
+    uLongf got = rawSize;
+    if (uncompress(raw.data(), &got, bytes.data() + HeaderBytes, packedSize) != Z_OK || got != rawSize)
+        throw GameError("damaged image list: data does not unpack");
+    if (static_cast<uint32_t>(crc32(0L, raw.data(), static_cast<uInt>(raw.size()))) != crc)
+        throw GameError("damaged image list: checksum mismatch");
+    return raw;
+}
+
+}  // namespace
+
+Image MakeImage(std::string name, int width, int height, const std::vector<uint16_t>& full, uint16_t key,
+                bool transparent) {
+    Image img;
+    img.name = std::move(name);
+    img.width = width;
+    img.height = height;
+    img.key = key;
+    img.transparent = transparent;
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!transparent || full[size_t(y) * width + x] != key) {
+                if (x < x0) x0 = x;
+                if (x > x1) x1 = x;
+                if (y < y0) y0 = y;
+                if (y > y1) y1 = y;
+            }
+    if (x1 < 0) return img;  // fully transparent: empty box
+    img.cropX = x0;
+    img.cropY = y0;
+    img.cropW = x1 - x0 + 1;
+    img.cropH = y1 - y0 + 1;
+    img.pixels.resize(size_t(img.cropW) * img.cropH);
+    for (int y = 0; y < img.cropH; ++y)
+        for (int x = 0; x < img.cropW; ++x)
+            img.pixels[size_t(y) * img.cropW + x] = full[size_t(y + y0) * width + x + x0];
+    return img;
+}
+
+std::vector<uint16_t> FullPixels(const Image& img) {
+    std::vector<uint16_t> full(size_t(img.width) * img.height, img.key);
+    for (int y = 0; y < img.cropH; ++y)
+        for (int x = 0; x < img.cropW; ++x)
+            full[size_t(y + img.cropY) * img.width + x + img.cropX] = img.pixels[size_t(y) * img.cropW + x];
+    return full;
+}
+
+std::vector<uint8_t> EncodeImageList(const std::vector<Image>& items) {
+    std::vector<uint8_t> raw;
+    for (const Image& img : items) {
+        PutName(raw, img.name);
+        Put16(raw, uint32_t(img.width));
+        Put16(raw, uint32_t(img.height));
+        Put16(raw, img.key);
+        Put16(raw, img.transparent ? 1 : 0);
+        Put16(raw, uint32_t(img.cropX));
+        Put16(raw, uint32_t(img.cropY));
+        Put16(raw, uint32_t(img.cropW));
+        Put16(raw, uint32_t(img.cropH));
+        for (uint16_t p : img.pixels) Put16(raw, p);
+    }
+    return Pack(DxgImages, static_cast<uint32_t>(items.size()), raw);
+}
+
+std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes) {
+    uint32_t count = 0;
+    std::vector<uint8_t> raw = Unpack(bytes, DxgImages, count);
+    Reader r{raw};
+    std::vector<Image> items;
+    items.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        Image img;
+        img.name = r.Name();
+        img.width = int(r.U16());
+        img.height = int(r.U16());
+        img.key = uint16_t(r.U16());
+        img.transparent = r.U16() != 0;
+        img.cropX = int(r.U16());
+        img.cropY = int(r.U16());
+        img.cropW = int(r.U16());
+        img.cropH = int(r.U16());
+        if (img.width > MaxSide || img.height > MaxSide || img.cropX + img.cropW > img.width ||
+            img.cropY + img.cropH > img.height)
+            throw GameError("damaged image list: item " + std::to_string(i) + " has a bad size");
+        size_t n = size_t(img.cropW) * img.cropH;
+        r.Need(n * 2);
+        img.pixels.resize(n);
+        for (size_t k = 0; k < n; ++k) img.pixels[k] = uint16_t(r.U16());
+        items.push_back(std::move(img));
+    }
+    if (r.pos != raw.size()) throw GameError("damaged image list: data after the last item");
+    return items;
+}
+
+std::vector<uint8_t> EncodeWaveList(const std::vector<Sound>& items) {
+    std::vector<uint8_t> raw;
+    for (const Sound& s : items) {
+        PutName(raw, s.name);
+        Put32(raw, uint32_t(s.rate));
+        Put16(raw, uint32_t(s.channels));
+        Put32(raw, static_cast<uint32_t>(s.samples.size()));
+        for (int16_t v : s.samples) Put16(raw, static_cast<uint16_t>(v));
+    }
+    return Pack(DxgSounds, static_cast<uint32_t>(items.size()), raw);
+}
+
+std::vector<Sound> DecodeWaveList(const std::vector<uint8_t>& bytes) {
+    uint32_t count = 0;
+    std::vector<uint8_t> raw = Unpack(bytes, DxgSounds, count);
+    Reader r{raw};
+    std::vector<Sound> items;
+    for (uint32_t i = 0; i < count; ++i) {
+        Sound s;
+        s.name = r.Name();
+        s.rate = int(r.U32());
+        s.channels = int(r.U16());
+        uint32_t n = r.U32();
+        if (s.rate < 1000 || s.rate > 192000 || s.channels < 1 || s.channels > 2)
+            throw GameError("damaged wave list: sound " + std::to_string(i) + " has a bad format");
+        r.Need(size_t(n) * 2);
+        s.samples.resize(n);
+        for (uint32_t k = 0; k < n; ++k) s.samples[k] = static_cast<int16_t>(r.U16());
+        items.push_back(std::move(s));
+    }
+    if (r.pos != raw.size()) throw GameError("damaged wave list: data after the last item");
+    return items;
+}
+
+}  // namespace tv

@@ -1,0 +1,37 @@
+// The .dxg container: image lists and the wave list (docs/FORMATS.md).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tv {
+
+// One picture, stored cropped to its opaque box. Pixels outside the box are transparent.
+struct Image {
+    std::string name;
+    int width = 0, height = 0;       // full size the draw positions refer to
+    uint16_t key = 0xF81F;           // transparent colour (RGB565)
+    bool transparent = true;
+    int cropX = 0, cropY = 0, cropW = 0, cropH = 0;
+    std::vector<uint16_t> pixels;    // cropW * cropH, row by row
+};
+
+// Crops a full-size picture to the box of its non-key pixels (all pixels kept when not transparent).
+Image MakeImage(std::string name, int width, int height, const std::vector<uint16_t>& full,
+                uint16_t key = 0xF81F, bool transparent = true);
+// Expands back to full size, key colour outside the crop box.
+std::vector<uint16_t> FullPixels(const Image& img);
+
+constexpr uint32_t DxgImages = 0;
+constexpr uint32_t DxgSounds = 1;
+
+std::vector<uint8_t> EncodeImageList(const std::vector<Image>& items);
+std::vector<uint8_t> EncodeWaveList(const std::vector<Sound>& items);
+// Both throw GameError naming what is wrong with a damaged or foreign file.
+std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes);
+std::vector<Sound> DecodeWaveList(const std::vector<uint8_t>& bytes);
+
+}  // namespace tv

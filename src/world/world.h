@@ -1,0 +1,216 @@
+// The world: every table and variable of the game, indexed from 1 as the rules number them.
+// Index 0 of each range is allocated and never used, so ROBOTS[side][slot][Life] reads like the text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace tv {
+
+struct Platform;
+struct Assets;
+class Canvas;
+
+// An error of a file or device: ends the running sequence; the error report shows its text.
+struct GameError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---- Sizes -------------------------------------------------------------------------------------
+constexpr int MapSize = 500;           // layers are always 500 x 500 in storage
+constexpr int LayerCount = 7;
+constexpr int SideCount = 6;
+constexpr int SlotCount = 500;         // per side: 1..400 robots, 401..500 guard towers
+constexpr int RobotSlots = 400;
+constexpr int UnitFields = 31;
+constexpr int BaseCount = 20;
+constexpr int FactoryCount = 100;
+constexpr int BuildingFields = 10;
+constexpr int ShotRows = 500;
+constexpr int ShotFields = 12;
+constexpr int ExplosionRows = 500;
+constexpr int ExplosionFields = 5;
+constexpr int CarCount = 500;
+constexpr int CarFields = 10;
+constexpr int UpgradeRows = 20;
+constexpr int UpgradeFields = 10;
+constexpr int StockFields = 13;
+constexpr int PartKinds = 12;
+constexpr int CountFields = 20;
+constexpr int PanelRecords = 8;
+constexpr int PanelFields = 5;
+constexpr int AssemblyFields = 6;
+constexpr int PathGrid = 101;
+constexpr int Headings = 8;
+
+// ---- MapLayers layer numbers -------------------------------------------------------------------
+constexpr int Terrain = 0;
+constexpr int Occupant = 1;
+constexpr int Mask = 2;
+constexpr int Object = 3;
+constexpr int ShotLayer = 4;
+constexpr int ExplosionLayer = 5;
+constexpr int Visibility = 6;
+
+// Occupant codes
+constexpr int Reserved = 999999;
+constexpr int BaseCode = 1000000;     // + base number
+constexpr int FactoryCode = 2000000;  // + factory number
+
+// ---- UnitRecord fields -------------------------------------------------------------------------
+constexpr int Life = 1, X = 2, Y = 3, R = 4, XX = 5, YY = 6, Skin = 7, Foot = 8;
+constexpr int Gun1 = 9, Gun2 = 10, Gun3 = 11, Equip1 = 12, Equip2 = 13, Equip3 = 14;
+constexpr int TurretR = 15, Fire1 = 16, Fire2 = 17, Fire3 = 18, Unit19 = 19, Order = 20;
+constexpr int Unit21 = 21, TargetX = 22, TargetY = 23, Speed = 24, Wait = 25;
+constexpr int Cool1 = 26, Cool2 = 27, Cool3 = 28, MaxLife = 29, HomeX = 30, HomeY = 31;
+
+// Order codes
+constexpr int OrderHold = 0, OrderPatrol = 1, OrderScout = 2, OrderDestroy = 3;
+constexpr int OrderCaptureFactories = 4, OrderCaptureBases = 5, OrderBombFactory = 6;
+constexpr int OrderBombBase = 7, OrderNoAI = 10;
+
+// ---- ShotTable fields --------------------------------------------------------------------------
+constexpr int ShotKind = 1, ShotX = 2, ShotY = 3, ShotHeading = 4, ShotStepX = 5, ShotStepY = 6;
+constexpr int ShotTicks = 7, ShotSide = 8, ShotOffX = 9, ShotOffY = 10, ShotMount = 11;
+constexpr int ShotDamage = 12;
+
+// ---- ExplosionTable fields ---------------------------------------------------------------------
+constexpr int ExplKind = 1, ExplX = 2, ExplY = 3, ExplFrame = 4, ExplSpare = 5;
+
+// ---- BaseTable / FactoryTable fields -----------------------------------------------------------
+constexpr int BldOwner = 1, BldX = 2, BldY = 3;
+constexpr int BaseGate = 4, BaseEntrance = 5, BaseCapture = 6;
+constexpr int FactProduct = 4, FactCapture = 5;
+
+// ---- CarTable fields ---------------------------------------------------------------------------
+constexpr int CarKind = 1, CarX = 2, CarY = 3, CarHeading = 4, CarOffX = 5, CarOffY = 6;
+
+// ---- UpgradeTable fields -----------------------------------------------------------------------
+constexpr int UpgAvail = 1, UpgCredits = 2, UpgElectronics = 3, UpgBiochips = 4, UpgSpare = 5;
+constexpr int UpgText = 6;
+
+// ---- SideStock: 1 credits, 1 + kind for parts ----------------------------------------------------
+constexpr int Credits = 1;
+constexpr int StockOf(int kind) { return kind + 1; }
+
+// Part kinds
+constexpr int PartMetalLegs = 1, PartAndroidLegs = 2, PartTracks = 3, PartAntigrav = 4;
+constexpr int PartMachineGun = 5, PartCannon = 6, PartLaser = 7, PartNuke = 8, PartRockets = 9;
+constexpr int PartABomb = 10, PartElectronics = 11, PartBiochip = 12;
+
+// SideCounts entries
+constexpr int CountRobots = 1, CountBases = 2, CountTowers = 15;
+constexpr int CountFactories(int kind) { return kind + 2; }
+
+// AssemblySlots
+constexpr int AsmChassis = 1, AsmGun1 = 2, AsmGun2 = 3, AsmGun3 = 4, AsmElectronics = 5;
+constexpr int AsmBiochip = 6;
+
+// PanelTable records and fields
+constexpr int BasePanel = 1, OrdersPanel = 2, ResearchPanel = 3, HudBarPanel = 5;
+constexpr int UnitInfoPanel = 6, RadarPanel = 7, StatisticsPanel = 8;
+constexpr int PanelOpen = 1, PanelPos = 2;
+
+// GameState codes
+constexpr int MapView = 1, BaseScreen = 2, UnitScreen = 3, ResearchScreen = 4, MainMenu = 5;
+constexpr int IntroScreen = 6, GameTypeMenu = 7, MapList = 9, NewGameSetup = 10;
+constexpr int OptionsMenu = 11, GameMenu = 12, RadarScreen = 13, StatisticsScreen = 14;
+
+// Keys the game reads (the input component's key assignments)
+enum Key : int {
+    KeyEsc = 0, KeyTab, Key1, Key2, Key3, KeyF2, KeyEnter, KeyX,
+    KeyUp, KeyDown, KeyLeft, KeyRight, KeyK, KeyJ, KeyH, KeyL,
+    KeyCount
+};
+
+// ---- The world ---------------------------------------------------------------------------------
+struct World {
+    // Map: MapLayers[layer 0..6][x 1..500][y 1..500]
+    int32_t MapLayers[LayerCount][MapSize + 1][MapSize + 1];
+
+    int32_t ROBOTS[SideCount + 1][SlotCount + 1][UnitFields + 1];
+    int32_t ShotTable[ShotRows + 1][ShotFields + 1];
+    int32_t ExplosionTable[ExplosionRows + 1][ExplosionFields + 1];
+
+    // Developer copy of the path grids of side 1's selected robot
+    int32_t DevPathWalls[PathGrid][PathGrid];
+    int32_t DevPathWave[PathGrid][PathGrid];
+
+    int32_t BaseTable[BaseCount + 1][BuildingFields + 1];
+    int32_t FactoryTable[FactoryCount + 1][BuildingFields + 1];
+
+    int32_t SideStock[SideCount + 1][StockFields + 1];
+    int32_t PartPrice[SideCount + 1][PartKinds + 1];
+    uint8_t UpgradeFlags[SideCount + 1][UpgradeRows + 1];
+    int32_t SideCounts[SideCount + 1][CountFields + 1];
+    uint8_t AssemblySlots[AssemblyFields + 1];
+
+    int32_t UpgradeTable[UpgradeRows + 1][UpgradeFields + 1];
+    int32_t CarTable[CarCount + 1][CarFields + 1];
+
+    // View, pointer and selection
+    int32_t ViewX, ViewY;
+    int32_t FollowDX, FollowDY;
+    int32_t HoverCellDX, HoverCellDY;
+    int32_t CursorDX, CursorDY;
+    int32_t MouseX, MouseY;
+    int32_t MapMaxX, MapMaxY;
+    uint8_t GameState;
+    uint8_t HoverItem;
+    int32_t SelectedIndex;
+    int32_t SelectedUpgrade;
+    int32_t PanelTable[PanelRecords + 1][PanelFields + 1];
+    int32_t DebugOverlay, DebugUnitDump, DebugMask, DebugPaths;
+    uint8_t AnimA, AnimB, AnimC, AnimD, AnimE;
+    int32_t ScreenShake;
+    uint8_t FadeLevel;
+
+    // Clock
+    uint8_t Minute, Hour, Weekday;
+    int32_t DayCount;
+    uint8_t SlowTicks;
+
+    // Settings
+    uint8_t MusicOn, EffectsOn, CarsOn;
+    int32_t Difficulty, StartUpgrades, StartResources, SkinChoice;
+    std::string MapName;
+    std::string VersionLabel;
+
+    // The one random source
+    uint32_t RandomSeed;
+
+    // Cars that found no road cell within the draw bound: not drawn, not moved
+    uint8_t CarPlaced[CarCount + 1];
+
+    // Not part of the data model: run counters for the scenario dumps.
+    uint64_t FrameCount;
+    uint64_t TickCount;
+    bool CloseRequested;  // the form is closing (".Закончить" in the main menu)
+
+    // Not part of the data model: what the routines reach the outside through (not owned).
+    Platform* platform;
+    Assets* assets;
+    Canvas* canvas;
+};
+
+// Every table and variable back to zero, as before start-up (the outside links are kept).
+void ResetWorld(World& w);
+
+// Uniform integer 0 .. n - 1 from the shared generator; 0 when n <= 0.
+int32_t RandomBelow(World& w, int32_t n);
+
+inline bool OnMap(int x, int y) { return x >= 1 && x <= MapSize && y >= 1 && y <= MapSize; }
+
+// Layer value of a cell, or `outside` when (x, y) lies off the 500 x 500 storage.
+inline int32_t CellAt(const World& w, int layer, int x, int y, int32_t outside = 0) {
+    return OnMap(x, y) ? w.MapLayers[layer][x][y] : outside;
+}
+
+// Allocates a zeroed world on the heap (it is tens of megabytes).
+struct WorldDeleter { void operator()(World* w) const; };
+using WorldPtr = std::unique_ptr<World, WorldDeleter>;
+WorldPtr NewWorld();
+
+}  // namespace tv
