@@ -15,7 +15,9 @@ TEST(SdlWindow, OpensUnderXvfbAndExitsCleanly) {
     test::TempFolder data("sdl");
     test::MakeDataFolder(data.path());
     std::string log = (data.path() / "log.txt").string();
-    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x768x24' " + std::string(TV_GAME_EXE) +
+    // The X and D-Bus client libraries keep a few allocations to the end: leak checks of our own
+    // code run in the headless tests.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x768x24' " + std::string(TV_GAME_EXE) +
                       " --window --data '" + data.str() + "' --quit-after 1500 >'" + log + "' 2>&1";
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << "see " << log;
