@@ -75,7 +75,6 @@ public:
 private:
     World& w_;
     uint64_t t1_, t2_, t3_, lastFrame_;
-    bool framed_ = false;
     bool quit_ = false;
 };
 
