@@ -11,7 +11,7 @@ using namespace draw;
 
 namespace {
 
-// Every car whose cell is (x, y), in ascending number, the way the rules read.
+// Every car whose cell is (x, y), in ascending number: all 500 checked for every cell.
 struct ScanAllCars {
     const World& w;
     template <typename F>

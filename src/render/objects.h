@@ -1,4 +1,4 @@
-// The objects pass's car lookup. The rules scan all 500 cars for every drawn cell; the pass
+// The objects pass's car lookup. Checking all 500 cars for every drawn cell is the plain form; the pass
 // instead sorts the cars once per frame into the 512 cells of its window, which paints the same
 // cars in the same order (ascending number within a cell).
 #pragma once
