@@ -1,6 +1,6 @@
-// The objects pass's car lookup. Checking all 500 cars for every drawn cell is the plain form; the pass
-// instead sorts the cars once per frame into the 512 cells of its window, which paints the same
-// cars in the same order (ascending number within a cell).
+// The objects pass's car lookup. The plain form checks all 500 cars for every drawn cell; the
+// pass instead sorts the cars once per frame into the 512 cells of its window, which paints the
+// same cars in the same order (ascending number within a cell).
 #pragma once
 
 #include <cstdint>
