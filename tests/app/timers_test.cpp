@@ -13,10 +13,18 @@ TEST(Timer1, CountersCycleThroughTheirRanges) {
     // One full common period of 21, 10, 20 and 19 ticks is long; check each cycle length.
     for (int t = 1; t <= 420; ++t) {
         Timer1Timer(*w);
-        if (t % 21 == 0) EXPECT_EQ(w->AnimA, 0) << t;
-        if (t % 10 == 0) EXPECT_EQ(w->AnimB, 0) << t;
-        if (t % 20 == 0) EXPECT_EQ(w->AnimC, 0) << t;
-        if (t % 19 == 0) EXPECT_EQ(w->AnimD, 0) << t;
+        if (t % 21 == 0) {
+            EXPECT_EQ(w->AnimA, 0) << t;
+        }
+        if (t % 10 == 0) {
+            EXPECT_EQ(w->AnimB, 0) << t;
+        }
+        if (t % 20 == 0) {
+            EXPECT_EQ(w->AnimC, 0) << t;
+        }
+        if (t % 19 == 0) {
+            EXPECT_EQ(w->AnimD, 0) << t;
+        }
         ASSERT_LE(w->AnimA, 20);
         ASSERT_LE(w->AnimB, 9);
         ASSERT_LE(w->AnimC, 19);
