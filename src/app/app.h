@@ -33,7 +33,11 @@ struct Game {
 bool RunSequence(World& w, const std::function<void()>& body);
 
 // ---- Start-up ----------------------------------------------------------------------------------
+// Settings that are not part of the world tables: the start values a new World already has.
+void InitSettings(World& w);
 void FormCreate(World& w);
+// UpgradeTable back to its start values (start-up and every custom game start).
+void ResetUpgradeTable(World& w);
 
 // ---- Frame loop --------------------------------------------------------------------------------
 void DXTimer1Timer(World& w);
