@@ -81,8 +81,6 @@ void ReleaseRobot(World& w, int base);
 bool ClickConstruction(World& w);
 
 // ---- Upgrades ---------------------------------------------------------------------------------
-// UpgradeTable back to its start values (start-up and every custom game start).
-void ResetUpgradeTable(World& w);
 void BuyUpgrade(World& w);
 void ClickResearchScreen(World& w);
 void DrawResearchText(World& w);

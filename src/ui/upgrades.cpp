@@ -45,18 +45,6 @@ const char* const UpgradeLine2[UpgradeRows + 1] = {
 
 namespace {
 
-// Availability, credits, electronics, biochips, description number of rows 1..20.
-constexpr int32_t StartRows[UpgradeRows + 1][5] = {
-    {0, 0, 0, 0, 0},
-    {1, 500, 1, 1, 1},       {1, 1000, 2, 1, 2},     {2, 3000, 4, 2, 5},
-    {2, 2000, 3, 1, 6},      {1, 3000, 3, 2, 3},     {2, 10000, 20, 10, 7},
-    {1, 5000, 5, 5, 4},      {2, 12000, 5, 5, 8},    {1, 25000, 8, 12, 9},
-    {2, 50000, 40, 30, 10},  {2, 3000, 2, 5, 11},    {2, 3500, 4, 3, 12},
-    {1, 7500, 5, 20, 13},    {2, 15000, 20, 20, 14}, {1, 2500, 2, 1, 15},
-    {1, 7500, 10, 4, 16},    {2, 7500, 4, 4, 17},    {2, 10000, 5, 5, 18},
-    {2, 13000, 5, 5, 19},    {1, 4000, 15, 20, 20},
-};
-
 bool IsRow(int r) { return r >= 1 && r <= UpgradeRows; }
 
 void SetAvail(World& w, int row, int value) { w.UpgradeTable[row][UpgAvail] = value; }
@@ -103,17 +91,6 @@ bool TryBuy(World& w) {
 bool InBox(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 }  // namespace
-
-void ResetUpgradeTable(World& w) {
-    for (int r = 1; r <= UpgradeRows; ++r) {
-        for (int f = 1; f <= UpgradeFields; ++f) w.UpgradeTable[r][f] = 0;
-        w.UpgradeTable[r][UpgAvail] = StartRows[r][0];
-        w.UpgradeTable[r][UpgCredits] = StartRows[r][1];
-        w.UpgradeTable[r][UpgElectronics] = StartRows[r][2];
-        w.UpgradeTable[r][UpgBiochips] = StartRows[r][3];
-        w.UpgradeTable[r][UpgText] = StartRows[r][4];
-    }
-}
 
 void BuyUpgrade(World& w) { TryBuy(w); }
 
