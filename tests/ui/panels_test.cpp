@@ -228,7 +228,7 @@ TEST_F(PanelsTest, ClockLineShowsDayWeekdayAndTimeWithoutLeadingZeros) {
     W().Minute = 4;
     W().AnimA = 10;
     Draw();
-    ASSERT_TRUE(At(310, 17));
+    ASSERT_TRUE(Has(310, 17));
     EXPECT_EQ(At(310, 17)->text, "день:12");
     EXPECT_TRUE(Same(At(310, 18)->colour, Blue));
     EXPECT_EQ(At(370, 18)->text, "Воскресенье");
@@ -244,7 +244,7 @@ TEST_F(PanelsTest, ClockLineShowsDayWeekdayAndTimeWithoutLeadingZeros) {
     W().Weekday = 8;
     Draw();
     EXPECT_EQ(At(450, 12)->text, "0:0");
-    EXPECT_FALSE(At(370, 17)) << "an unknown weekday draws nothing";
+    EXPECT_FALSE(Has(370, 17)) << "an unknown weekday draws nothing";
 }
 
 TEST_F(PanelsTest, ClockLineOnlyOnThePlayScreensAndItsFlickerDrawsOneRandom) {
@@ -254,7 +254,7 @@ TEST_F(PanelsTest, ClockLineOnlyOnThePlayScreensAndItsFlickerDrawsOneRandom) {
         const uint32_t seed = W().RandomSeed;
         Draw();
         const bool play = s >= 1 && s <= 4;
-        EXPECT_EQ(At(450, 12) != nullptr, play) << s;
+        EXPECT_EQ(Has(450, 12), play) << s;
         EXPECT_EQ(W().RandomSeed != seed, play) << s;
     }
 }
@@ -266,7 +266,7 @@ TEST_F(PanelsTest, UnitScreenTextsFollowThePanelsAndMarkTheOrder) {
     W().PanelTable[UnitInfoPanel][PanelPos] = -20;
     W().PanelTable[OrdersPanel][PanelPos] = 640;
     Draw();
-    ASSERT_TRUE(At(640, -5));
+    ASSERT_TRUE(Has(640, -5));
     EXPECT_EQ(At(640, -5)->text, "Робот №:400");
     EXPECT_EQ(At(640, 5)->text, "Энергия:57%");
     EXPECT_EQ(At(640, 35)->text, "Готовность орудий:");
@@ -280,12 +280,12 @@ TEST_F(PanelsTest, UnitScreenTextsFollowThePanelsAndMarkTheOrder) {
         {350, "Ручной режим", Lime},      {390, "Оставить робота", Lime},
     };
     for (const Row& r : rows) {
-        ASSERT_TRUE(At(660, r.y)) << r.text;
+        ASSERT_TRUE(Has(660, r.y)) << r.text;
         EXPECT_EQ(At(660, r.y)->text, r.text);
         EXPECT_TRUE(Same(At(660, r.y)->colour, r.colour)) << r.text;
     }
-    EXPECT_FALSE(At(660, 330));
-    EXPECT_FALSE(At(660, 370));
+    EXPECT_FALSE(Has(660, 330));
+    EXPECT_FALSE(Has(660, 370));
 
     W().ROBOTS[1][400][Gun3] = 6;
     W().ROBOTS[1][400][Order] = OrderHold;
@@ -301,7 +301,7 @@ TEST_F(PanelsTest, TowersShowTheirNumberAndNoOrders) {
     W().PanelTable[OrdersPanel][PanelPos] = 640;
     Draw();
     EXPECT_EQ(At(640, 15)->text, "Орудие №:1");
-    EXPECT_FALSE(At(660, 170));
+    EXPECT_FALSE(Has(660, 170));
 }
 
 TEST_F(PanelsTest, BaseScreenButtonsAndCounters) {
@@ -324,7 +324,8 @@ TEST_F(PanelsTest, BaseScreenButtonsAndCounters) {
     EXPECT_EQ(At(260, 280)->text, "1000\\2000");
     EXPECT_EQ(At(-40, 400)->text, "500\\200");
     EXPECT_EQ(At(260, 500)->text, "400\\9000");
-    EXPECT_EQ(At(50, 500)->text, "100\\2000");
+    EXPECT_EQ(At(-40, 500)->text, "90\\2000");
+    EXPECT_EQ(At(60, 500)->text, "10\\5000");
 
     W().MapLayers[Occupant][29][30] = Reserved;
     Draw();
@@ -358,12 +359,12 @@ TEST_F(PanelsTest, SelectionsOutsideTheTablesReadAsNothing) {
     W().GameState = UnitScreen;
     W().SelectedIndex = 0;
     Draw();
-    EXPECT_FALSE(At(640, 15));
-    EXPECT_TRUE(At(450, 12));
+    EXPECT_FALSE(Has(640, 15));
+    EXPECT_TRUE(Has(450, 12));
     W().GameState = ResearchScreen;
     W().SelectedUpgrade = 77;
     Draw();
-    EXPECT_FALSE(At(160, 460));
+    EXPECT_FALSE(Has(160, 460));
     EXPECT_EQ(At(170, 510)->text, "Кредиты:0/300000");
 }
 

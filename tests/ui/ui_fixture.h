@@ -46,13 +46,14 @@ protected:
         DrawHudText(W());
         return log;
     }
-    // The last text written at (x, y), or null.
+    // The last text written at (x, y); a "<none>" entry when there is none.
     const HudTextEntry* At(int x, int y) const {
-        const HudTextEntry* found = nullptr;
+        const HudTextEntry* found = &missing;
         for (const auto& e : log.entries)
             if (e.x == x && e.y == y) found = &e;
         return found;
     }
+    bool Has(int x, int y) const { return At(x, y) != &missing; }
     const HudTextEntry* Find(const std::string& text) const {
         for (const auto& e : log.entries)
             if (e.text == text) return &e;
@@ -60,6 +61,7 @@ protected:
     }
     WorldPtr wp = NewWorld();
     HudTextLog log;
+    HudTextEntry missing{-1, -1, "<none>", 0, {1, 2, 3}};
 };
 
 inline bool Same(TextColour a, TextColour b) { return a.r == b.r && a.g == b.g && a.b == b.b; }

@@ -174,14 +174,14 @@ TEST_F(UpgradesTest, AerodynamicsAndHyperdriveSetAntigravSpeeds) {
 
 TEST_F(UpgradesTest, ResearchTextsByDescriptionNumber) {
     Draw();
-    EXPECT_FALSE(At(160, 460));
+    EXPECT_FALSE(Has(160, 460));
     EXPECT_EQ(At(170, 510)->text, "Кредиты:0/300000");
     EXPECT_EQ(At(170, 520)->text, "Электроника:0/500");
     EXPECT_EQ(At(170, 530)->text, "БиоЧипы:0/400");
     Mark(5);
     Draw();
     EXPECT_EQ(At(160, 460)->text, "Аэродинамика (Cкорость антигравов +5)");
-    EXPECT_FALSE(At(160, 475));
+    EXPECT_FALSE(Has(160, 475));
     Mark(3);
     Draw();
     EXPECT_EQ(At(160, 460)->text, "Лазерная наводка (Обзор +4)");
