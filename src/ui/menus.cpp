@@ -205,7 +205,9 @@ void DrawMapList(World& w) {
     DrawVersion(w);
     w.HoverItem = 0;
     const int count = int(w.MapFiles.size());
-    for (int a = 0; a < count; ++a) {
+    // Entries from the screen's foot on leave no pixel and cannot be pointed at (the pointer
+    // stays on the screen), so the list stops there.
+    for (int a = 0; a < count && 200 + 15 * a < ScreenH; ++a) {
         const int y = 200 + 15 * a;
         const std::string& name = w.MapFiles[size_t(a)];
         TextColour c = FromBgr(uint32_t(32768 + (int(w.AnimA) + int(w.AnimB)) * a));
@@ -213,8 +215,6 @@ void DrawMapList(World& w) {
             w.HoverItem = uint8_t(a + 1);
             c = Lime;
         }
-        // Entries below the screen leave no pixel and cannot be pointed at; skip their text.
-        if (y >= ScreenH) continue;
         PutText(w, 170, y, name, 14, Black);
         PutText(w, 172, y + 1, 14, c);
     }
