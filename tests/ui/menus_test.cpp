@@ -2,6 +2,7 @@
 
 #include "platform/disk_files.h"
 #include "render/assets.h"
+#include "render/canvas.h"
 #include "support/testdata.h"
 #include "ui_fixture.h"
 #include "world/mapfiles.h"
@@ -516,6 +517,39 @@ TEST_F(MenusTest, AFailedQuickStartHasAlreadySwitchedToTheMap) {
     EXPECT_EQ(W().GameState, MapView);
     EXPECT_EQ(W().ViewX, 2);
     EXPECT_EQ(W().UpgradeFlags[1][1], 1) << "steps after the load are not done";
+}
+
+}  // namespace
+}  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// The text pass paints into the back buffer when it has a face and a canvas.
+TEST_F(MenusTest, TheLitItemIsPaintedInLime) {
+    auto assets = std::make_unique<Assets>();
+    const std::string face = TextRenderer::FindFace("", false);
+    if (face.empty()) GTEST_SKIP() << "no DejaVu face on this machine";
+    std::string err;
+    ASSERT_TRUE(assets->text.Open(face, TextRenderer::FindFace("", true), err)) << err;
+    Canvas canvas;
+    W().assets = assets.get();
+    W().canvas = &canvas;
+    W().HudLog = nullptr;
+    W().GameState = MainMenu;
+    W().MouseX = 300;
+    W().MouseY = 280;
+    DrawHudText(W());
+    EXPECT_EQ(W().HoverItem, 2);
+    int lime = 0, green = 0;
+    for (int y = 250; y < 300; ++y)
+        for (int x = 170; x < 630; ++x) lime += canvas.Pixels()[y * ScreenW + x] == Rgb565(0, 255, 0);
+    for (int y = 200; y < 250; ++y)
+        for (int x = 170; x < 630; ++x) green += canvas.Pixels()[y * ScreenW + x] == Rgb565(0, 128, 0);
+    EXPECT_GT(lime, 100);
+    EXPECT_GT(green, 100);
+    W().assets = nullptr;
+    W().canvas = nullptr;
 }
 
 }  // namespace
