@@ -105,6 +105,15 @@ TEST_F(MenusTest, AClickActsOnTheItemOfTheLastDrawnFrame) {
     EXPECT_FALSE(W().CloseRequested);
 }
 
+TEST_F(MenusTest, AClickBeforeTheNextScreensFirstFrameUsesTheOldHoverItem) {
+    W().GameState = MainMenu;
+    Pick(300, 380);  // ".Опции", code 4
+    ASSERT_EQ(W().GameState, OptionsMenu);
+    HandleClick(W());  // no frame yet: code 4 is the effects "НЕТ" of the options
+    EXPECT_EQ(W().EffectsOn, 0);
+    EXPECT_EQ(W().GameState, OptionsMenu);
+}
+
 TEST_F(MenusTest, MainMenuActions) {
     W().GameState = MainMenu;
     Pick(300, 330);  // ".Сеть"
