@@ -81,11 +81,8 @@ void ReleaseRobot(World& w, int base);
 bool ClickConstruction(World& w);
 
 // ---- Upgrades ---------------------------------------------------------------------------------
-void BuyUpgrade(World& w);
 void ClickResearchScreen(World& w);
 void DrawResearchText(World& w);
-extern const char* const UpgradeLine1[UpgradeRows + 1];
-extern const char* const UpgradeLine2[UpgradeRows + 1];
 
 // ---- Statistics -------------------------------------------------------------------------------
 void DrawStatisticsBlock(World& w);

@@ -2,7 +2,10 @@
 
 namespace tv {
 
-const char* const UpgradeLine1[UpgradeRows + 1] = {
+namespace {
+
+// The research descriptions by description number: first and (from 8 on) second line.
+constexpr const char* UpgradeLine1[UpgradeRows + 1] = {
     nullptr,
     "Алмазная оптика (Обзор +1)",
     "Оринтация по звездам (запоминает местность)",
@@ -26,7 +29,7 @@ const char* const UpgradeLine1[UpgradeRows + 1] = {
     "Перерасчет кредитов",
 };
 
-const char* const UpgradeLine2[UpgradeRows + 1] = {
+constexpr const char* UpgradeLine2[UpgradeRows + 1] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     "(увеличить грузоподьемность антигравов зо 3х орудий)",
     "(даёт возмоность новых иследований)",
@@ -42,8 +45,6 @@ const char* const UpgradeLine2[UpgradeRows + 1] = {
     "(Увеличивает прирост запчастей)",
     "(Добавляет дополнительные кредиты)",
 };
-
-namespace {
 
 bool IsRow(int r) { return r >= 1 && r <= UpgradeRows; }
 
@@ -64,8 +65,9 @@ void ApplyUnlock(World& w, int description) {
     }
 }
 
-// Returns false when the purchase was refused for want of resources (the click ends there).
-bool TryBuy(World& w) {
+// The buy button. Returns false when the purchase was refused for want of resources: the click
+// ends there and the grid is not tested.
+bool BuyUpgrade(World& w) {
     const int row = w.SelectedUpgrade;
     if (!IsRow(row) || w.UpgradeTable[row][UpgAvail] != 1) return true;
     const int32_t* t = w.UpgradeTable[row];
@@ -92,8 +94,6 @@ bool InBox(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
-void BuyUpgrade(World& w) { TryBuy(w); }
-
 void ClickResearchScreen(World& w) {
     const int mx = w.MouseX, my = w.MouseY;
     if (InBox(mx, 555, 645) && InBox(my, 455, 545)) {
@@ -103,7 +103,7 @@ void ClickResearchScreen(World& w) {
         return;
     }
     if (InBox(mx, 455, 545) && InBox(my, 455, 545)) {
-        if (!TryBuy(w)) return;
+        if (!BuyUpgrade(w)) return;
     }
     for (int i = 1; i <= 5; ++i)
         for (int j = 1; j <= 4; ++j)
