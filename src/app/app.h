@@ -54,7 +54,7 @@ void Timer3Timer(World& w);
 
 // ---- Ambient traffic ---------------------------------------------------------------------------
 // How many draws a car may take to find a road cell before it is left out.
-constexpr int CarPlacementDraws = 10000;
+constexpr int CarPlacementDraws = 200000;
 void PlaceCars(World& w);
 void MoveCars(World& w);
 
