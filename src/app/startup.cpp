@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "audio/audio.h"
+#include "ui/ui.h"
 #include "world/mapfiles.h"
 
 namespace tv {
@@ -69,8 +70,9 @@ void FormCreate(World& w) {
     // 2.
     w.MapMaxX = 500;
     w.MapMaxY = 500;
-    // 3. to 5.: the map list's mask, the hidden system cursor and the window geometry belong to
-    // the platform layer; the map list reads "*.map" when it is drawn.
+    // 3. The map list: every "*.map" file of the working folder.
+    ReadMapList(w);
+    // 4. and 5.: the hidden system cursor and the window geometry belong to the platform layer.
     if (w.platform && w.platform->display) w.platform->display->SetTitle("Tarvoss");
     // 6. to 10.
     w.ViewX = 2;
