@@ -14,12 +14,6 @@ constexpr int RadarCells = 118;
 
 bool IsRoad(int32_t terrain) { return terrain >= 24 && terrain <= 27; }
 
-// Side 1..6 of a unit code, 0 for anything else.
-int UnitSide(int32_t occupant) {
-    uint32_t k = uint32_t(occupant) - 1u;
-    return k < uint32_t(SideCount * SlotCount) ? int(k / SlotCount) + 1 : 0;
-}
-
 void DrawCellDotsLiteral(World& w, int x, int y, int px, int py) {
     const ImageList& ico = w.assets->lists[ListIcons];
     Canvas& c = *w.canvas;
@@ -32,10 +26,11 @@ void DrawCellDotsLiteral(World& w, int x, int y, int px, int py) {
 
 // What the dots of one cell leave on its pixel, for every combination of the three conditions,
 // when every dot is a one-pixel picture at its draw point: later dots cover earlier ones, and a
-// dot that draws nothing lets the one below show.
+// dot that draws nothing lets the one below show. Index: (blocked * 2 + road) * 7 + side.
 struct DotColours {
-    bool single = true;                        // false: some dot is not a one-pixel picture
-    int32_t colour[2][2][SideCount + 1] = {};  // -1: the pixel keeps what was there
+    bool single = true;  // false: some dot is not a one-pixel picture
+    uint16_t keep[2 * 2 * (SideCount + 1)] = {};    // 0xFFFF where the pixel keeps its value
+    uint16_t colour[2 * 2 * (SideCount + 1)] = {};  // else the dot's colour
 };
 
 // The colour a plain draw of `item` puts at its draw point, -1 when it draws nothing; false when
@@ -62,25 +57,31 @@ DotColours ResolveDots(const ImageList& ico) {
                 if (m && blocked >= 0) c = blocked;
                 if (r && road >= 0) c = road;
                 if (s && unit[s] >= 0) c = unit[s];
-                t.colour[m][r][s] = c;
+                const int k = (m * 2 + r) * (SideCount + 1) + s;
+                t.keep[k] = c < 0 ? 0xFFFF : 0;
+                t.colour[k] = c < 0 ? 0 : uint16_t(c);
             }
     return t;
 }
 
-// Paints cells x0..x1 (outer) by y0..y1 (inner) at pixel (ox + x, oy + y); every pixel lies on
-// the screen. One pixel per cell, so the cells never overlap and their order does not matter.
+// Paints cells x0..x1 by y0..y1 at pixel (ox + x, oy + y); every pixel lies on the screen. One
+// pixel per cell, so the cells never overlap and their order does not matter. Free of branches
+// on the cell contents: on a busy map they are unpredictable.
 void PaintDots(World& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
+    // Side of a unit code from min(code - 1, 3000) / 500; 3000 and above (and codes below 1,
+    // which wrap to large values) mean no unit.
+    static constexpr uint8_t SideOf[SideCount + 1] = {1, 2, 3, 4, 5, 6, 0};
     uint16_t* px = w.canvas->Pixels();
-    const int32_t* flat = &t.colour[0][0][0];
     for (int x = x0; x <= x1; ++x) {
         const int32_t* mask = w.MapLayers[Mask][x];
         const int32_t* terrain = w.MapLayers[Terrain][x];
         const int32_t* occ = w.MapLayers[Occupant][x];
-        uint16_t* col = px + (ox + x);
-        for (int y = y0; y <= y1; ++y) {
-            int k = ((mask[y] > 0) * 2 + IsRoad(terrain[y])) * (SideCount + 1) + UnitSide(occ[y]);
-            int32_t c = flat[k];
-            if (c >= 0) col[size_t(oy + y) * ScreenW] = uint16_t(c);
+        uint16_t* col = px + (ptrdiff_t(oy + y0) * ScreenW + ox + x);
+        for (int y = y0; y <= y1; ++y, col += ScreenW) {
+            const uint32_t code = std::min(uint32_t(occ[y]) - 1u, uint32_t(SideCount * SlotCount));
+            const int k = ((mask[y] > 0) * 2 + (uint32_t(terrain[y]) - 24u <= 3u)) * (SideCount + 1) +
+                          SideOf[code / SlotCount];
+            *col = uint16_t((*col & t.keep[k]) | t.colour[k]);
         }
     }
 }

@@ -61,11 +61,23 @@ struct RenderFixture {
         SetItem(ListMenu, 6, 200, 140, CodeColour(ListMenu, 6));
     }
 
+    // Panel positions of start-up, every panel closed.
+    void StartPositions() {
+        const int start[PanelRecords + 1] = {0, -900, 840, -600, 0, 800, -200, 800, 800};
+        for (int r = 1; r <= PanelRecords; ++r) {
+            w.PanelTable[r][PanelOpen] = 0;
+            w.PanelTable[r][PanelPos] = start[r];
+        }
+    }
+
     uint16_t At(int x, int y) const { return canvas.ReadPixel(x, y); }
 
+#ifdef TV_BUILD_DIR
+    // Into the build folder, to be looked at.
     void WritePicture(const std::string& name) const {
         WritePng(std::string(TV_BUILD_DIR) + "/" + name, FromRgb565(canvas.Pixels(), ScreenW, ScreenH));
     }
+#endif
 };
 
 }  // namespace tv::testing

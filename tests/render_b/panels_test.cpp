@@ -10,18 +10,10 @@
 namespace tv::testing {
 namespace {
 
-void StartPositions(World& w) {
-    const int start[PanelRecords + 1] = {0, -900, 840, -600, 0, 800, -200, 800, 800};
-    for (int r = 1; r <= PanelRecords; ++r) {
-        w.PanelTable[r][PanelOpen] = 0;
-        w.PanelTable[r][PanelPos] = start[r];
-    }
-}
-
 struct PanelsScene : RenderFixture {
     PanelsScene() {
         StandardLists();
-        StartPositions(w);
+        StartPositions();
         w.GameState = MapView;
     }
     uint16_t Icon(int item) const { return CodeColour(ListIcons, item); }
@@ -52,7 +44,7 @@ TEST_F(PanelsTest, EveryPanelSlidesToItsStopAndStays) {
         {StatisticsPanel, 0, 0, {100, 200, 300, 400, 500, 600, 700, 800, 800}},
     };
     for (const SlideCase& c : cases) {
-        StartPositions(w);
+        StartPositions();
         w.PanelTable[c.record][PanelOpen] = c.flag;
         w.PanelTable[c.record][PanelPos] = c.start;
         for (size_t f = 0; f < c.positions.size(); ++f) {
