@@ -24,7 +24,15 @@ TextRenderer::~TextRenderer() {
 }
 
 bool TextRenderer::Open(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    if (!regular_.empty()) {  // reopened: drop the old face and its count
+        faces_.clear();
+        regular_.clear();
+        TTF_Quit();
+    }
+    // Every open renderer holds one count of the library's reference-counted init, so that two
+    // worlds can draw side by side and the first one closed does not pull the fonts from under
+    // the other.
+    if (TTF_Init() != 0) {
         error = TTF_GetError();
         return false;
     }
