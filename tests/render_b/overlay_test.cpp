@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "fixture.h"
@@ -159,6 +160,31 @@ TEST_F(OverlayTest, RecordDumpWithShadowsLabelsAndTheCurrentFontSize) {
     expected.canvas.DrawPlain(expected.assets.lists[ListIcons], 6, 0, 0);
     KeyLines();
     EXPECT_TRUE(Same());
+}
+
+}  // namespace
+}  // namespace tv::testing
+
+namespace tv::testing {
+namespace {
+
+// Two worlds side by side, each with its own text: closing one leaves the other drawing.
+TEST(TextRenderers, CloseIndependently) {
+    const std::string face = TextRenderer::FindFace("", false);
+    std::string err;
+    Canvas a, b;
+    auto second = std::make_unique<TextRenderer>();
+    {
+        TextRenderer first;
+        ASSERT_TRUE(first.Open(face, face, err)) << err;
+        ASSERT_TRUE(second->Open(face, face, err)) << err;
+        ASSERT_TRUE(second->Open(face, face, err)) << err;  // reopened: still one hold
+        first.Draw(a, 10, 10, "ROBOTS", 10, White);
+    }
+    second->Draw(b, 10, 10, "ROBOTS", 10, White);
+    EXPECT_TRUE(std::equal(a.Pixels(), a.Pixels() + ScreenW * ScreenH, b.Pixels()));
+    EXPECT_GT(std::count(b.Pixels(), b.Pixels() + ScreenW * ScreenH, uint16_t(0xFFFF)), 10);
+    second.reset();
 }
 
 }  // namespace
