@@ -36,6 +36,9 @@ void DrawPanels(World& w);
 void DrawBuildScreen(World& w);
 void DrawTopBar(World& w);
 void DrawTitleBackdrop(World& w);
+// Contents of the research and statistics panels, painted by DrawPanels.
+void DrawResearchGrid(World& w);
+void DrawSideStatistics(World& w);
 
 // ---- Radar --------------------------------------------------------------------------------------
 void DrawRadar(World& w);
