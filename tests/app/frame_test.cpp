@@ -11,11 +11,13 @@ protected:
     FrameTest() : hp_(".") {
         w_->platform = &hp_.platform;
         w_->canvas = &canvas_;
+        w_->assets = &assets_;
         w_->MapMaxX = 500;
         w_->MapMaxY = 500;
     }
     HeadlessPlatform hp_;
     Canvas canvas_;
+    Assets assets_;  // empty lists: every pass runs and draws nothing
     WorldPtr w_ = NewWorld();
 };
 

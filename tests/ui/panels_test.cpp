@@ -3,7 +3,7 @@
 namespace tv::test {
 namespace {
 
-class PanelsTest : public UiTest {
+class InGamePanelsTest : public UiTest {
 protected:
     void OpenRobot(int slot) {
         W().GameState = UnitScreen;
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(PanelsTest, OrderRowsUseOnlyTheLowerFifteenPixelsOfEachStep) {
+TEST_F(InGamePanelsTest, OrderRowsUseOnlyTheLowerFifteenPixelsOfEachStep) {
     struct Case {
         int x, y, order;
     } cases[] = {
@@ -52,7 +52,7 @@ TEST_F(PanelsTest, OrderRowsUseOnlyTheLowerFifteenPixelsOfEachStep) {
     }
 }
 
-TEST_F(PanelsTest, HoldAndPatrolMakeTheCurrentCellHomeAndTarget) {
+TEST_F(InGamePanelsTest, HoldAndPatrolMakeTheCurrentCellHomeAndTarget) {
     for (int y : {170, 190}) {
         OpenRobot(5);
         Click(700, y);
@@ -69,7 +69,7 @@ TEST_F(PanelsTest, HoldAndPatrolMakeTheCurrentCellHomeAndTarget) {
     EXPECT_EQ(W().ROBOTS[1][5][TargetX], 90);
 }
 
-TEST_F(PanelsTest, DemolitionOrdersNeedAnABombInAnyMount) {
+TEST_F(InGamePanelsTest, DemolitionOrdersNeedAnABombInAnyMount) {
     OpenRobot(5);
     W().ROBOTS[1][5][Gun1] = 5;
     Click(700, 290);
@@ -87,7 +87,7 @@ TEST_F(PanelsTest, DemolitionOrdersNeedAnABombInAnyMount) {
     }
 }
 
-TEST_F(PanelsTest, LeavingTheUnitScreenByTheMapOrTheLastRow) {
+TEST_F(InGamePanelsTest, LeavingTheUnitScreenByTheMapOrTheLastRow) {
     for (auto [x, y] : {std::pair{599, 300}, std::pair{0, 0}, std::pair{700, 390}, std::pair{700, 404}}) {
         OpenRobot(5);
         Click(x, y);
@@ -102,7 +102,7 @@ TEST_F(PanelsTest, LeavingTheUnitScreenByTheMapOrTheLastRow) {
     EXPECT_EQ(W().ROBOTS[1][5][Order], OrderScout);
 }
 
-TEST_F(PanelsTest, MapViewOpensAnOwnBaseInTheWindowAroundTheHoveredCell) {
+TEST_F(InGamePanelsTest, MapViewOpensAnOwnBaseInTheWindowAroundTheHoveredCell) {
     struct Case {
         int bx, by;
         bool opens;
@@ -125,7 +125,7 @@ TEST_F(PanelsTest, MapViewOpensAnOwnBaseInTheWindowAroundTheHoveredCell) {
     }
 }
 
-TEST_F(PanelsTest, MapViewIgnoresForeignBasesBadCodesAndForeignUnits) {
+TEST_F(InGamePanelsTest, MapViewIgnoresForeignBasesBadCodesAndForeignUnits) {
     PlaceBase(3, 2, 50, 50);
     W().MapLayers[Occupant][51][51] = BaseCode + 21;  // past the base table
     W().MapLayers[Occupant][52][51] = BaseCode + 900000;
@@ -144,7 +144,7 @@ TEST_F(PanelsTest, MapViewIgnoresForeignBasesBadCodesAndForeignUnits) {
     EXPECT_EQ(W().GameState, MapView);
 }
 
-TEST_F(PanelsTest, MapViewOpensOwnRobotsAndTowersBaseFirst) {
+TEST_F(InGamePanelsTest, MapViewOpensOwnRobotsAndTowersBaseFirst) {
     for (int code : {1, 400, 401, 499}) {
         ResetWorld(W());
         Hover(60, 60);
@@ -164,7 +164,7 @@ TEST_F(PanelsTest, MapViewOpensOwnRobotsAndTowersBaseFirst) {
     EXPECT_EQ(W().SelectedIndex, 2);
 }
 
-TEST_F(PanelsTest, BaseButtonRectanglesAreStrict) {
+TEST_F(InGamePanelsTest, BaseButtonRectanglesAreStrict) {
     struct Case {
         int x, y, state, closedPanel, openedPanel;
     } cases[] = {
@@ -195,7 +195,7 @@ TEST_F(PanelsTest, BaseButtonRectanglesAreStrict) {
     }
 }
 
-TEST_F(PanelsTest, RadarAndStatisticsReturnToTheSameBaseOnAnyClick) {
+TEST_F(InGamePanelsTest, RadarAndStatisticsReturnToTheSameBaseOnAnyClick) {
     for (auto [state, panel] : {std::pair{RadarScreen, RadarPanel}, std::pair{StatisticsScreen, StatisticsPanel}}) {
         for (auto [x, y] : {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}}) {
             W().GameState = uint8_t(state);
@@ -211,7 +211,7 @@ TEST_F(PanelsTest, RadarAndStatisticsReturnToTheSameBaseOnAnyClick) {
     }
 }
 
-TEST_F(PanelsTest, TitleScreenAndUnusedStatesTakeNoClick) {
+TEST_F(InGamePanelsTest, TitleScreenAndUnusedStatesTakeNoClick) {
     for (int s : {0, IntroScreen, 8, 15, 255}) {
         W().GameState = uint8_t(s);
         W().HoverItem = 1;
@@ -220,7 +220,7 @@ TEST_F(PanelsTest, TitleScreenAndUnusedStatesTakeNoClick) {
     }
 }
 
-TEST_F(PanelsTest, ClockLineShowsDayWeekdayAndTimeWithoutLeadingZeros) {
+TEST_F(InGamePanelsTest, ClockLineShowsDayWeekdayAndTimeWithoutLeadingZeros) {
     W().GameState = MapView;
     W().DayCount = 12;
     W().Weekday = 7;
@@ -247,7 +247,7 @@ TEST_F(PanelsTest, ClockLineShowsDayWeekdayAndTimeWithoutLeadingZeros) {
     EXPECT_FALSE(Has(370, 17)) << "an unknown weekday draws nothing";
 }
 
-TEST_F(PanelsTest, ClockLineOnlyOnThePlayScreensAndItsFlickerDrawsOneRandom) {
+TEST_F(InGamePanelsTest, ClockLineOnlyOnThePlayScreensAndItsFlickerDrawsOneRandom) {
     for (int s = 1; s <= 14; ++s) {
         W().GameState = uint8_t(s);
         W().SelectedIndex = 1;
@@ -259,7 +259,7 @@ TEST_F(PanelsTest, ClockLineOnlyOnThePlayScreensAndItsFlickerDrawsOneRandom) {
     }
 }
 
-TEST_F(PanelsTest, UnitScreenTextsFollowThePanelsAndMarkTheOrder) {
+TEST_F(InGamePanelsTest, UnitScreenTextsFollowThePanelsAndMarkTheOrder) {
     OpenRobot(400);
     W().ROBOTS[1][400][Life] = 57;
     W().ROBOTS[1][400][Order] = OrderBombFactory;  // set by a map without a bomb
@@ -295,7 +295,7 @@ TEST_F(PanelsTest, UnitScreenTextsFollowThePanelsAndMarkTheOrder) {
     EXPECT_TRUE(Same(At(660, 310)->colour, Lime));
 }
 
-TEST_F(PanelsTest, TowersShowTheirNumberAndNoOrders) {
+TEST_F(InGamePanelsTest, TowersShowTheirNumberAndNoOrders) {
     OpenRobot(401);
     W().PanelTable[UnitInfoPanel][PanelPos] = 0;
     W().PanelTable[OrdersPanel][PanelPos] = 640;
@@ -304,7 +304,7 @@ TEST_F(PanelsTest, TowersShowTheirNumberAndNoOrders) {
     EXPECT_FALSE(Has(660, 170));
 }
 
-TEST_F(PanelsTest, BaseScreenButtonsAndCounters) {
+TEST_F(InGamePanelsTest, BaseScreenButtonsAndCounters) {
     W().GameState = BaseScreen;
     W().SelectedIndex = 2;
     W().BaseTable[2][BldOwner] = 1;
@@ -332,7 +332,7 @@ TEST_F(PanelsTest, BaseScreenButtonsAndCounters) {
     EXPECT_TRUE(Same(At(455, 433)->colour, Red)) << "occupied entrance, nothing assembled";
 }
 
-TEST_F(PanelsTest, StatisticsBlockPrintsLabelAndNumberInShadowAndBlue) {
+TEST_F(InGamePanelsTest, StatisticsBlockPrintsLabelAndNumberInShadowAndBlue) {
     W().GameState = BaseScreen;
     W().SelectedIndex = 1;
     W().PanelTable[BasePanel][PanelPos] = 0;
@@ -351,7 +351,7 @@ TEST_F(PanelsTest, StatisticsBlockPrintsLabelAndNumberInShadowAndBlue) {
     EXPECT_EQ(At(550, 105)->text, "завод биочипов:2");
 }
 
-TEST_F(PanelsTest, SelectionsOutsideTheTablesReadAsNothing) {
+TEST_F(InGamePanelsTest, SelectionsOutsideTheTablesReadAsNothing) {
     W().GameState = BaseScreen;
     W().SelectedIndex = 99;
     Draw();
