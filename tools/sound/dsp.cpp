@@ -14,7 +14,8 @@ void AddMetalHit(Buf& out, double at, double f0, double gain, double decay, Rng&
     for (size_t p = 0; p < Ratios.size(); ++p) {
         double f = f0 * Ratios[p] * rng.Range(0.985, 1.015);
         if (f > Rate * 0.42) continue;
-        double tau = decay / (1.0 + 0.35 * double(p));
+        // Upper partials die fast, as on real scrap; long-ringing highs would sound like bells.
+        double tau = decay / (1.0 + 0.6 * f / f0);
         double ph = rng.Uniform();
         for (int i = 0; i < len; ++i) {
             double t = double(i) / Rate;

@@ -16,10 +16,10 @@ struct Level {
     double loudRms;  // target RMS of the loudest 50 ms
     double peak;     // never above this
 };
-constexpr Level Shot{0.075, 0.33};
-constexpr Level Blast1{0.11, 0.45};
+constexpr Level Shot{0.07, 0.33};
+constexpr Level Blast1{0.105, 0.45};
 constexpr Level Blast2{0.16, 0.60};
-constexpr Level Other{0.075, 0.40};
+constexpr Level Other{0.07, 0.40};
 
 tv::Sound Finish(int number, Buf b, double seconds, double fadeOut, Level level) {
     b.resize(size_t(Frames(seconds)), 0.0);
@@ -147,9 +147,9 @@ tv::Sound DemolitionBlast() {
     for (int k = 0; k < 26; ++k) {
         double x = rng.Uniform();
         double at = 0.25 + 2.6 * x * x;
-        double f0 = rng.Range(220, 2200);
-        double gain = 0.28 * (1.0 - 0.8 * x) * rng.Range(0.5, 1.0);
-        double decay = rng.Range(0.06, 0.4);
+        double f0 = rng.Range(160, 1100);
+        double gain = 0.3 * (1.0 - 0.8 * x) * rng.Range(0.5, 1.0);
+        double decay = rng.Range(0.05, 0.3);
         double gap = rng.Range(0.08, 0.2);
         for (int bounce = 0; bounce < 3 && at < len - 0.4; ++bounce) {
             AddMetalHit(b, at, f0, gain, decay, rng);
@@ -382,7 +382,7 @@ tv::Sound NukeLaunch() {
     Rng rng(1313);
     const double len = 1.7;
     Buf b = Silence(len);
-    AddThump(b, 0.0, 90, 32, 0.3, 0.25, 1.3);
+    AddThump(b, 0.0, 90, 32, 0.3, 0.22, 0.9);
     AddNoiseBurst(b, 0.0, 0.02, 900, 0.7, 0.8, false, rng);
     Osc car, mod;
     Svf whoosh;
@@ -393,10 +393,10 @@ tv::Sound NukeLaunch() {
         double m = mod.Sine(fc * 1.5);
         car.phase += index * m * fc / Rate;
         double fm = car.Sine(fc);
-        whoosh.Tick(rng.Bipolar(), Glide(300, 2000, t / 0.9), 1.0);
-        b[i] += AttackDecay(t, 0.03, 0.4) * 0.35 * fm + AttackDecay(t, 0.08, 0.45) * 1.1 * whoosh.bp;
+        whoosh.Tick(rng.Bipolar(), Glide(300, 2400, t / 0.9), 2.0);
+        b[i] += AttackDecay(t, 0.03, 0.45) * 0.8 * fm + AttackDecay(t, 0.08, 0.5) * 2.2 * whoosh.bp;
     }
-    Distort(b, 2.8);
+    Distort(b, 2.0);
     b = Reverb(b, 0.7, 0.4, 0.45);
     return Finish(13, std::move(b), len, 0.45, Shot);
 }

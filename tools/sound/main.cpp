@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     app.add_option("--out", out, "data folder to fill");
     app.add_option("--soundfont", soundFont, "General MIDI sound font")->check(CLI::ExistingFile);
     app.add_option("--jobs", jobs, "worker threads (default: the cores there are)")->check(CLI::PositiveNumber);
+    bool effectsOnly = false;
+    app.add_flag("--effects-only", effectsOnly, "make only the wave list");
     app.add_option("--wav", wav, "instead of building: decode the built files into WAVs in this folder");
     CLI11_PARSE(app, argc, argv);
 
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
         std::mutex say;
         // Jobs 0..8 are the tracks, the last one the wave list: the slow jobs first keeps the cores busy.
         const int jobCount = 1 + tvsound::TrackCount;
-        std::atomic<int> nextJob{0}, finished{0};
+        std::atomic<int> nextJob{effectsOnly ? jobCount - 1 : 0}, finished{0};
         std::vector<std::string> errors, summaries(size_t(tvsound::TrackCount));
         auto work = [&] {
             for (int job; (job = nextJob.fetch_add(1)) < jobCount;) {
@@ -167,7 +169,8 @@ int main(int argc, char** argv) {
         for (auto& th : pool) th.join();
         for (const auto& e : errors) std::cerr << "tarvoss-sound: " << e << "\n";
         if (!errors.empty()) return 1;
-        for (const auto& s : summaries) std::cout << s << "\n";
+        for (const auto& s : summaries)
+            if (!s.empty()) std::cout << s << "\n";
         std::cout << "sound and music done in " << Since(t0) << " s on " << std::min<unsigned>(jobs, jobCount)
                   << " threads" << std::endl;
         return 0;

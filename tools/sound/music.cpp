@@ -181,6 +181,7 @@ private:
     std::vector<ChordSpan> chords_;  // of the current section
     std::vector<int> voicing_;
     int counterPrev_ = 0;
+    int bassPrev_ = 0;
     std::map<std::string, std::vector<Note>> phrases_;  // melody phrases by name and chords, beat 0-based
 
     void Cc(double beat, int ch, int number, int value) { controls_.push_back({beat, ch, number, Clamp127(value)}); }
@@ -300,7 +301,11 @@ private:
 
     void BassPart(const SectionSpec& sec, const ChordSpan& span, int base) {
         const Chord& c = span.chord;
-        int r = Root(c, 33);  // A1 .. G#2
+        // The root in A1 .. A#2, in the octave nearest the last one, so the line does not leap.
+        int r = Root(c, 33);
+        if (bassPrev_ != 0 && r + 12 <= 46 && std::abs(r + 12 - bassPrev_) < std::abs(r - bassPrev_)) r += 12;
+        if (bassPrev_ != 0 && r - 12 >= 31 && std::abs(r - 12 - bassPrev_) < std::abs(r - bassPrev_)) r -= 12;
+        bassPrev_ = r;
         int fifth = r + 7 > 47 ? r - 5 : r + 7;
         struct Hit { double at, len; int key; int accent; };
         std::vector<Hit> hits;
@@ -553,7 +558,7 @@ private:
                 hits(Kick, {0, 2}, base + 6);
                 hits(Snare, {0, 1, 2, 3}, base + 4);
                 hits(Snare, {0.5, 1.75, 2.25, 2.5, 2.75, 3.5}, base - 16);
-                if (sec.intensity >= 2) hits(Crash, {0}, index % 2 == 0 ? base : 0);
+                if (sec.intensity >= 3 && index % 4 == 2) hits(Crash, {0}, base - 6);
                 break;
             case Drums::Rock:
                 hits(Kick, {0, 2, 2.5}, base + 8);

@@ -117,6 +117,7 @@ TEST(WaveList, ABattleOfManyOverlappingShotsDoesNotClip) {
     double peak = 0;
     for (double v : mix) peak = std::max(peak, std::abs(v));
     EXPECT_LT(peak, 32767.0);
+    RecordProperty("battle_peak", std::to_string(int(peak)));
 }
 
 TEST(WaveList, IsExactlyWhatTheSynthesisMakes) {
