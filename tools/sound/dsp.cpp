@@ -28,7 +28,7 @@ void AddMetalHit(Buf& out, double at, double f0, double gain, double decay, Rng&
 void AddNoiseBurst(Buf& out, double at, double length, double cutoff, double q, double gain, bool highpass,
                    Rng& rng) {
     int start = Frames(at);
-    int len = Frames(length * 4.0);
+    int len = Frames(length * 7.0);  // long enough that the cut is below hearing
     if (int(out.size()) < start + len) out.resize(start + len, 0.0);
     Svf f;
     for (int i = 0; i < len; ++i) {

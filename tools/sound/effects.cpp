@@ -404,8 +404,8 @@ tv::Sound NukeLaunch() {
 // 14: the laser: a bright falling zap with FM sparkle and a short slap echo.
 tv::Sound LaserShot() {
     Rng rng(1414);
-    const double len = 0.55;
-    Buf dry = Silence(0.3);
+    const double len = 0.6;
+    Buf dry = Silence(0.42);
     Osc a, b2, m;
     for (size_t i = 0; i < dry.size(); ++i) {
         double t = double(i) / Rate;

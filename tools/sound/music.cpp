@@ -544,7 +544,7 @@ private:
 
     void DrumBar(const SectionSpec& sec, double bar, int index, bool fill, int base) {
         constexpr int Kick = 36, Snare = 38, Stick = 37, Clap = 39, Hat = 42, OpenHat = 46, Crash = 49, Ride = 51,
-                      Cowbell = 56, Tamb = 54, Claves = 75, RideBell = 53;
+                      Cowbell = 56, Claves = 75, RideBell = 53;
         if (sec.drums == Drums::Off) return;
         if (index == 0 && sec.intensity >= 2) Hit(bar, Crash, base + 10);
         double until = fill ? 2.0 : 4.0;
@@ -601,7 +601,7 @@ private:
                 hits(Clap, {1, 3}, base);
                 hits(Cowbell, {0, 0.75, 1.5, 2.5, 3.25}, base - 22);
                 hits(Claves, {0.5, 2}, base - 14);
-                for (double a = 0; a < 4; a += 0.5) hits(Tamb, {a}, base - 24);
+                hits(Hat, {0.5, 1.5, 2.5, 3.5}, base - 26);
                 break;
         }
         if (!fill) return;
