@@ -472,6 +472,8 @@ private:
                     int jump = std::abs(p - prev);
                     double w = jump == 0 ? 0.5 : jump <= 2 ? 3.0 : jump <= 4 ? 2.0 : jump <= 7 ? 0.7 : jump <= 12 ? 0.15 : 0.0;
                     if (!strong && !ct && jump > 2) w *= 0.2;  // passing notes move by step
+                    // A passing note rubbing a semitone against the chord is kept short and rare.
+                    if (!ct && (HasPc(c, t_.tonic, p + 1) || HasPc(c, t_.tonic, p - 1))) w *= d >= 1 ? 0.1 : 0.35;
                     if ((p - prev) * dir > 0) w *= 1.6;
                     if (w > 0) cand.push_back({p, w});
                 }
@@ -693,7 +695,7 @@ std::vector<TrackSpec> Tracks() {
                   {"March", 16, "i iv VII III VI iv V V", 3, P::Pulse8, true, B::March, A::Off, M::PhraseA, true, C::Half, D::March, T::Beats, 110, 120},
                   {"Coda", 4, "VI iv V V", 3, P::Stabs, true, B::March, A::Off, M::Off, false, C::Whole, D::March, T::Rolls, 120, 120}}});
     t.push_back({"mp3/b2.mp3", "Silent Watch", "tension: a heartbeat under trembling strings, something is near",
-                 "B minor", 11, Phrygian, 76, 0,
+                 "B minor (phrygian)", 11, Phrygian, 76, 0,
                  {44, "tremolo strings", 90, 64, 80, 0}, {95, "sweep pad", 88, 40, 90, 40},
                  {43, "contrabass", 100, 64, 40, 0}, {45, "pizzicato strings", 82, 88, 60, 0},
                  {42, "cello", 108, 56, 60, 0}, {60, "french horn", 90, 70, 60, 0},
