@@ -26,7 +26,7 @@ enum class Drums { Off, March, Rock, Drive, HalfTime, Electro, Toms, Heartbeat, 
 enum class Timp { Off, Rolls, Beats };
 enum class Feel { Lyrical, March, Driving, Sparse };
 
-struct SectionSpec {
+struct SectionPlan {
     const char* name;
     int bars;
     const char* chords;  // one token a bar, "iv,V" splits a bar; repeats to fill the section
@@ -49,7 +49,7 @@ struct Voice {
     int volume, pan, reverb, chorus;
 };
 
-struct TrackSpec {
+struct TrackPlan {
     const char* file;
     const char* title;
     const char* mood;
@@ -63,7 +63,7 @@ struct TrackSpec {
     int mel2Shift;     // the doubling voice's octave
     Feel feel;
     uint64_t seed;
-    std::vector<SectionSpec> sections;
+    std::vector<SectionPlan> sections;
 };
 
 constexpr std::array<int, 7> Aeolian{0, 2, 3, 5, 7, 8, 10};
@@ -124,7 +124,7 @@ int Clamp127(int v) { return std::clamp(v, 1, 127); }
 
 class Composer {
 public:
-    Composer(const TrackSpec& t) : t_(t), rng_(t.seed) {}
+    Composer(const TrackPlan& t) : t_(t), rng_(t.seed) {}
 
     Song Build() {
         Song s;
@@ -153,7 +153,7 @@ public:
 
         double beat = 0;
         for (size_t i = 0; i < t_.sections.size(); ++i) {
-            const SectionSpec& sec = t_.sections[i];
+            const SectionPlan& sec = t_.sections[i];
             bool last = i + 1 == t_.sections.size();
             Section(sec, beat, last);
             s.sections.push_back({sec.name, sec.bars, sec.chords});
@@ -174,7 +174,7 @@ public:
     }
 
 private:
-    const TrackSpec& t_;
+    const TrackPlan& t_;
     Rng rng_;
     std::vector<Note> notes_;
     std::vector<Control> controls_;
@@ -205,7 +205,7 @@ private:
         return p;
     }
 
-    void LayChords(const SectionSpec& sec, double start) {
+    void LayChords(const SectionPlan& sec, double start) {
         chords_.clear();
         std::vector<std::string> bars;
         std::istringstream in(sec.chords);
@@ -252,7 +252,7 @@ private:
         return best;
     }
 
-    void Section(const SectionSpec& sec, double start, bool last) {
+    void Section(const SectionPlan& sec, double start, bool last) {
         LayChords(sec, start);
         int base = 62 + 13 * sec.intensity;
         double end = start + sec.bars * 4.0;
@@ -263,7 +263,7 @@ private:
             std::vector<int> v = Voicing(span.chord);
             PadPart(sec, span, v, base);
             BassPart(sec, span, base);
-            ArpPart(sec, span, v, base);
+            ArpPart(sec, span, base);
             CounterPart(sec, span, base);
         }
         MelodyPart(sec, start, base);
@@ -274,7 +274,7 @@ private:
         }
     }
 
-    void PadPart(const SectionSpec& sec, const ChordSpan& span, const std::vector<int>& v, int base) {
+    void PadPart(const SectionPlan& sec, const ChordSpan& span, const std::vector<int>& v, int base) {
         double len = span.end - span.start;
         if (sec.pad2)
             for (int p : v) Add(span.start, len, ChPad2, p, base - 8);
@@ -299,7 +299,7 @@ private:
         }
     }
 
-    void BassPart(const SectionSpec& sec, const ChordSpan& span, int base) {
+    void BassPart(const SectionPlan& sec, const ChordSpan& span, int base) {
         const Chord& c = span.chord;
         // The root in A1 .. A#2, in the octave nearest the last one, so the line does not leap.
         int r = Root(c, 33);
@@ -346,7 +346,7 @@ private:
         for (const Hit& h : hits) Add(span.start + h.at, h.len, ChBass, h.key, base + 4 + h.accent, false);
     }
 
-    void ArpPart(const SectionSpec& sec, const ChordSpan& span, const std::vector<int>& v, int base) {
+    void ArpPart(const SectionPlan& sec, const ChordSpan& span, int base) {
         if (sec.arp == Arp::Off) return;
         std::vector<int> tones;
         int r = Root(span.chord, 50);
@@ -380,10 +380,9 @@ private:
             bool on = std::fmod(at, 1.0) < 1e-6;
             Add(at, step * (sec.arp == Arp::Triplet ? 1.6 : 0.8), ChArp, tones[size_t(idx)], base - 10 + (on ? 8 : 0), false);
         }
-        (void)v;
     }
 
-    void CounterPart(const SectionSpec& sec, const ChordSpan& span, int base) {
+    void CounterPart(const SectionPlan& sec, const ChordSpan& span, int base) {
         if (sec.counter == Counter::Off) return;
         double step = sec.counter == Counter::Half ? 2.0 : 4.0;
         int lo = t_.melLo - 10, hi = t_.melLo + 8;
@@ -496,7 +495,7 @@ private:
         return out;
     }
 
-    void MelodyPart(const SectionSpec& sec, double start, int base) {
+    void MelodyPart(const SectionPlan& sec, double start, int base) {
         auto emit = [&](double at, double len, int key, int accent) {
             Add(at, len * 0.95, ChMel, key, base + 8 + accent);
             if (sec.doubled && t_.mel2.program >= 0) Add(at, len * 0.95, ChMel2, key + t_.mel2Shift, base + accent);
@@ -544,7 +543,7 @@ private:
 
     void Hit(double at, int key, int vel) { Add(at, 0.25, ChDrums, key, vel, false); }
 
-    void DrumBar(const SectionSpec& sec, double bar, int index, bool fill, int base) {
+    void DrumBar(const SectionPlan& sec, double bar, int index, bool fill, int base) {
         constexpr int Kick = 36, Snare = 38, Stick = 37, Clap = 39, Hat = 42, OpenHat = 46, Crash = 49, Ride = 51,
                       Cowbell = 56, Claves = 75, RideBell = 53;
         if (sec.drums == Drums::Off) return;
@@ -617,7 +616,7 @@ private:
         }
     }
 
-    void TimpBar(const SectionSpec& sec, double bar, int index, int base) {
+    void TimpBar(const SectionPlan& sec, double bar, int index, int base) {
         if (sec.timp == Timp::Off || t_.timp.program < 0) return;
         int r = Root(ChordAt(bar), 40);
         if (sec.timp == Timp::Beats) {
@@ -632,7 +631,7 @@ private:
         }
     }
 
-    void Ending(const SectionSpec& sec, double at) {
+    void Ending(const SectionPlan& sec, double at) {
         chords_ = {{at, at + 4, ParseChord("i")}};
         int base = 62 + 13 * sec.intensity;
         std::vector<int> v = Voicing(chords_[0].chord);
@@ -667,8 +666,8 @@ constexpr Voice Unused{-1, "", 0, 64, 0, 0};
 
 // The nine tracks. Chords are numbered from the natural minor of the key; the motif's sections
 // use its own progression.
-std::vector<TrackSpec> Tracks() {
-    std::vector<TrackSpec> t;
+std::vector<TrackPlan> Tracks() {
+    std::vector<TrackPlan> t;
     t.push_back({"mp3/a1.mp3", "Tarvoss", "opening theme: dark, solemn, rising to a full orchestral statement",
                  "C minor", 0, Aeolian, 92, 0,
                  {48, "string ensemble", 92, 64, 80, 20}, {52, "choir aahs", 82, 44, 90, 20},
@@ -790,7 +789,7 @@ std::vector<TrackSpec> Tracks() {
 }  // namespace
 
 Song ComposeTrack(int index) {
-    std::vector<TrackSpec> all = Tracks();
+    std::vector<TrackPlan> all = Tracks();
     if (index < 0 || index >= int(all.size())) throw std::out_of_range("no track " + std::to_string(index));
     return Composer(all[size_t(index)]).Build();
 }
