@@ -101,50 +101,6 @@ Mesh Storey(int style) {
     return m;
 }
 
-Mesh FactoryHall(int product) {
-    Mesh m;
-    int wall = Plain(m, Rgb(128, 124, 112));
-    int roof = Plain(m, Rgb(92, 96, 100), 0.4, 20);
-    int dark = Plain(m, Rgb(36, 36, 38));
-    static const Col groups[3] = {Rgb(60, 110, 200), Rgb(200, 60, 40), Rgb(60, 170, 90)};
-    Col gc = groups[product <= 4 ? 0 : product <= 9 ? 1 : 2];
-    int band = Plain(m, gc, 0.3);
-    double cx = -0.1, cy = -0.1, sx = 0.72, sy = 0.72, wh = 0.48, ridge = 0.98;
-    m.Box(T(cx, cy, wh / 2), sx, sy, wh, wall);
-    m.Box(T(cx, cy, wh - 0.05), sx + 0.01, sy + 0.01, 0.05, band);
-    // Gabled roof, ridge along x.
-    std::vector<std::pair<double, double>> gable = {{-sy / 2 - 0.03, 0}, {sy / 2 + 0.03, 0}, {0, ridge - wh}};
-    {
-        Xf g;  // the gable's plane is y-z, extruded along x
-        g.cx = {0, 1, 0};
-        g.cy = {0, 0, 1};
-        g.cz = {1, 0, 0};
-        g.t = {cx - sx / 2 - 0.02, cy, wh};
-        m.Prism(g, gable, sx + 0.04, roof);
-    }
-    // Big door facing +y, chimney at the back.
-    m.Box(T(cx + 0.08, cy + sy / 2 + 0.005, 0.17), 0.28, 0.012, 0.34, dark);
-    m.Box(T(cx + 0.08, cy + sy / 2 + 0.011, 0.35), 0.32, 0.01, 0.03, band);
-    m.Cyl(T(cx - 0.22, cy - 0.2, 0.3), 0.05, 0.045, 0.95, 12, Plain(m, Rgb(110, 90, 80)));
-    m.Cyl(T(cx - 0.22, cy - 0.2, 1.2), 0.055, 0.055, 0.04, 12, dark);
-    // The product on a plinth at the front corner: the factory's sign.
-    m.Cyl(T(0.3, 0.3, 0), 0.13, 0.12, 0.08, 16, band);
-    Mesh prod;
-    Xf px;
-    if (product <= 4) {
-        prod = Chassis(product, 0, SkinStyle(1));
-        px = T(0.3, 0.3, 0.08) * S(0.4) * RZ(HeadingYaw(8));
-    } else if (product <= 9) {
-        prod = Weapon(product - 4, 0);
-        px = T(0.3, 0.3, 0.08) * S(0.75) * RZ(HeadingYaw(8));
-    } else {
-        prod = Weapon(product - 4, 0);
-        px = T(0.3, 0.3, 0.08) * S(1.1) * RZ(HeadingYaw(8));
-    }
-    m.Append(prod, px);
-    return m;
-}
-
 Mesh BaseStorey(int gate) {
     Mesh m;
     const double W = 1.7, H = StoreyH;
@@ -417,6 +373,51 @@ Mesh Object(int item) {
 }
 
 }  // namespace
+
+Mesh FactoryHall(int product) {
+    Mesh m;
+    int wall = Plain(m, Rgb(128, 124, 112));
+    int roof = Plain(m, Rgb(92, 96, 100), 0.4, 20);
+    int dark = Plain(m, Rgb(36, 36, 38));
+    static const Col groups[3] = {Rgb(60, 110, 200), Rgb(200, 60, 40), Rgb(60, 170, 90)};
+    Col gc = groups[product <= 4 ? 0 : product <= 9 ? 1 : 2];
+    int band = Plain(m, gc, 0.3);
+    double cx = -0.1, cy = -0.1, sx = 0.72, sy = 0.72, wh = 0.48, ridge = 0.98;
+    m.Box(T(cx, cy, wh / 2), sx, sy, wh, wall);
+    m.Box(T(cx, cy, wh - 0.05), sx + 0.01, sy + 0.01, 0.05, band);
+    // Gabled roof, ridge along x.
+    std::vector<std::pair<double, double>> gable = {{-sy / 2 - 0.03, 0}, {sy / 2 + 0.03, 0}, {0, ridge - wh}};
+    {
+        Xf g;  // the gable's plane is y-z, extruded along x
+        g.cx = {0, 1, 0};
+        g.cy = {0, 0, 1};
+        g.cz = {1, 0, 0};
+        g.t = {cx - sx / 2 - 0.02, cy, wh};
+        m.Prism(g, gable, sx + 0.04, roof);
+    }
+    // Big door facing +y, chimney at the back.
+    m.Box(T(cx + 0.08, cy + sy / 2 + 0.005, 0.17), 0.28, 0.012, 0.34, dark);
+    m.Box(T(cx + 0.08, cy + sy / 2 + 0.011, 0.35), 0.32, 0.01, 0.03, band);
+    m.Cyl(T(cx - 0.22, cy - 0.2, 0.3), 0.05, 0.045, 0.95, 12, Plain(m, Rgb(110, 90, 80)));
+    m.Cyl(T(cx - 0.22, cy - 0.2, 1.2), 0.055, 0.055, 0.04, 12, dark);
+    if (product < 1) return m;
+    // The product on a plinth at the front corner: the factory's sign.
+    m.Cyl(T(0.3, 0.3, 0), 0.13, 0.12, 0.08, 16, band);
+    Mesh prod;
+    Xf px;
+    if (product <= 4) {
+        prod = Chassis(product, 0, SkinStyle(1));
+        px = T(0.3, 0.3, 0.08) * S(0.4) * RZ(HeadingYaw(8));
+    } else if (product <= 9) {
+        prod = Weapon(product - 4, 0);
+        px = T(0.3, 0.3, 0.08) * S(0.75) * RZ(HeadingYaw(8));
+    } else {
+        prod = Weapon(product - 4, 0);
+        px = T(0.3, 0.3, 0.08) * S(1.1) * RZ(HeadingYaw(8));
+    }
+    m.Append(prod, px);
+    return m;
+}
 
 Items BuildObjects(int threads) {
     Items out(50);

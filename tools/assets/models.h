@@ -35,4 +35,7 @@ Mesh Weapon(int kind, int frame);
 // Small wrecks and props reuse these.
 Mesh Car(int kind);
 
+// A factory hall; product 1..12 adds the product's model on a plinth as the hall's sign.
+Mesh FactoryHall(int product);
+
 }  // namespace art

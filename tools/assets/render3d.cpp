@@ -294,10 +294,13 @@ Render Draw(const Mesh& mesh, const View& v) {
     size_t n = size_t(r.w) * r.h;
     r.depth.assign(n, -1e30f);
     r.mat.assign(n, -1);
-    r.col.assign(n, Col{});
-    r.light.assign(n, Col{});
-    r.spec.assign(n, Col{});
-    r.shade.assign(n, 0);
+    r.col.assign(n, Rgbf{0, 0, 0});
+    bool marks = false;
+    for (const Mat& m : mesh.mats) marks = marks || m.mark;
+    if (marks) {
+        r.light.assign(n, Rgbf{0, 0, 0});
+        r.spec.assign(n, Rgbf{0, 0, 0});
+    }
     ShadowMap sm;
     if (v.selfShadow || v.groundShadow) sm.Build(mesh);
     const double S = v.ss;
@@ -315,7 +318,7 @@ Render Draw(const Mesh& mesh, const View& v) {
             float z = float(a * Z[0] + b * Z[1] + c * Z[2]);
             if (z <= r.depth[i]) return;
             r.depth[i] = z;
-            r.mat[i] = t.mat;
+            r.mat[i] = int16_t(t.mat);
             V3 N = Norm(t.n[0] * a + t.n[1] * b + t.n[2] * c);
             if (Dot(N, ViewDir) < 0) N = -N;
             double lit = 1;
@@ -329,20 +332,23 @@ Render Draw(const Mesh& mesh, const View& v) {
             Col L = Ambient * hemi + Sun * diff;
             double sp = m.spec * PowInt(std::max(0.0, Dot(N, H)), m.shin) * lit;
             Col Sp = Sun * sp;
-            r.light[i] = L;
-            r.spec[i] = Sp;
-            r.col[i] = m.albedo * L + Sp + m.emit;
+            if (marks) {
+                r.light[i] = {float(L.r), float(L.g), float(L.b)};
+                r.spec[i] = {float(Sp.r), float(Sp.g), float(Sp.b)};
+            }
+            Col out = m.albedo * L + Sp + m.emit;
+            r.col[i] = {float(out.r), float(out.g), float(out.b)};
         });
     }
     if (v.groundShadow && sm.any) {
-        for (int y = 0; y < r.h; ++y)
-            for (int x = 0; x < r.w; ++x) {
-                size_t i = size_t(y) * r.w + x;
-                if (r.mat[i] >= 0) continue;
-                double X = ((x + 0.5) / S - v.ax) * v.scale, Y = ((y + 0.5) / S - v.ay) * v.scale;
+        // Per output pixel, filtered wide: the ground shadow is soft anyway.
+        r.shade.assign(size_t(v.w) * v.h, 0);
+        for (int y = 0; y < v.h; ++y)
+            for (int x = 0; x < v.w; ++x) {
+                double X = (x + 0.5 - v.ax) * v.scale, Y = (y + 0.5 - v.ay) * v.scale;
                 double gx = (X / Kx + Y / Ky) / 2, gy = (Y / Ky - X / Kx) / 2;
                 double l = sm.Lit(V3{gx, gy, 0}, 0.01);
-                r.shade[i] = uint8_t(std::lround((1 - l) * 255));
+                r.shade[size_t(y) * v.w + x] = uint8_t(std::lround((1 - l) * 255));
             }
     }
     return r;
@@ -361,14 +367,12 @@ PixelSums Sum(const Render& r, const Mesh& mesh, int x, int y) {
             size_t k = size_t(y * r.S + j) * r.w + size_t(x * r.S + i);
             if (r.mat[k] >= 0) {
                 ++p.geom;
-                p.sum = p.sum + r.col[k];
-                if (mesh.mats[size_t(r.mat[k])].mark) {
+                p.sum = p.sum + Col{r.col[k].r, r.col[k].g, r.col[k].b};
+                if (mesh.mats[size_t(r.mat[k])].mark && !r.light.empty()) {
                     ++p.marks;
-                    p.markLight = p.markLight + r.light[k];
-                    p.markSpec = p.markSpec + r.spec[k];
+                    p.markLight = p.markLight + Col{r.light[k].r, r.light[k].g, r.light[k].b};
+                    p.markSpec = p.markSpec + Col{r.spec[k].r, r.spec[k].g, r.spec[k].b};
                 }
-            } else {
-                p.shade += r.shade[k] / 255.0;
             }
         }
     return p;
@@ -383,7 +387,8 @@ Pic Resolve(const Render& r, const Mesh& mesh, const View& v) {
         for (int x = 0; x < v.w; ++x) {
             PixelSums s = Sum(r, mesh, x, y);
             double cov = s.geom / all;
-            shadow[size_t(y) * v.w + x] = s.shade / all + cov;
+            double sh = r.shade.empty() ? 0 : r.shade[size_t(y) * v.w + x] / 255.0;
+            shadow[size_t(y) * v.w + x] = sh * (1 - cov) + cov;
             if (cov >= 0.45) {
                 Col avg = s.sum * (1.0 / s.geom);
                 p.set(x, y, Lerp(Outline, avg, 0.35 + 0.65 * Smooth(0.45, 1.0, cov)));

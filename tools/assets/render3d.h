@@ -71,12 +71,16 @@ struct View {
     double scale = 1.0;        // model units per cell side (shrinks small sprites)
 };
 
+struct Rgbf {
+    float r, g, b;
+};
 struct Render {
     int w = 0, h = 0, S = 1;
     std::vector<float> depth;
-    std::vector<int> mat;      // -1 background
-    std::vector<Col> col, light, spec;
-    std::vector<uint8_t> shade; // background sample in ground shadow
+    std::vector<int16_t> mat;   // -1 background
+    std::vector<Rgbf> col;
+    std::vector<Rgbf> light, spec;  // only kept when the mesh has side-colour plates
+    std::vector<uint8_t> shade; // per output pixel: how much of the ground lies in shadow
 };
 
 Render Draw(const Mesh& m, const View& v);
