@@ -61,14 +61,14 @@ constexpr double StoreyH = 41.0 / 57.6;
 
 Mesh Storey(int style) {
     Mesh m;
-    const double W = 0.86, H = StoreyH;
+    const double W = 0.87, H = StoreyH;  // corners on pixel centres: a full column of edge pixels
     static const Col walls[6] = {Rgb(150, 148, 140), Rgb(150, 78, 60), Rgb(60, 80, 110), Rgb(120, 124, 116), Rgb(92, 94, 90), Rgb(214, 216, 220)};
     int wall = Plain(m, walls[style], style == 2 ? 0.6 : 0.12, style == 2 ? 40 : 10);
     int trim = Plain(m, style == 1 ? Rgb(210, 200, 180) : style == 3 ? Rgb(220, 170, 40) : Rgb(70, 72, 76), 0.3);
     int glass = m.M({Rgb(40, 62, 86), 0.9, 60, {}, false, false});
     int lit = m.M({Rgb(60, 60, 40), 0.6, 30, Rgb(150, 130, 70), false, false});
     m.Box(T(0, 0, H / 2), W, W, H, wall);
-    m.Box(T(0, 0, H - 0.02), W + 0.02, W + 0.02, 0.04, trim);  // cornice line hides the joint
+    m.Box(T(0, 0, H - 0.02), W + 0.004, W + 0.004, 0.04, trim);  // flush cornice: wider ones would float between storeys
     switch (style) {
         case 0: Windows(m, W, W, 0.06, H - 0.12, 3, 2, 0.14, 0.14, glass); break;
         case 1:

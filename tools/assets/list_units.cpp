@@ -8,8 +8,8 @@ namespace art {
 
 Col SideColour(int side) {
     // Blue, red, green, yellow, violet, orange: hue and value both differ.
-    static const Col c[7] = {Rgb(128, 128, 128), Rgb(40, 110, 255), Rgb(225, 30, 30), Rgb(40, 190, 60),
-                             Rgb(255, 230, 40), Rgb(160, 60, 220), Rgb(255, 140, 20)};
+    static const Col c[7] = {Rgb(128, 128, 128), Rgb(40, 110, 255), Rgb(215, 20, 45), Rgb(40, 190, 60),
+                             Rgb(255, 240, 70), Rgb(160, 60, 220), Rgb(255, 128, 0)};
     return (side >= 1 && side <= 6) ? c[side] : c[0];
 }
 

@@ -1,6 +1,7 @@
 // tarvoss-assets: writes every image list of the game into the data folder.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Builds the game's image lists (.dxg) into a folder"};
     std::string out = "data";
     std::vector<std::string> only;
-    int threads = int(std::thread::hardware_concurrency());
+    int threads = std::min(8, std::max(1, int(std::thread::hardware_concurrency())));
     app.add_option("-o,--out", out, "Folder to write into")->required();
     app.add_option("-j,--jobs", threads, "Threads over independent items");
     app.add_option("--only", only, "Build only these lists (file names)");

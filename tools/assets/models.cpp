@@ -374,11 +374,13 @@ Mesh Weapon(int kind, int f) {
             FlashStar(m, V3{0.4, 0, 0.11}, 0.15 * fl, k);
             break;
         }
-        case 5: {  // rocket pod: six tubes, red warheads, exhaust at launch
-            double rc = 0.04 * Recoil(f, 1, 5);
+        case 5: {  // rocket pod: six tubes, red warheads; the pod stays put, the launch shows as fire
             Base(m, k, 0.12, 0.16, 0.14, 0.06);
-            Xf pod = T(0.02 - rc, 0, 0.15) * RY(-0.12);
+            Xf pod = T(0.02, 0, 0.15) * RY(-0.12);
             m.Box(pod, 0.3, 0.24, 0.15, k.body);
+            m.Box(pod * T(-0.02, 0.124, 0), 0.2, 0.01, 0.09, k.plate);
+            m.Box(pod * T(-0.02, -0.124, 0), 0.2, 0.01, 0.09, k.plate);
+            m.Box(pod * T(-0.06, 0, 0.079), 0.14, 0.2, 0.01, k.plate);
             int war = m.M({Rgb(200, 40, 30), 0.4, 20, {}, false, false});
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 2; ++j) {
