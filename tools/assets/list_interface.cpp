@@ -9,6 +9,8 @@
 
 namespace art {
 
+Mesh TitleNameMesh();
+
 namespace {
 
 // ---- 2D painting on opaque or keyed pictures -------------------------------------------------
@@ -246,7 +248,7 @@ Pic Research(int d) {
             Mesh m;
             m.Append(Chassis(4, 3, SkinStyle(1)), RZ(HeadingYaw(6)));
             for (int k = 0; k < 3; ++k) m.Append(Weapon(k + 1, 0), T(0, 0, MountZ + MountStep * k) * RZ(HeadingYaw(6)));
-            Model(p, m, 0, 0, 90, 90, 45, 80, 0.8);
+            Model(p, m, 0, 0, 90, 90, 42, 84, 1.0);
             arrowUp(76, 20, green);
             break;
         }
@@ -549,6 +551,15 @@ Items BuildIcons(int threads) {
                     double r = Sqrt((x - 400.0) * (x - 400.0) + (y - 300.0) * (y - 300.0) * 1.6) / 500;
                     p.set(x, y, Lerp(Rgb(255, 255, 255), Rgb(200, 212, 224), Clamp(r)));
                 }
+            Mesh nm;
+            nm.Append(TitleNameMesh(), RZ(-Pi / 4));
+            View v;
+            v.w = 640, v.h = 130, v.ax = 38, v.ay = 100, v.scale = 0.77;
+            v.groundShadow = false;
+            Pic t = Resolve(Draw(nm, v), nm, v);
+            for (int y = 0; y < t.h; ++y)
+                for (int x = 0; x < t.w; ++x)
+                    if (t.isOn(x, y)) p.set(80 + x, 230 + y, t.at(x, y));
             name = "white-out";
             transparent = false;
         } else if (i == 41) {
@@ -588,15 +599,14 @@ Pic BasePanel() {
         int x0 = c == 1 ? 110 : c == 2 ? 192 : c == 3 ? 295 : 380, x1 = c == 1 ? 192 : c == 2 ? 295 : c == 3 ? 380 : 470;
         Recess(p, x0 + 2, 138, x1 - x0 - 4, 124, Rgb(182, 190, 196), 2);
     }
-    // Weapon and equipment slots, 100 x 100 each, with the counter strips below.
+    // Weapons and equipment: one light bay, so the bars and the blue counters under every row
+    // read; thin frames mark the eight slots where the icons are drawn.
+    Recess(p, 100, 302, 400, 212, Rgb(178, 186, 192), 3);
     for (int row = 0; row < 2; ++row)
         for (int w = 1; w <= 4; ++w) {
-            int x = 100 * w + 6, y = row == 0 ? 300 : 400;
-            Recess(p, x, y + 2, 88, 66, Rgb(182, 190, 196), 2);
+            int x = 100 * w + 8, y = row == 0 ? 316 : 416;
+            Recess(p, x, y, 86, 72, Rgb(188, 196, 202), 1);
         }
-    Plate(p, 104, 266, 372, 28, Rgb(186, 192, 198), 2, 13);   // bars and counters under the chassis
-    Plate(p, 104, 366, 392, 32, Rgb(186, 192, 198), 2, 14);   // under the weapons
-    Plate(p, 104, 466, 392, 44, Rgb(186, 192, 198), 2, 15);   // under the equipment
     // Assembly preview bay
     Recess(p, 500, 160, 208, 226, Rgb(150, 160, 168), 3);
     for (int y = 300; y < 380; y += 10) Line(p, 512, y, 696, y, 1, Rgb(130, 140, 150));
@@ -648,11 +658,14 @@ Pic TopBar() {
     return p;
 }
 
+}  // namespace
+
 // Extruded block letters of the name, built from boxes.
-Mesh TitleName() {
+Mesh TitleNameMesh() {
     Mesh m;
-    int face = m.M({Rgb(190, 200, 210), 0.8, 40, {}, false, false});
-    int edge = m.M({Rgb(60, 110, 200), 0.6, 30, {}, false, false});
+    // Polished steel catching the sky: lit even where the sun does not reach the letter fronts.
+    int face = m.M({Rgb(170, 180, 190), 0.8, 40, Rgb(120, 130, 146), false, false});
+    int edge = m.M({Rgb(60, 110, 200), 0.6, 30, Rgb(20, 50, 120), false, false});
     const double th = 0.18, dep = 0.22;
     auto bar = [&](double x0, double z0, double x1, double z1) {
         Beam(m, V3{x0, 0, z0}, V3{x1, 0, z1}, dep, th, V3{0, 1, 0}, face);
@@ -700,11 +713,13 @@ Mesh TitleName() {
     return m;
 }
 
+namespace {
+
 Pic Title() {
     Pic p(800, 600);  // transparent: the darkened map shows round the plate
     // The name across the top, rendered as metal letters seen from the front.
     {
-        Mesh name = TitleName();
+        Mesh name = TitleNameMesh();
         Mesh turned;
         // Face the camera: the camera looks along -(1,1) in the ground plane.
         turned.Append(name, RZ(-Pi / 4));

@@ -250,7 +250,9 @@ void Antigrav(Mesh& m, int frame, const Style& st, const Mats& k) {
     // The glow beneath: an emitter ring, a cone of light and a bright spot on the ground.
     m.Torus(T(0, 0, z0 - 0.005), 0.15, 0.03, 20, k.glow);
     m.Cyl(T(0, 0, z0 - 0.02), 0.12, 0.12, 0.02, 20, k.glow);
-    int beam = m.M({{0, 0, 0}, 0, 1, st.glow * (0.55 + 0.1 * Sin(ph * 2)), false, true});
+    Mat spot{{0, 0, 0}, 0, 1, st.glow * (0.75 + 0.15 * Sin(ph * 2)), false, true};
+    spot.dither = true;
+    int beam = m.M(spot);
     m.Cyl(T(0, 0, 0.004), 0.2 + 0.02 * Sin(ph), 0.2 + 0.02 * Sin(ph), 0.003, 20, beam);
 }
 
@@ -276,14 +278,16 @@ struct WMats {
 
 WMats MakeWMats(Mesh& m, double flash, Col flashCol) {
     WMats k;
-    k.body = m.M({Rgb(104, 108, 112), 0.35, 20, {}, false, false});
-    k.dark = m.M({Rgb(46, 48, 52), 0.3, 16, {}, false, false});
+    k.body = m.M({Rgb(124, 128, 132), 0.35, 20, {}, false, false});
+    k.dark = m.M({Rgb(58, 60, 66), 0.3, 16, {}, false, false});
     k.metal = m.M({Rgb(150, 154, 160), 0.7, 40, {}, false, false});
     k.barrel = m.M({Rgb(62, 64, 70), 0.6, 30, {}, false, false});
     k.plate = m.M({Rgb(150, 150, 150), 0.3, 16, {}, true, false});
-    k.flash = m.M({{0, 0, 0}, 0, 1, flashCol * flash, false, true});
-    k.flash2 = m.M({{0, 0, 0}, 0, 1, Lerp(flashCol, Col{1, 1, 0.9}, 0.7) * flash, false, true});
-    k.hot = m.M({{0, 0, 0}, 0, 1, Col{1, 0.5, 0.2} * flash, false, true});
+    // Flashes stay bright and shrink as they fade.
+    double glow = 0.75 + 0.25 * flash;
+    k.flash = m.M({{0, 0, 0}, 0, 1, flashCol * glow, false, true});
+    k.flash2 = m.M({{0, 0, 0}, 0, 1, Lerp(flashCol, Col{1, 1, 0.9}, 0.7) * glow, false, true});
+    k.hot = m.M({{0, 0, 0}, 0, 1, Col{1, 0.55, 0.2} * glow, false, true});
     return k;
 }
 
@@ -358,7 +362,14 @@ Mesh Weapon(int kind, int f) {
             for (int i = 0; i < 3; ++i) m.Torus(T(0.14 + 0.07 * i - rc, 0, 0.12) * RY(Pi / 2), 0.03, 0.011, 12, k.dark);
             int lens = m.M({Rgb(120, 20, 30), 0.9, 50, Rgb(255, 60, 80) * (0.45 + 0.55 * fl), false, true});
             m.Sphere(T(0.4 - rc, 0, 0.12), 0.035, 12, lens);
-            if (fl > 0) m.Sphere(T(0.43, 0, 0.12), 0.05 + 0.06 * fl, 12, k.flash2);
+            if (fl > 0) {
+                m.Sphere(T(0.42, 0, 0.12), 0.02 + 0.03 * fl, 12, k.flash2);
+                for (int i = 0; i < 4; ++i) {
+                    double a = Pi / 4 + Pi / 2 * i;
+                    Rod(m, V3{0.42, 0, 0.12}, V3{0.42, 0.09 * fl * Cos(a), 0.12 + 0.09 * fl * Sin(a)}, 0.01, 0, 6, k.flash);
+                }
+                Rod(m, V3{0.42, 0, 0.12}, V3{0.42 + 0.16 * fl, 0, 0.12}, 0.014, 0, 6, k.flash2);
+            }
             break;
         }
         case 4: {  // nuke thrower: short fat flared muzzle and a glowing canister

@@ -10,8 +10,8 @@ namespace {
 constexpr double Kx = 50, Ky = 29, Kz = 57.6;
 const V3 ViewDir{0.57602, 0.57602, 0.58};              // towards the camera
 const V3 SunDir = Norm(V3{-0.575, 0.287, 0.766});      // from the upper left of the screen, high
-const Col Ambient{0.34, 0.37, 0.46};
-const Col Sun{0.92, 0.84, 0.70};
+const Col Ambient{0.40, 0.43, 0.52};
+const Col Sun{1.0, 0.92, 0.78};
 const Col Outline{0.07, 0.065, 0.08};
 const Col ShadowCol{0.05, 0.06, 0.09};
 
@@ -356,7 +356,7 @@ Render Draw(const Mesh& mesh, const View& v) {
 
 namespace {
 struct PixelSums {
-    int geom = 0, marks = 0;
+    int geom = 0, marks = 0, dither = 0;
     Col sum, markLight, markSpec;
     double shade = 0;
 };
@@ -368,6 +368,7 @@ PixelSums Sum(const Render& r, const Mesh& mesh, int x, int y) {
             if (r.mat[k] >= 0) {
                 ++p.geom;
                 p.sum = p.sum + Col{r.col[k].r, r.col[k].g, r.col[k].b};
+                if (mesh.mats[size_t(r.mat[k])].dither) ++p.dither;
                 if (mesh.mats[size_t(r.mat[k])].mark && !r.light.empty()) {
                     ++p.marks;
                     p.markLight = p.markLight + Col{r.light[k].r, r.light[k].g, r.light[k].b};
@@ -389,6 +390,7 @@ Pic Resolve(const Render& r, const Mesh& mesh, const View& v) {
             double cov = s.geom / all;
             double sh = r.shade.empty() ? 0 : r.shade[size_t(y) * v.w + x] / 255.0;
             shadow[size_t(y) * v.w + x] = sh * (1 - cov) + cov;
+            if (s.dither * 2 > s.geom && ((x + y) & 1)) continue;
             if (cov >= 0.45) {
                 Col avg = s.sum * (1.0 / s.geom);
                 p.set(x, y, Lerp(Outline, avg, 0.35 + 0.65 * Smooth(0.45, 1.0, cov)));

@@ -32,6 +32,7 @@ struct Mat {
     Col emit{0, 0, 0};
     bool mark = false;      // a side-colour plate
     bool noCast = false;    // casts no shadow (glows, flashes)
+    bool dither = false;    // shows on every other pixel (light on the ground)
 };
 
 struct Tri {
