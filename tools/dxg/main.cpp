@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     sheet->add_option("--max-cell", opt.maxCell, "Scale items down to fit this many pixels");
     sheet->add_option("--first", opt.first, "First item");
     sheet->add_option("--zoom", opt.zoom, "Enlarge every item this many times");
+    sheet->add_flag("--trim", opt.trim, "Show only the box that holds all the shown pixels");
     sheet->add_option("--count", opt.count, "Number of items");
 
     auto* unpack = app.add_subcommand("unpack", "Every item to NNNN.png plus list.json");

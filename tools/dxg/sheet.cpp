@@ -60,6 +60,18 @@ RgbaImage ContactSheet(const std::vector<Image>& items, const SheetOptions& opt)
         cw = std::max(cw, items[size_t(i)].width);
         ch = std::max(ch, items[size_t(i)].height);
     }
+    // The region shown of every item: the whole picture, or the union of the crop boxes.
+    int rx0 = 0, ry0 = 0;
+    if (opt.trim) {
+        int x0 = cw, y0 = ch, x1 = 0, y1 = 0;
+        for (int i = first; i < last; ++i) {
+            const Image& m = items[size_t(i)];
+            if (m.cropW == 0) continue;
+            x0 = std::min(x0, m.cropX), y0 = std::min(y0, m.cropY);
+            x1 = std::max(x1, m.cropX + m.cropW), y1 = std::max(y1, m.cropY + m.cropH);
+        }
+        if (x1 > x0 && y1 > y0) rx0 = x0, ry0 = y0, cw = x1 - x0, ch = y1 - y0;
+    }
     double scale = 1;
     if (opt.maxCell > 0 && std::max(cw, ch) > opt.maxCell) scale = double(opt.maxCell) / std::max(cw, ch);
     if (opt.zoom > 1) scale = opt.zoom;
@@ -81,11 +93,11 @@ RgbaImage ContactSheet(const std::vector<Image>& items, const SheetOptions& opt)
         int c = (i - first) % cols, r = (i - first) / cols;
         int ox = c * cellW + 2, oy = r * cellH + 13;
         Number(img, ox, oy - 12, i);
-        int w = std::max(1, int(m.width * scale)), h = std::max(1, int(m.height * scale));
+        int w = std::max(1, int(std::min(cw, m.width - rx0) * scale)), h = std::max(1, int(std::min(ch, m.height - ry0) * scale));
         std::vector<uint16_t> full = FullPixels(m);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                int sx = std::min(m.width - 1, int(x / scale)), sy = std::min(m.height - 1, int(y / scale));
+                int sx = std::min(m.width - 1, rx0 + int(x / scale)), sy = std::min(m.height - 1, ry0 + int(y / scale));
                 uint16_t p = full[size_t(sy) * m.width + sx];
                 if (m.transparent && p == m.key) continue;
                 int rr = (p >> 11) & 31, gg = (p >> 5) & 63, bb = p & 31;

@@ -17,6 +17,7 @@ struct SheetOptions {
     int maxCell = 0;       // items larger than this (either side) are scaled down to fit; 0: never
     int first = 0, count = -1;
     int zoom = 1;          // whole-number enlargement for close looks
+    bool trim = false;     // show only the box that holds every shown item's pixels
 };
 // Items on a dark grey ground in a grid, each under its number; transparent pixels show the ground.
 RgbaImage ContactSheet(const std::vector<Image>& items, const SheetOptions& opt);
