@@ -112,7 +112,7 @@ tv::Image BlastFrame(const Blast& b, int frame, int size, const std::string& nam
     double t = (frame - startFrame + 1) / double(20 - startFrame);  // 0..1 over the life
     double grow = 1 - (1 - t) * (1 - t) * (1 - t);
     double r = b.radius * (0.25 + 0.75 * grow);
-    double heat = Clamp(1.2 - t / b.smokeFrom);
+    double heat = Clamp(1.3 - t / b.smokeFrom);
     double c0 = size / 2.0;
     // Sparks: bright dots flying out.
     std::vector<std::pair<double, double>> sparks;
@@ -132,10 +132,12 @@ tv::Image BlastFrame(const Blast& b, int frame, int size, const std::string& nam
         // Hollow out the cloud as it thins.
         double thin = Clamp((t - 0.55) * 2.2);
         if (n < thin * 0.85 + (d / edge) * thin * 0.3) return {};
-        double core = Clamp(1 - d / edge) * heat + (n - 0.5) * 0.4;
+        double fall = Clamp(1 - d / edge);
+        double core = Sqrt(fall) * heat * 1.25 + (n - 0.5) * 0.5;
         Col c;
-        if (core > 0.7) c = Lerp(b.warm, b.hot, Clamp((core - 0.7) / 0.3));
-        else if (core > 0.3) c = Lerp(Lerp(b.smoke, b.warm, heat), b.warm, (core - 0.3) / 0.4);
+        if (core > 0.8) c = Lerp(Rgb(255, 210, 90), b.hot, Clamp((core - 0.8) / 0.2));
+        else if (core > 0.55) c = Lerp(b.warm, Rgb(255, 210, 90), (core - 0.55) / 0.25);
+        else if (core > 0.3) c = Lerp(Lerp(b.smoke, Rgb(150, 40, 20), heat), b.warm, (core - 0.3) / 0.25);
         else c = b.smoke * (0.7 + 0.5 * n);
         return {true, c};
     }, 0.3, size > 100 ? 2 : 3);
@@ -155,11 +157,11 @@ Items BuildBooms(int threads) {
     static const Blast blasts[7] = {
         {},
         {92, Rgb(255, 250, 210), Rgb(255, 140, 30), Rgb(70, 64, 60), 0.6, 16, 101},   // big: units and blasts
-        {14, Rgb(255, 250, 200), Rgb(255, 180, 60), Rgb(110, 104, 96), 0.35, 6, 102}, // machine gun
-        {30, Rgb(255, 240, 180), Rgb(240, 110, 30), Rgb(90, 80, 70), 0.5, 8, 103},    // cannon
+        {18, Rgb(255, 250, 200), Rgb(255, 180, 60), Rgb(110, 104, 96), 0.35, 6, 102}, // machine gun
+        {36, Rgb(255, 240, 180), Rgb(240, 110, 30), Rgb(90, 80, 70), 0.5, 8, 103},    // cannon
         {22, Rgb(255, 230, 240), Rgb(255, 60, 100), Rgb(120, 60, 80), 0.45, 10, 104}, // laser
         {30, Rgb(240, 255, 220), Rgb(110, 240, 70), Rgb(130, 134, 126), 0.25, 6, 105},// nuke burst, then the smoke puff
-        {38, Rgb(255, 250, 200), Rgb(255, 120, 20), Rgb(80, 74, 70), 0.55, 12, 106},  // rocket hit
+        {44, Rgb(255, 250, 200), Rgb(255, 120, 20), Rgb(80, 74, 70), 0.55, 12, 106},  // rocket hit
     };
     static const char* names[7] = {"", "big blast", "bullet hit", "cannon burst", "laser burst", "nuke burst / rocket puff", "rocket burst"};
     ParallelFor(120, threads, [&](int i) {

@@ -402,18 +402,18 @@ Mesh FactoryHall(int product) {
     m.Cyl(T(cx - 0.22, cy - 0.2, 1.2), 0.055, 0.055, 0.04, 12, dark);
     if (product < 1) return m;
     // The product on a plinth at the front corner: the factory's sign.
-    m.Cyl(T(0.3, 0.3, 0), 0.13, 0.12, 0.08, 16, band);
+    m.Cyl(T(0.3, 0.3, 0), 0.15, 0.14, 0.12, 16, band);
     Mesh prod;
     Xf px;
     if (product <= 4) {
         prod = Chassis(product, 0, SkinStyle(1));
-        px = T(0.3, 0.3, 0.08) * S(0.4) * RZ(HeadingYaw(8));
+        px = T(0.3, 0.3, 0.12) * S(0.5) * RZ(HeadingYaw(8));
     } else if (product <= 9) {
         prod = Weapon(product - 4, 0);
-        px = T(0.3, 0.3, 0.08) * S(0.75) * RZ(HeadingYaw(8));
+        px = T(0.3, 0.3, 0.12) * S(1.0) * RZ(HeadingYaw(8));
     } else {
         prod = Weapon(product - 4, 0);
-        px = T(0.3, 0.3, 0.08) * S(1.1) * RZ(HeadingYaw(8));
+        px = T(0.3, 0.3, 0.12) * S(1.4) * RZ(HeadingYaw(8));
     }
     m.Append(prod, px);
     return m;

@@ -337,7 +337,7 @@ Mesh Weapon(int kind, int f) {
                 double y = 0.035 * s;
                 Rod(m, V3{0.06 - rc, y, 0.1}, V3{0.4 - rc, y, 0.1}, 0.017, 0.017, 8, k.barrel);
                 Rod(m, V3{0.33 - rc, y, 0.1}, V3{0.4 - rc, y, 0.1}, 0.024, 0.024, 8, k.dark);
-                if (f > 0 && f < 12 && rc == 0) FlashStar(m, V3{0.43, y, 0.1}, 0.09 * (0.4 + fl), k);
+                if (f > 0 && f < 12 && rc == 0) FlashStar(m, V3{0.43, y, 0.1}, 0.13 * (0.4 + fl), k);
             }
             m.Box(T(0.02, -0.1, 0.09), 0.1, 0.05, 0.06, k.dark);  // ammo box
             m.Box(T(0.08, 0, 0.15), 0.1, 0.05, 0.03, k.metal);
@@ -351,7 +351,7 @@ Mesh Weapon(int kind, int f) {
             Rod(m, V3{0.12 - rc, 0, 0.1}, V3{0.47 - rc, 0, 0.1}, 0.04, 0.035, 14, k.barrel);
             Rod(m, V3{0.1 - rc, 0, 0.1}, V3{0.18 - rc, 0, 0.1}, 0.055, 0.05, 14, k.dark);
             m.Box(T(0.48 - rc, 0, 0.1), 0.06, 0.1, 0.06, k.dark);
-            FlashStar(m, V3{0.55, 0, 0.1}, 0.16 * fl, k);
+            FlashStar(m, V3{0.55, 0, 0.1}, 0.26 * fl, k);
             break;
         }
         case 3: {  // laser: slim emitter with cooling rings and a glowing lens
@@ -382,7 +382,7 @@ Mesh Weapon(int kind, int f) {
             Rod(m, V3{-0.13, -0.045, 0.2}, V3{-0.13, 0.045, 0.2}, 0.054, 0.054, 12, glow);
             int haz = m.M({Rgb(230, 190, 30), 0.3, 16, {}, false, false});
             m.Box(T(0.2 - rc, 0, 0.17), 0.06, 0.03, 0.02, haz);
-            FlashStar(m, V3{0.4, 0, 0.11}, 0.15 * fl, k);
+            FlashStar(m, V3{0.42, 0, 0.11}, 0.24 * fl, k);
             break;
         }
         case 5: {  // rocket pod: six tubes, red warheads; the pod stays put, the launch shows as fire
@@ -402,7 +402,7 @@ Mesh Weapon(int kind, int f) {
                     if (!fired) m.Cyl(pod * T(0.16, y, z) * RY(Pi / 2), 0.022, 0, 0.04, 8, war);
                 }
             if (fl > 0) {
-                FlashStar(m, pod.P(V3{0.2, 0, 0.035}), 0.12 * fl, k);
+                FlashStar(m, pod.P(V3{0.2, 0, 0.035}), 0.18 * fl, k);
                 m.Sphere(pod * T(-0.2, 0, 0.0), 0.05 + 0.05 * fl, 10, k.hot);
             }
             break;
