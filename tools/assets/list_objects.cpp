@@ -376,30 +376,42 @@ Mesh Object(int item) {
 
 Mesh FactoryHall(int product) {
     Mesh m;
-    int wall = Plain(m, Rgb(128, 124, 112));
-    int roof = Plain(m, Rgb(92, 96, 100), 0.4, 20);
+    int wall = Plain(m, Rgb(136, 130, 116));
+    int roof = Plain(m, Rgb(96, 100, 106), 0.4, 20);
+    int glass = m.M({Rgb(70, 110, 150), 0.9, 60, Rgb(20, 36, 50), false, false});
     int dark = Plain(m, Rgb(36, 36, 38));
+    int rib = Plain(m, Rgb(104, 100, 90));
     static const Col groups[3] = {Rgb(60, 110, 200), Rgb(200, 60, 40), Rgb(60, 170, 90)};
     Col gc = groups[product <= 4 ? 0 : product <= 9 ? 1 : 2];
     int band = Plain(m, gc, 0.3);
-    double cx = -0.1, cy = -0.1, sx = 0.72, sy = 0.72, wh = 0.48, ridge = 0.98;
+    // A works hall with a sawtooth roof whose glazed faces look towards +y; the ridges reach the
+    // height where the beacon stands.
+    double cx = -0.1, cy = -0.1, sx = 0.74, sy = 0.74, wh = 0.56, tooth = 0.36;
     m.Box(T(cx, cy, wh / 2), sx, sy, wh, wall);
-    m.Box(T(cx, cy, wh - 0.05), sx + 0.01, sy + 0.01, 0.05, band);
-    // Gabled roof, ridge along x.
-    std::vector<std::pair<double, double>> gable = {{-sy / 2 - 0.03, 0}, {sy / 2 + 0.03, 0}, {0, ridge - wh}};
-    {
-        Xf g;  // the gable's plane is y-z, extruded along x
+    m.Box(T(cx, cy, wh - 0.04), sx + 0.01, sy + 0.01, 0.06, band);
+    for (int k = 0; k < 4; ++k) {  // pilasters
+        double a = -sx / 2 + sx * (k + 0.5) / 4;
+        m.Box(T(cx + sx / 2 + 0.006, cy + a, wh / 2 - 0.03), 0.012, 0.035, wh - 0.06, rib);
+    }
+    const int teeth = 3;
+    double tw = sy / teeth;
+    for (int k = 0; k < teeth; ++k) {
+        double y0 = cy - sy / 2 + tw * k;
+        std::vector<std::pair<double, double>> prof = {{0, 0}, {tw, 0}, {tw, tooth}};
+        Xf g;  // profile in the y-z plane, extruded along x
         g.cx = {0, 1, 0};
         g.cy = {0, 0, 1};
         g.cz = {1, 0, 0};
-        g.t = {cx - sx / 2 - 0.02, cy, wh};
-        m.Prism(g, gable, sx + 0.04, roof);
+        g.t = {cx - sx / 2, y0, wh};
+        m.Prism(g, prof, sx, roof);
+        m.Box(T(cx, y0 + tw + 0.004, wh + tooth * 0.5), sx - 0.06, 0.008, tooth * 0.7, glass);
     }
-    // Big door facing +y, chimney at the back.
-    m.Box(T(cx + 0.08, cy + sy / 2 + 0.005, 0.17), 0.28, 0.012, 0.34, dark);
-    m.Box(T(cx + 0.08, cy + sy / 2 + 0.011, 0.35), 0.32, 0.01, 0.03, band);
-    m.Cyl(T(cx - 0.22, cy - 0.2, 0.3), 0.05, 0.045, 0.95, 12, Plain(m, Rgb(110, 90, 80)));
-    m.Cyl(T(cx - 0.22, cy - 0.2, 1.2), 0.055, 0.055, 0.04, 12, dark);
+    // Roll-up door facing +y, a chimney at the back.
+    m.Box(T(cx + 0.1, cy + sy / 2 + 0.005, 0.2), 0.3, 0.012, 0.4, dark);
+    for (int k = 0; k < 6; ++k) m.Box(T(cx + 0.1, cy + sy / 2 + 0.012, 0.04 + 0.065 * k), 0.28, 0.004, 0.01, rib);
+    m.Box(T(cx + 0.1, cy + sy / 2 + 0.012, 0.43), 0.34, 0.012, 0.03, band);
+    m.Cyl(T(cx - 0.25, cy - 0.22, 0.5), 0.05, 0.045, 0.75, 12, Plain(m, Rgb(110, 90, 80)));
+    m.Cyl(T(cx - 0.25, cy - 0.22, 1.2), 0.055, 0.055, 0.04, 12, dark);
     if (product < 1) return m;
     // The product on a plinth at the front corner: the factory's sign.
     m.Cyl(T(0.3, 0.3, 0), 0.15, 0.14, 0.12, 16, band);
