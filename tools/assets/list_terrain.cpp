@@ -110,10 +110,13 @@ void Details(Family f, double s, double t, int variant, Col& c) {
             default: break;
         }
     }
-    // A faint tint in the middle of the cell breaks up large areas.
+    // Inside the cell each variant has its own mottling and tint, faded out towards the edges so
+    // that neighbours still meet seamlessly: large areas do not repeat cell by cell.
     double edge = std::max(std::abs(s), std::abs(t));
-    double blob = (1 - Smooth(0.15, 0.45, edge)) * (Rand01(uint32_t(f), uint32_t(variant), 99) - 0.5) * 0.12;
-    c = c * (1 + blob);
+    double win = 1 - Smooth(0.3, 0.48, edge);
+    uint32_t vs = uint32_t(f) * 977u + uint32_t(variant) * 131u + 5u;
+    double mottle = Noise2(s * 9 + 20, t * 9 + 20, vs) * 0.65 + Noise2(s * 23 + 40, t * 23 + 40, vs + 1) * 0.35 - 0.5;
+    c = c * (1 + win * mottle * 0.12);
 }
 
 Col Shade(Ground g0, double hs, double ht, double relief) {
