@@ -120,9 +120,18 @@ void MetalLegs(Mesh& m, int frame, const Style& st, const Mats& k) {
     m.Box(T(0.15, 0, hipZ + 0.07), 0.05, 0.2, 0.08, k.accent);
     m.Sphere(T(0.18, 0.07, hipZ + 0.12), 0.025, 8, k.lens);
     m.Sphere(T(0.18, -0.07, hipZ + 0.12), 0.025, 8, k.lens);
+    // Twin exhausts at the back, a sensor bar under the chin.
+    for (int s = -1; s <= 1; s += 2) {
+        Rod(m, V3{-0.17, 0.09 * s, hipZ + 0.02}, V3{-0.19, 0.09 * s, MountZ + 0.02}, 0.025, 0.025, 8, k.metal);
+        m.Cyl(T(-0.19, 0.09 * s, MountZ + 0.02), 0.03, 0.03, 0.015, 8, k.dark);
+    }
+    m.Box(T(0.17, 0, hipZ + 0.02), 0.04, 0.16, 0.03, k.dark);
     for (int s = -1; s <= 1; s += 2) {
         double fx, fz, bob;
         Gait(frame, 0.14, 0.08, fx, fz, bob, s);
+        // Armour skirt over the hip joint.
+        m.Box(T(0.0, 0.285 * s, hipZ + 0.05) * RX(0.25 * s), 0.2, 0.025, 0.15, k.paint);
+        m.Box(T(0.0, 0.3 * s, hipZ + 0.1) * RX(0.25 * s), 0.12, 0.012, 0.025, k.accent);
         double y = 0.2 * s;
         V3 hip{0, y, hipZ};
         V3 foot{fx, y * 1.05, 0.06 + fz};
@@ -133,8 +142,10 @@ void MetalLegs(Mesh& m, int frame, const Style& st, const Mats& k) {
         Rod(m, hip + V3{-0.06, 0, -0.02}, knee * 0.5 + foot * 0.5 + V3{-0.05, 0, 0}, 0.018, 0.018, 6, k.metal);
         Joint(m, st, hip, 0.08, 0.14, k.metal);
         Joint(m, st, knee, 0.065, 0.13, k.metal);
-        m.Box(T(foot.x + 0.03, foot.y, foot.z - 0.035), 0.26, 0.15, 0.06, k.rubber);
-        m.Box(T(foot.x + 0.14, foot.y, foot.z - 0.03), 0.05, 0.16, 0.04, k.accent);
+        m.Box(T(foot.x + 0.02, foot.y, foot.z - 0.035), 0.22, 0.15, 0.06, k.rubber);
+        for (int c = -1; c <= 1; ++c)  // three toes and a heel spur
+            m.Box(T(foot.x + 0.16, foot.y + 0.05 * c, foot.z - 0.04) * RZ(0.3 * c), 0.09, 0.035, 0.045, k.accent);
+        m.Box(T(foot.x - 0.11, foot.y, foot.z - 0.04), 0.06, 0.05, 0.04, k.metal);
     }
 }
 
@@ -163,6 +174,8 @@ void AndroidLegs(Mesh& m, int frame, const Style& st, const Mats& k) {
             Beam(m, knee, foot, 0.045, 0.05, V3{0, 1, 0}, k.paint);
         }
         m.Sphere(T(knee.x, knee.y, knee.z), 0.034, 8, k.metal);
+        m.Box(T(knee.x + 0.03, knee.y, knee.z), 0.02, 0.045, 0.05, k.accent);
+        m.Box(T(0.0, 0.12 * s, hipZ + 0.02) * RX(0.3 * s), 0.1, 0.015, 0.08, k.paint);
         m.Sphere(T(hip.x, hip.y, hip.z), 0.038, 8, k.metal);
         m.Box(T(foot.x + 0.03, foot.y, foot.z - 0.02), 0.12, 0.06, 0.035, k.rubber);
     }
