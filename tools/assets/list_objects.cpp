@@ -140,6 +140,15 @@ Mesh BaseStorey(int gate) {
     m.Box(T(gx + gw / 2 + 0.04, W / 2 + 0.02, 0.3), 0.05, 0.03, 0.56, stripe);
     // Slit windows facing +x
     for (int i = 0; i < 3; ++i) m.Box(T(W / 2 + 0.012, -0.5 + 0.5 * i, H * 0.62), 0.01, 0.26, 0.05, light);
+    // Roof of the top storey: a landing ring, vents and a hatch (low enough that the storey above
+    // hides them on the lower copies).
+    m.Torus(T(0.25, 0.2, H + 0.005) * S(1, 1, 0.15), 0.3, 0.03, 28, stripe);
+    m.Box(T(0.25, 0.2, H + 0.006), 0.22, 0.04, 0.01, stripe);
+    for (int i = 0; i < 2; ++i) {
+        m.Box(T(-0.45, -0.3 + 0.4 * i, H + 0.05), 0.2, 0.14, 0.1, rib);
+        m.Box(T(-0.45, -0.3 + 0.4 * i, H + 0.102), 0.16, 0.1, 0.006, dark);
+    }
+    m.Box(T(-0.1, -0.55, H + 0.02), 0.24, 0.24, 0.04, door);
     return m;
 }
 
@@ -150,17 +159,19 @@ Mesh Beacon(int frame) {
     int post = Plain(m, Rgb(80, 84, 88), 0.4, 20);
     int cap = Plain(m, Rgb(40, 40, 44));
     int lamp = m.M({Rgb(90, 20, 10), 0.8, 40, Rgb(255, 70, 30) * (0.25 + 0.9 * b), false, true});
-    m.Cyl(T(0, 0, 0), 0.08, 0.07, 0.04, 12, cap);
-    m.Cyl(T(0, 0, 0.04), 0.025, 0.02, 0.22, 8, post);
-    m.Sphere(T(0, 0, 0.29), 0.05, 12, lamp);
-    m.Cyl(T(0, 0, 0.335), 0.03, 0.0, 0.04, 8, cap);
+    m.Cyl(T(0, 0, 0), 0.13, 0.11, 0.05, 12, cap);
+    m.Cyl(T(0, 0, 0.05), 0.035, 0.03, 0.36, 8, post);
+    m.Cyl(T(0, 0, 0.4), 0.06, 0.06, 0.03, 12, cap);
+    m.Sphere(T(0, 0, 0.5), 0.075, 14, lamp);
+    for (int i = 0; i < 4; ++i) Rod(m, V3{0.06 * Cos(Pi / 2 * i), 0.06 * Sin(Pi / 2 * i), 0.43}, V3{0.06 * Cos(Pi / 2 * i), 0.06 * Sin(Pi / 2 * i), 0.57}, 0.006, 0.006, 4, cap);
+    m.Cyl(T(0, 0, 0.57), 0.07, 0.0, 0.05, 10, cap);
     if (b > 0.4) {
         int halo = m.M({{0, 0, 0}, 0, 1, Rgb(255, 150, 80) * b, false, true});
         for (int i = 0; i < 4; ++i) {
             double a = Pi / 4 + Pi / 2 * i;
-            Rod(m, V3{0, 0, 0.29}, V3{0.16 * b * Cos(a), 0.16 * b * Sin(a), 0.29}, 0.012, 0, 6, halo);
+            Rod(m, V3{0, 0, 0.5}, V3{0.26 * b * Cos(a), 0.26 * b * Sin(a), 0.5}, 0.016, 0, 6, halo);
         }
-        Rod(m, V3{0, 0, 0.29}, V3{0, 0, 0.29 + 0.2 * b}, 0.012, 0, 6, halo);
+        Rod(m, V3{0, 0, 0.5}, V3{0, 0, 0.5 + 0.3 * b}, 0.016, 0, 6, halo);
     }
     return m;
 }
