@@ -1,0 +1,147 @@
+#include "core.h"
+
+#include <atomic>
+#include <thread>
+
+namespace art {
+
+namespace {
+// sin on [-pi/2, pi/2] by its series; exact enough for pictures, identical everywhere.
+double SinSeries(double x) {
+    double x2 = x * x, term = x, sum = x;
+    for (int k = 1; k <= 10; ++k) {
+        term *= -x2 / double((2 * k) * (2 * k + 1));
+        sum += term;
+    }
+    return sum;
+}
+}  // namespace
+
+double Sin(double x) {
+    double turns = std::nearbyint(x / (2 * Pi));
+    x -= turns * 2 * Pi;  // now -pi..pi
+    if (x > Pi / 2) x = Pi - x;
+    if (x < -Pi / 2) x = -Pi - x;
+    return SinSeries(x);
+}
+double Cos(double x) { return Sin(x + Pi / 2); }
+
+double PowInt(double b, int e) {
+    double r = 1;
+    while (e > 0) {
+        if (e & 1) r *= b;
+        b *= b;
+        e >>= 1;
+    }
+    return r;
+}
+
+uint16_t To565(Col c) {
+    int r = int(Clamp(c.r) * 31 + 0.5), g = int(Clamp(c.g) * 63 + 0.5), b = int(Clamp(c.b) * 31 + 0.5);
+    uint16_t v = uint16_t((r << 11) | (g << 5) | b);
+    if (v == Key) v = 0xF83F;  // a hair of green off pure magenta
+    return v;
+}
+
+uint32_t Hash(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    uint32_t h = 0x9E3779B9u ^ a;
+    auto mix = [&h](uint32_t v) {
+        h ^= v + 0x7F4A7C15u + (h << 6) + (h >> 2);
+        h *= 0x85EBCA6Bu;
+        h ^= h >> 13;
+        h *= 0xC2B2AE35u;
+        h ^= h >> 16;
+    };
+    mix(b);
+    mix(c);
+    mix(d);
+    mix(a * 0x27D4EB2Du);
+    return h;
+}
+double Rand01(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (Hash(a, b, c, d) >> 8) / double(1u << 24); }
+
+double PeriodicNoise(double u, double v, int period, uint32_t seed) {
+    double fu = std::floor(u), fv = std::floor(v);
+    int iu = int(fu), iv = int(fv);
+    double tu = u - fu, tv = v - fv;
+    tu = tu * tu * (3 - 2 * tu);
+    tv = tv * tv * (3 - 2 * tv);
+    auto at = [&](int a, int b) {
+        a = ((a % period) + period) % period;
+        b = ((b % period) + period) % period;
+        return Rand01(uint32_t(a), uint32_t(b), seed, uint32_t(period));
+    };
+    double a = Mix(at(iu, iv), at(iu + 1, iv), tu);
+    double b = Mix(at(iu, iv + 1), at(iu + 1, iv + 1), tu);
+    return Mix(a, b, tv);
+}
+
+double TorusFbm(double u, double v, int basePeriod, int octaves, uint32_t seed) {
+    double sum = 0, amp = 0.5, norm = 0;
+    int p = basePeriod;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amp * PeriodicNoise(u * p, v * p, p, seed + uint32_t(o) * 101u);
+        norm += amp;
+        amp *= 0.5;
+        p *= 2;
+    }
+    return sum / norm;
+}
+
+double Noise2(double x, double y, uint32_t seed) {
+    double fx = std::floor(x), fy = std::floor(y);
+    int ix = int(fx), iy = int(fy);
+    double tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    auto at = [&](int a, int b) { return Rand01(uint32_t(a + 100000), uint32_t(b + 100000), seed, 7); };
+    return Mix(Mix(at(ix, iy), at(ix + 1, iy), tx), Mix(at(ix, iy + 1), at(ix + 1, iy + 1), tx), ty);
+}
+
+tv::Image ToImage(const std::string& name, const Pic& p, bool transparent) {
+    std::vector<uint16_t> full(size_t(p.w) * p.h, Key);
+    for (size_t i = 0; i < full.size(); ++i)
+        if (p.on[i] || !transparent) full[i] = To565(p.c[i]);
+    return tv::MakeImage(name, p.w, p.h, full, Key, transparent);
+}
+
+tv::Image EmptyImage(const std::string& name, int w, int h) {
+    std::vector<uint16_t> full(size_t(w) * h, Key);
+    return tv::MakeImage(name, w, h, full, Key, true);
+}
+
+double Bayer(int x, int y) {
+    static constexpr int M[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (M[y & 3][x & 3] + 0.5) / 16.0;
+}
+
+void ParallelFor(int n, int threads, const std::function<void(int)>& fn) {
+    if (threads <= 1 || n <= 1) {
+        for (int i = 0; i < n; ++i) fn(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    int t = threads < n ? threads : n;
+    for (int k = 0; k < t; ++k)
+        pool.emplace_back([&] {
+            for (int i = next++; i < n; i = next++) fn(i);
+        });
+    for (auto& th : pool) th.join();
+}
+
+// In integers so that the partition of the plane is exact: S and T are the lattice coordinates
+// of the pixel centre scaled by 5800; the cell is the half-open square [-2900, 2900).
+bool InDiamond(int x, int y) {
+    int px = 2 * x + 1 - 100, py = 2 * y + 1 - 58;
+    int s = px * 29 + py * 50, t = py * 50 - px * 29;
+    return s >= -2900 && s < 2900 && t >= -2900 && t < 2900;
+}
+
+void DiamondST(double px, double py, double& s, double& t) {
+    double X = px - 50, Y = py - 29;
+    s = (X / 50 + Y / 29) / 2;
+    t = (Y / 29 - X / 50) / 2;
+}
+
+}  // namespace art
