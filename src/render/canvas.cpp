@@ -11,6 +11,9 @@ const Image* Item(const ImageList& list, int item) {
     return &list[static_cast<size_t>(item)];
 }
 
+// x / 255 for 0 <= x < 65535 without a division.
+inline int Div255(int x) { return (x + 1 + (x >> 8)) >> 8; }
+
 inline uint16_t AddPixel(uint16_t d, uint16_t s, int strength) {
     int r = (d >> 11) + ((s >> 11) * strength) / 255;
     int g = ((d >> 5) & 63) + (((s >> 5) & 63) * strength) / 255;
@@ -18,11 +21,19 @@ inline uint16_t AddPixel(uint16_t d, uint16_t s, int strength) {
     return uint16_t((std::min(r, 31) << 11) | (std::min(g, 63) << 5) | std::min(b, 31));
 }
 
+// The same for strengths up to 1040, where every product stays below 65535.
+inline uint16_t AddPixelFast(uint16_t d, uint16_t s, int strength) {
+    int r = (d >> 11) + Div255((s >> 11) * strength);
+    int g = ((d >> 5) & 63) + Div255(((s >> 5) & 63) * strength);
+    int b = (d & 31) + Div255((s & 31) * strength);
+    return uint16_t((std::min(r, 31) << 11) | (std::min(g, 63) << 5) | std::min(b, 31));
+}
+
 inline uint16_t BlendPixel(uint16_t d, uint16_t s, int a) {
     int ia = 255 - a;
-    int r = ((s >> 11) * a + (d >> 11) * ia) / 255;
-    int g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * ia) / 255;
-    int b = ((s & 31) * a + (d & 31) * ia) / 255;
+    int r = Div255((s >> 11) * a + (d >> 11) * ia);
+    int g = Div255(((s >> 5) & 63) * a + ((d >> 5) & 63) * ia);
+    int b = Div255((s & 31) * a + (d & 31) * ia);
     return uint16_t((r << 11) | (g << 5) | b);
 }
 
@@ -84,7 +95,10 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
 void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
     const Image* img = Item(list, item);
     if (!img || strength <= 0) return;
-    Stretch(px_.data(), *img, r, [strength](uint16_t d, uint16_t s) { return AddPixel(d, s, strength); });
+    if (strength <= 1040)
+        Stretch(px_.data(), *img, r, [strength](uint16_t d, uint16_t s) { return AddPixelFast(d, s, strength); });
+    else
+        Stretch(px_.data(), *img, r, [strength](uint16_t d, uint16_t s) { return AddPixel(d, s, strength); });
 }
 
 void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {

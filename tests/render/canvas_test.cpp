@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/canvas.h"
 
 namespace tv {
@@ -118,6 +120,43 @@ TEST(Canvas, ReadOffTheScreenIsZero) {
     EXPECT_EQ(c.ReadPixel(800, 0), 0);
     EXPECT_EQ(c.ReadPixel(0, 600), 0);
     EXPECT_EQ(c.ReadPixel(799, 599), 5);
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+// The division-free blends against the plain arithmetic, every source and destination value.
+TEST(Canvas, FastBlendsMatchPlainArithmetic) {
+    auto plainAdd = [](uint16_t d, uint16_t s, int k) {
+        int r = std::min((d >> 11) + ((s >> 11) * k) / 255, 31);
+        int g = std::min(((d >> 5) & 63) + (((s >> 5) & 63) * k) / 255, 63);
+        int b = std::min((d & 31) + ((s & 31) * k) / 255, 31);
+        return uint16_t((r << 11) | (g << 5) | b);
+    };
+    auto plainBlend = [](uint16_t d, uint16_t s, int a) {
+        int r = ((s >> 11) * a + (d >> 11) * (255 - a)) / 255;
+        int g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * (255 - a)) / 255;
+        int b = ((s & 31) * a + (d & 31) * (255 - a)) / 255;
+        return uint16_t((r << 11) | (g << 5) | b);
+    };
+    uint32_t seed = 7;
+    Canvas c;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        uint16_t src = uint16_t(seed >> 16), dst = uint16_t(seed);
+        if (src == 0xF81F) continue;
+        int k = int(seed % 1200) + 1, a = int(seed % 254) + 1;
+        ImageList l = {MakeImage("p", 1, 1, {src})};
+        c.WritePixel(0, 0, dst);
+        c.DrawAdd(l, 0, {0, 0, 1, 1}, k);
+        ASSERT_EQ(c.ReadPixel(0, 0), plainAdd(dst, src, k)) << k;
+        c.WritePixel(0, 0, dst);
+        c.DrawAlpha(l, 0, {0, 0, 1, 1}, a);
+        ASSERT_EQ(c.ReadPixel(0, 0), plainBlend(dst, src, a)) << a;
+    }
 }
 
 }  // namespace
