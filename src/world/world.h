@@ -184,6 +184,10 @@ struct World {
     // Cars that found no road cell within the draw bound: not drawn, not moved
     uint8_t CarPlaced[CarCount + 1];
 
+    // Simulation core: the grids of the latest path search (kept so a search can be checked)
+    int32_t PathWalls[PathGrid][PathGrid];
+    int32_t PathWave[PathGrid][PathGrid];
+
     // Not part of the data model: run counters for the scenario dumps.
     uint64_t FrameCount;
     uint64_t TickCount;
