@@ -10,46 +10,54 @@ namespace {
 constexpr int Rad = SearchRadius;
 constexpr int Last = 2 * SearchRadius;  // window indices run 0 .. Last
 constexpr int MaxSweeps = 20;
+constexpr int Side = Last + 3;          // the working grid has a wall frame around the window
+
+// Working encoding of the wave: one value per cell, so that a relaxation is one comparison.
+// A cell not yet reached holds Unreached, a walled cell Walled (a walled target keeps its seed
+// value 1, which no relaxation can lower either).
+constexpr int32_t Unreached = INT32_MAX;
+constexpr int32_t Walled = -1;
 
 using Grid = int32_t[PathGrid][PathGrid];
 
-// The wave's state during the sweeps. Only cells inside the bounding box of the non-zero wave
-// values can do anything when visited; everything outside is 0 and is skipped. The box grows as
-// cells are reached, and the loops re-read it, so the visiting order stays that of the full scan.
-struct Sweeper {
-    Grid& walls;
-    Grid& wave;
-    Grid* devWalls;
-    Grid* devWave;
+struct Search {
+    int32_t g[Side][Side];
     int minA, maxA, minB, maxB;
     bool changed;
+    Grid* devWalls;
+    Grid* devWave;
+    const Grid* walls;
+
+    int32_t& At(int a, int b) { return g[a + 1][b + 1]; }
 
     void Reach(int a, int b, int32_t value) {
-        int32_t v = wave[a][b];
-        if (v != 0 && v <= value - 1) return;
-        if (v == 0) {
+        int32_t& v = At(a, b);
+        if (v <= value) return;
+        if (v == Unreached) {
             minA = std::min(minA, a);
             maxA = std::max(maxA, a);
             minB = std::min(minB, b);
             maxB = std::max(maxB, b);
         }
-        if (v != value) changed = true;
-        wave[a][b] = value;
+        v = value;
+        changed = true;
     }
 
     void Visit(int a, int b) {
-        int32_t w = wave[a][b];
-        if (w <= 0) return;
-        if (a + 1 <= Last && walls[a + 1][b] != 1) Reach(a + 1, b, w + 1);
-        if (a - 1 >= 0 && walls[a - 1][b] != 1) Reach(a - 1, b, w + 1);
-        if (b + 1 <= Last && walls[a][b + 1] != 1) Reach(a, b + 1, w + 1);
-        if (b - 1 >= 0 && walls[a][b - 1] != 1) Reach(a, b - 1, w + 1);
+        const int32_t w = At(a, b);
+        if (w <= 0 || w == Unreached) return;
+        Reach(a + 1, b, w + 1);
+        Reach(a - 1, b, w + 1);
+        Reach(a, b + 1, w + 1);
+        Reach(a, b - 1, w + 1);
         if (devWave) {
-            (*devWalls)[a][b] = walls[a][b];
+            (*devWalls)[a][b] = (*walls)[a][b];
             (*devWave)[a][b] = w;
         }
     }
 
+    // Only cells inside the bounding box of the reached cells can do anything when visited. The
+    // loops re-read the box as it grows, so the cells are visited in the order of the full scan.
     void Row(int a, bool bUp) {
         if (bUp) {
             for (int b = minB; b <= maxB; ++b) Visit(a, b);
@@ -83,19 +91,18 @@ PathResult FindPath(World& w, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return {PathOutcome::NoWay};
     const int32_t* u = w.ROBOTS[side][slot];
     const bool dev = side == 1 && slot == w.SelectedIndex;
-
-    ClearWindow(w.PathWalls);
-    ClearWindow(w.PathWave);
     if (dev) {
         ClearWindow(w.DevPathWalls);
         ClearWindow(w.DevPathWave);
     }
 
     // Walls; the two outer rings stay free. Cells off the stored map count as blocked.
+    auto& walls = w.PathWalls;
+    for (int i = 0; i <= Last; ++i) std::fill(&walls[i][0], &walls[i][Last] + 1, 0);
     const int64_t ux = u[X], uy = u[Y];
     for (int i = 2; i <= Last - 2; ++i) {
         const int64_t x = ux - Rad + i;
-        int32_t* col = w.PathWalls[i];
+        int32_t* col = walls[i];
         if (x <= 1 || x >= w.MapMaxX || x > MapSize) {
             std::fill(&col[2], &col[Last - 2] + 1, 1);
             continue;
@@ -108,19 +115,27 @@ PathResult FindPath(World& w, int side, int slot) {
             col[j] = blocked ? 1 : 0;
         }
     }
+    walls[Rad][Rad] = 0;
+
+    Search s;
+    s.devWalls = dev ? &w.DevPathWalls : nullptr;
+    s.devWave = dev ? &w.DevPathWave : nullptr;
+    s.walls = &walls;
+    std::fill(&s.g[0][0], &s.g[0][0] + Side * Side, Walled);
+    for (int i = 0; i <= Last; ++i)
+        for (int j = 0; j <= Last; ++j) s.At(i, j) = walls[i][j] == 1 ? Walled : Unreached;
 
     const int sa = Rad + ClampToWindow(int64_t{u[TargetX]} - ux);
     const int sb = Rad + ClampToWindow(int64_t{u[TargetY]} - uy);
-    w.PathWave[sa][sb] = 1;
-    w.PathWalls[Rad][Rad] = 0;
+    s.At(sa, sb) = 1;
+    s.minA = s.maxA = sa;
+    s.minB = s.maxB = sb;
 
-    Sweeper s{w.PathWalls, w.PathWave, dev ? &w.DevPathWalls : nullptr,
-              dev ? &w.DevPathWave : nullptr, sa, sa, sb, sb, false};
     bool reached = false;
     int order = 0;
     for (int sweep = 0; sweep < MaxSweeps; ++sweep) {
         s.Sweep(order);
-        if (w.PathWave[Rad][Rad] > 0) {
+        if (s.At(Rad, Rad) != Unreached) {
             reached = true;
             break;
         }
@@ -128,15 +143,21 @@ PathResult FindPath(World& w, int side, int slot) {
         if (!s.changed) break;
         order = (order + 1) % 4;
     }
+
+    auto& wave = w.PathWave;
+    for (int i = 0; i <= Last; ++i)
+        for (int j = 0; j <= Last; ++j) {
+            int32_t v = s.At(i, j);
+            wave[i][j] = v == Unreached || v == Walled ? 0 : v;
+        }
     if (!reached) return {PathOutcome::NoWay};
 
-    const int32_t w0 = w.PathWave[Rad][Rad];
+    const int32_t w0 = wave[Rad][Rad];
     PathResult res{PathOutcome::NoStep};
     for (int h = 1; h <= Headings; ++h) {
         Step st = HeadingStep(h);
-        int32_t n = w.PathWave[Rad + st.dx][Rad + st.dy];
-        if (w0 > n && n > 0 && w.PathWalls[Rad + st.dx][Rad + st.dy] == 0)
-            res = {PathOutcome::Step, st.dx, st.dy, h};
+        int32_t n = wave[Rad + st.dx][Rad + st.dy];
+        if (w0 > n && n > 0 && walls[Rad + st.dx][Rad + st.dy] == 0) res = {PathOutcome::Step, st.dx, st.dy, h};
     }
     return res;
 }
