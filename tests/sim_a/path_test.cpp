@@ -179,14 +179,17 @@ void Scribble(World& w, int32_t v) {
             for (auto& c : row) c = v;
 }
 
-TEST_F(SimWorld, FastPathSearchMatchesTheLiteralOneOnRandomLayouts) {
-    std::mt19937 rng(12345);
+// 100,000 layouts in four shards, so that they can run side by side.
+struct RandomLayouts : SimWorld, ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
+    std::mt19937 rng(12345 + GetParam());
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
     auto snapRef = std::make_unique<Snapshot>();
     auto snapFast = std::make_unique<Snapshot>();
     int outcomes[3] = {};
-    constexpr int Layouts = 100000;
+    constexpr int Layouts = 25000;
 
     for (int n = 0; n < Layouts; ++n) {
         // Where the robot stands: mostly inside, often near an edge, now and then off the map.
@@ -232,9 +235,10 @@ TEST_F(SimWorld, FastPathSearchMatchesTheLiteralOneOnRandomLayouts) {
         u[X] = x;
         u[Y] = y;
         if (OnMap(x, y)) w.MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
-        switch (pick(0, 3)) {
+        switch (pick(0, 4)) {
             case 0: u[TargetX] = x + pick(-60, 60); u[TargetY] = y + pick(-60, 60); break;
-            case 1: u[TargetX] = pick(-2000000000, 2000000000); u[TargetY] = pick(-2000000000, 2000000000); break;
+            case 1: u[TargetX] = x + pick(-1, 1); u[TargetY] = y + pick(-1, 1); break;
+            case 2: u[TargetX] = pick(-2000000000, 2000000000); u[TargetY] = pick(-2000000000, 2000000000); break;
             default: u[TargetX] = x + pick(-Rw, Rw); u[TargetY] = y + pick(-Rw, Rw); break;
         }
 
@@ -261,8 +265,10 @@ TEST_F(SimWorld, FastPathSearchMatchesTheLiteralOneOnRandomLayouts) {
     // The layouts cover all three results.
     EXPECT_GT(outcomes[0], Layouts / 50);
     EXPECT_GT(outcomes[1], Layouts / 50);
-    EXPECT_GT(outcomes[2], Layouts / 1000);
+    EXPECT_GT(outcomes[2], Layouts / 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RandomLayouts, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace tv
