@@ -93,7 +93,7 @@ BENCHMARK(BM_SimulationTick_Battle)->Unit(benchmark::kMicrosecond);
 
 // ---- Path search layouts ----------------------------------------------------------------------
 
-enum Layout { OpenGround, BoxedIn, WalledOff, Serpentine, Scattered };
+enum Layout { OpenGround, BoxedIn, WalledOff, Serpentine, Scattered, OnTarget };
 
 void BuildLayout(World& w, Layout layout) {
     ResetWorld(w);
@@ -106,6 +106,7 @@ void BuildLayout(World& w, Layout layout) {
     auto wall = [&](int x, int y) { w.MapLayers[Mask][x][y] = 11; };
     switch (layout) {
         case OpenGround: break;
+        case OnTarget: u[TargetX] = u[TargetY] = 250; break;
         case BoxedIn:
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
@@ -149,7 +150,7 @@ void BM_FindPath(benchmark::State& state) {
     state.counters["outcome"] = static_cast<int>(r.outcome);
     state.counters["heading"] = r.heading;
 }
-#define LAYOUTS ->Arg(OpenGround)->Arg(BoxedIn)->Arg(WalledOff)->Arg(Serpentine)->Arg(Scattered)
+#define LAYOUTS ->Arg(OpenGround)->Arg(BoxedIn)->Arg(WalledOff)->Arg(Serpentine)->Arg(Scattered)->Arg(OnTarget)
 BENCHMARK(BM_FindPath<true>)->Name("BM_FindPath_Literal") LAYOUTS;
 BENCHMARK(BM_FindPath<false>)->Name("BM_FindPath_Fast") LAYOUTS;
 

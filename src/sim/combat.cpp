@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "audio/audio.h"
@@ -51,6 +52,11 @@ void FreeReservedCell(World& w, const int32_t* u, int x, int y) {
 
 bool IsUnitCode(int32_t code) { return code >= 1 && code <= SideCount * SlotCount; }
 
+// Sums of values that a map file may set to anything stop at the ends of the range.
+int32_t AddClamped(int32_t a, int64_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 UnitRef DecodeUnitCode(int code) {
@@ -81,7 +87,7 @@ void FireShot(World& w, int side, int slot, int stepX, int stepY) {
         u[cools[m]] = Weapon(w, side, code).reload;
         u[fires[m]] = 1;
         for (int o = 0; o < 3; ++o)
-            if (o != m) u[cools[o]] += 5;
+            if (o != m) u[cools[o]] = AddClamped(u[cools[o]], 5);
         mount = m + 1;
     }
     if (mount == 0) return;
@@ -121,8 +127,8 @@ void UpdateShots(World& w) {
         }
         SetLayer(w, ShotLayer, s[ShotX], s[ShotY], 0);
 
-        s[ShotOffX] += s[ShotStepX];
-        s[ShotOffY] += s[ShotStepY];
+        s[ShotOffX] = AddClamped(s[ShotOffX], s[ShotStepX]);
+        s[ShotOffY] = AddClamped(s[ShotOffY], s[ShotStepY]);
         --s[ShotTicks];
         if (s[ShotTicks] <= 0) {
             s[ShotKind] = 0;
@@ -130,10 +136,10 @@ void UpdateShots(World& w) {
             continue;
         }
 
-        if (s[ShotOffX] > 100) { s[ShotOffX] -= 100; ++s[ShotX]; }
-        if (s[ShotOffY] > 100) { s[ShotOffY] -= 100; ++s[ShotY]; }
-        if (s[ShotOffX] < -100) { s[ShotOffX] += 100; --s[ShotX]; }
-        if (s[ShotOffY] < -100) { s[ShotOffY] += 100; --s[ShotY]; }
+        if (s[ShotOffX] > 100) s[ShotOffX] -= 100, s[ShotX] = AddClamped(s[ShotX], 1);
+        if (s[ShotOffY] > 100) s[ShotOffY] -= 100, s[ShotY] = AddClamped(s[ShotY], 1);
+        if (s[ShotOffX] < -100) s[ShotOffX] += 100, s[ShotX] = AddClamped(s[ShotX], -1);
+        if (s[ShotOffY] < -100) s[ShotOffY] += 100, s[ShotY] = AddClamped(s[ShotY], -1);
 
         const int x = s[ShotX], y = s[ShotY];
         SetLayer(w, ShotLayer, x, y, p);
@@ -158,7 +164,7 @@ void UpdateShots(World& w) {
             ex[ExplFrame] = 0;
             if (victim.side != 0) {
                 int32_t* v = w.ROBOTS[victim.side][victim.slot];
-                v[Life] -= s[ShotDamage];
+                v[Life] = AddClamped(v[Life], -int64_t{s[ShotDamage]});
                 if (v[Life] <= 0) {
                     if (ListenerDistance(w, v[X], v[Y]) <= 9) PlayEffect(w, FxUnitDestroyed);
                     ex[ExplKind] = 1;

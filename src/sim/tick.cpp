@@ -18,10 +18,7 @@ void DecayScreenShake(World& w) {
 void AfterUnitStep(World& w, int side, int slot) {
     int32_t* u = w.ROBOTS[side][slot];
     for (int f : {Fire1, Fire2, Fire3}) {
-        if (u[f] > 0) {
-            ++u[f];
-            if (u[f] >= 20) u[f] = 0;
-        }
+        if (u[f] > 0) u[f] = u[f] >= 19 ? 0 : u[f] + 1;  // runs 1 .. 19, then stops
     }
     // A unit that blew itself up this turn stays destroyed: repair needs a living unit.
     const uint8_t* flags = w.UpgradeFlags[side];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <tuple>
 #include <vector>
 
@@ -347,6 +348,30 @@ TEST_F(Combat, ShotsFromUnitsOffTheMapStayInsideTheTables) {
         EXPECT_EQ(s[ShotKind], 0);
         UpdateExplosions(w);
     }
+}
+
+TEST_F(Combat, ExtremeValuesFromAFileStayWithinRange) {
+    // A unit record straight from a broken unit file.
+    Cell(Occupant, 100, 100) = 0;
+    shooter[X] = INT32_MAX;
+    shooter[Y] = INT32_MIN;
+    shooter[XX] = INT32_MAX;
+    shooter[YY] = INT32_MIN;
+    shooter[Gun1] = 1;
+    shooter[Cool2] = INT32_MAX;
+    shooter[Fire3] = INT32_MAX;
+    shooter[Order] = OrderNoAI;
+    ASSERT_EQ(FireOnce(100, -100), 1);
+    EXPECT_EQ(shooter[Cool2], INT32_MAX);
+    SimulationTick(w);
+    EXPECT_EQ(Shot(1)[ShotKind], 0);  // off the map: burst at once
+    EXPECT_EQ(shooter[Fire3], 0);
+
+    int32_t* victim = Place(3, 8, 51, 50, INT32_MIN + 1);
+    Launch(2, 5, 2, 50, 50, 160);
+    UpdateShots(w);
+    EXPECT_EQ(victim[Life], 0);
+    EXPECT_EQ(Cell(Occupant, 51, 50), 0);
 }
 
 TEST(DecodeUnitCode, SplitsCodesAndRejectsTheRest) {
