@@ -33,7 +33,11 @@ struct Game {
 bool RunSequence(World& w, const std::function<void()>& body);
 
 // ---- Start-up ----------------------------------------------------------------------------------
+// Settings that are not part of the world tables: the start values a new World already has.
+void InitSettings(World& w);
 void FormCreate(World& w);
+// UpgradeTable back to its start values (start-up and every custom game start).
+void ResetUpgradeTable(World& w);
 
 // ---- Frame loop --------------------------------------------------------------------------------
 void DXTimer1Timer(World& w);
@@ -50,7 +54,7 @@ void Timer3Timer(World& w);
 
 // ---- Ambient traffic ---------------------------------------------------------------------------
 // How many draws a car may take to find a road cell before it is left out.
-constexpr int CarPlacementDraws = 10000;
+constexpr int CarPlacementDraws = 200000;
 void PlaceCars(World& w);
 void MoveCars(World& w);
 
@@ -71,7 +75,6 @@ public:
 private:
     World& w_;
     uint64_t t1_, t2_, t3_, lastFrame_;
-    bool framed_ = false;
     bool quit_ = false;
 };
 

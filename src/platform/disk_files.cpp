@@ -92,7 +92,10 @@ std::vector<std::string> DiskFiles::List(const std::string& mask) {
     }
     std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return Fold(x) < Fold(y); });
+                                            [](char x, char y) {
+                                                return static_cast<unsigned char>(Fold(x)) <
+                                                       static_cast<unsigned char>(Fold(y));
+                                            });
     });
     return out;
 }

@@ -11,15 +11,6 @@ const Image* Item(const ImageList& list, int item) {
     return &list[static_cast<size_t>(item)];
 }
 
-// Source pixel of a stretched draw, or nullptr where the picture is transparent.
-inline const uint16_t* SourceAt(const Image& img, int sx, int sy) {
-    int cx = sx - img.cropX, cy = sy - img.cropY;
-    if (unsigned(cx) >= unsigned(img.cropW) || unsigned(cy) >= unsigned(img.cropH)) return nullptr;
-    const uint16_t* p = &img.pixels[size_t(cy) * img.cropW + cx];
-    if (img.transparent && *p == img.key) return nullptr;
-    return p;
-}
-
 inline uint16_t AddPixel(uint16_t d, uint16_t s, int strength) {
     int r = (d >> 11) + ((s >> 11) * strength) / 255;
     int g = ((d >> 5) & 63) + (((s >> 5) & 63) * strength) / 255;
@@ -40,12 +31,22 @@ void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
     if (r.width <= 0 || r.height <= 0 || img.cropW == 0) return;
     int x0 = std::max(r.left, 0), x1 = std::min(r.left + r.width, ScreenW);
     int y0 = std::max(r.top, 0), y1 = std::min(r.top + r.height, ScreenH);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Source columns once per draw, not per pixel.
+    int srcX[ScreenW];
+    for (int x = x0; x < x1; ++x) srcX[x] = int(int64_t(x - r.left) * img.width / r.width);
     for (int y = y0; y < y1; ++y) {
         int sy = int(int64_t(y - r.top) * img.height / r.height);
+        int cy = sy - img.cropY;
+        if (unsigned(cy) >= unsigned(img.cropH)) continue;
+        const uint16_t* srcRow = &img.pixels[size_t(cy) * img.cropW];
         uint16_t* row = px + size_t(y) * ScreenW;
         for (int x = x0; x < x1; ++x) {
-            int sx = int(int64_t(x - r.left) * img.width / r.width);
-            if (const uint16_t* s = SourceAt(img, sx, sy)) row[x] = op(row[x], *s);
+            int cx = srcX[x] - img.cropX;
+            if (unsigned(cx) >= unsigned(img.cropW)) continue;
+            uint16_t s = srcRow[cx];
+            if (img.transparent && s == img.key) continue;
+            row[x] = op(row[x], s);
         }
     }
 }

@@ -1,9 +1,149 @@
+#include "render/radar.h"
+
+#include <algorithm>
+#include <cstdint>
+
 #include "render/render.h"
 
 namespace tv {
 
-// Placeholder until its rules land.
-void DrawRadar(World&) {}
-void DrawWorldMap(World&) {}
+namespace {
+
+constexpr int DotBlocked = 42, DotRoad = 43, DotSide1 = 44;
+constexpr int RadarCells = 118;
+
+bool IsRoad(int32_t terrain) { return terrain >= 24 && terrain <= 27; }
+
+void DrawCellDotsLiteral(World& w, int x, int y, int px, int py) {
+    const ImageList& ico = w.assets->lists[ListIcons];
+    Canvas& c = *w.canvas;
+    if (w.MapLayers[Mask][x][y] > 0) c.DrawPlain(ico, DotBlocked, px, py);
+    if (IsRoad(w.MapLayers[Terrain][x][y])) c.DrawPlain(ico, DotRoad, px, py);
+    int32_t o = w.MapLayers[Occupant][x][y];
+    for (int s = 1; s <= SideCount; ++s)
+        if (o >= (s - 1) * SlotCount + 1 && o <= s * SlotCount) c.DrawPlain(ico, DotSide1 + s - 1, px, py);
+}
+
+// What the dots of one cell leave on its pixel, for every combination of the three conditions,
+// when every dot is a one-pixel picture at its draw point: later dots cover earlier ones, and a
+// dot that draws nothing lets the one below show. Index: (blocked * 2 + road) * 7 + side.
+struct DotColours {
+    bool single = true;  // false: some dot is not a one-pixel picture
+    uint16_t keep[2 * 2 * (SideCount + 1)] = {};    // 0xFFFF where the pixel keeps its value
+    uint16_t colour[2 * 2 * (SideCount + 1)] = {};  // else the dot's colour
+};
+
+// The colour a plain draw of `item` puts at its draw point, -1 when it draws nothing; false when
+// the item is anything but a picture whose only opaque pixel is its top-left one.
+bool SinglePixel(const ImageList& list, int item, int32_t& colour) {
+    colour = -1;
+    if (item < 0 || size_t(item) >= list.size()) return true;
+    const Image& img = list[size_t(item)];
+    if (img.cropW == 0 || img.cropH == 0 || img.pixels.empty()) return true;
+    if (img.cropW != 1 || img.cropH != 1 || img.cropX != 0 || img.cropY != 0) return false;
+    if (!(img.transparent && img.pixels[0] == img.key)) colour = img.pixels[0];
+    return true;
+}
+
+DotColours ResolveDots(const ImageList& ico) {
+    DotColours t;
+    int32_t blocked, road, unit[SideCount + 1] = {-1};
+    t.single = SinglePixel(ico, DotBlocked, blocked) && SinglePixel(ico, DotRoad, road);
+    for (int s = 1; s <= SideCount; ++s) t.single = SinglePixel(ico, DotSide1 + s - 1, unit[s]) && t.single;
+    for (int m = 0; m < 2; ++m)
+        for (int r = 0; r < 2; ++r)
+            for (int s = 0; s <= SideCount; ++s) {
+                int32_t c = -1;
+                if (m && blocked >= 0) c = blocked;
+                if (r && road >= 0) c = road;
+                if (s && unit[s] >= 0) c = unit[s];
+                const int k = (m * 2 + r) * (SideCount + 1) + s;
+                t.keep[k] = c < 0 ? 0xFFFF : 0;
+                t.colour[k] = c < 0 ? 0 : uint16_t(c);
+            }
+    return t;
+}
+
+// Paints cells x0..x1 by y0..y1 at pixel (ox + x, oy + y); every pixel lies on the screen. One
+// pixel per cell, so the cells never overlap and their order does not matter. Free of branches
+// on the cell contents: on a busy map they are unpredictable.
+void PaintDots(World& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
+    // Side of a unit code from min(code - 1, 3000) / 500; 3000 and above (and codes below 1,
+    // which wrap to large values) mean no unit.
+    static constexpr uint8_t SideOf[SideCount + 1] = {1, 2, 3, 4, 5, 6, 0};
+    uint16_t* px = w.canvas->Pixels();
+    for (int x = x0; x <= x1; ++x) {
+        const int32_t* mask = w.MapLayers[Mask][x];
+        const int32_t* terrain = w.MapLayers[Terrain][x];
+        const int32_t* occ = w.MapLayers[Occupant][x];
+        uint16_t* col = px + (ptrdiff_t(oy + y0) * ScreenW + ox + x);
+        for (int y = y0; y <= y1; ++y, col += ScreenW) {
+            const uint32_t code = std::min(uint32_t(occ[y]) - 1u, uint32_t(SideCount * SlotCount));
+            const int k = ((mask[y] > 0) * 2 + (uint32_t(terrain[y]) - 24u <= 3u)) * (SideCount + 1) +
+                          SideOf[code / SlotCount];
+            *col = uint16_t((*col & t.keep[k]) | t.colour[k]);
+        }
+    }
+}
+
+void RadarDotsLiteral(World& w, int p) {
+    for (int i = 1; i <= RadarCells; ++i)
+        for (int j = 1; j <= RadarCells; ++j) {
+            int64_t x = int64_t(w.ViewX) + i - 59, y = int64_t(w.ViewY) + j - 59;
+            if (x >= 1 && x <= MapSize && y >= 1 && y <= MapSize)
+                DrawCellDotsLiteral(w, int(x), int(y), p + 15 + i, 465 + j);
+        }
+}
+
+void WorldMapDotsLiteral(World& w, int q) {
+    for (int x = 1; x <= MapSize; ++x)
+        for (int y = 1; y <= MapSize; ++y) DrawCellDotsLiteral(w, x, y, q + 150 + x, 40 + y);
+}
+
+// A panel this far off the screen shows nothing; the bound keeps every sum of pixels in range.
+bool FarOff(int32_t pos) { return pos < -1000000 || pos > 1000000; }
+
+}  // namespace
+
+void DrawRadarLiteral(World& w) {
+    const int32_t p = w.PanelTable[HudBarPanel][PanelPos];
+    if (FarOff(p)) return;
+    w.canvas->DrawPlain(w.assets->lists[ListMenu], 5, p, 450);
+    RadarDotsLiteral(w, p);
+}
+
+void DrawWorldMapLiteral(World& w) {
+    const int32_t q = w.PanelTable[RadarPanel][PanelPos];
+    if (FarOff(q)) return;
+    WorldMapDotsLiteral(w, q);
+}
+
+void DrawRadar(World& w) {
+    const int32_t p = w.PanelTable[HudBarPanel][PanelPos];
+    if (FarOff(p)) return;
+    w.canvas->DrawPlain(w.assets->lists[ListMenu], 5, p, 450);
+    DotColours t = ResolveDots(w.assets->lists[ListIcons]);
+    if (!t.single) return RadarDotsLiteral(w, p);
+    // Cell (x, y) lands on pixel (x - ViewX + P + 74, y - ViewY + 524); keep to the radar's
+    // window, the map and the screen.
+    const int64_t ox = int64_t(p) + 74 - w.ViewX, oy = 524 - int64_t(w.ViewY);
+    int64_t x0 = std::max<int64_t>({1, int64_t(w.ViewX) + 1 - 59, -ox});
+    int64_t x1 = std::min<int64_t>({MapSize, int64_t(w.ViewX) + RadarCells - 59, ScreenW - 1 - ox});
+    int64_t y0 = std::max<int64_t>({1, int64_t(w.ViewY) + 1 - 59, -oy});
+    int64_t y1 = std::min<int64_t>({MapSize, int64_t(w.ViewY) + RadarCells - 59, ScreenH - 1 - oy});
+    if (x0 > x1 || y0 > y1) return;
+    PaintDots(w, t, int(x0), int(x1), int(y0), int(y1), int(ox), int(oy));
+}
+
+void DrawWorldMap(World& w) {
+    const int32_t q = w.PanelTable[RadarPanel][PanelPos];
+    if (FarOff(q)) return;
+    DotColours t = ResolveDots(w.assets->lists[ListIcons]);
+    if (!t.single) return WorldMapDotsLiteral(w, q);
+    const int ox = q + 150, oy = 40;
+    int x0 = std::max(1, -ox), x1 = std::min(MapSize, ScreenW - 1 - ox);
+    if (x0 > x1) return;
+    PaintDots(w, t, x0, x1, 1, MapSize, ox, oy);
+}
 
 }  // namespace tv

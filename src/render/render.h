@@ -23,12 +23,22 @@ void DrawHoverFeedback(World& w);
 
 // ---- Objects, robots, effects -------------------------------------------------------------------
 void DrawWorldObjects(World& w);
+void DrawCell(const World& w, int x, int y, int sx, int sy);
+void DrawRobot(const World& w, int sx, int sy, int code);
+void DrawBase(const World& w, int k, int sx, int sy);
+void DrawFactory(const World& w, int k, int sx, int sy);
+void DrawCar(const World& w, int n, int sx, int sy);
+void DrawShot(const World& w, int row, int sx, int sy);
+void DrawExplosion(const World& w, int row, int sx, int sy);
 
 // ---- Panels and title backdrop ------------------------------------------------------------------
 void DrawPanels(World& w);
 void DrawBuildScreen(World& w);
 void DrawTopBar(World& w);
 void DrawTitleBackdrop(World& w);
+// Contents of the research and statistics panels, painted by DrawPanels.
+void DrawResearchGrid(World& w);
+void DrawSideStatistics(World& w);
 
 // ---- Radar --------------------------------------------------------------------------------------
 void DrawRadar(World& w);

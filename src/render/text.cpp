@@ -24,7 +24,15 @@ TextRenderer::~TextRenderer() {
 }
 
 bool TextRenderer::Open(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    if (!regular_.empty()) {  // reopened: drop the old face and its count
+        faces_.clear();
+        regular_.clear();
+        TTF_Quit();
+    }
+    // Every open renderer holds one count of the library's reference-counted init, so that two
+    // worlds can draw side by side and the first one closed does not pull the fonts from under
+    // the other.
+    if (TTF_Init() != 0) {
         error = TTF_GetError();
         return false;
     }
@@ -50,7 +58,7 @@ std::string TextRenderer::FindFace(const std::string& dataFolder, bool bold) {
     return {};
 }
 
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
+uint32_t NextCodePoint(std::string_view s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = byte(i++);
     if (c < 0x80) return c;
@@ -104,7 +112,7 @@ const TextRenderer::Glyph& TextRenderer::GlyphFor(Face& f, uint32_t cp) {
     return f.glyphs.emplace(cp, std::move(g)).first->second;
 }
 
-void TextRenderer::Draw(Canvas& c, int x, int y, const std::string& utf8, int points, TextColour col, bool bold) {
+void TextRenderer::Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour col, bool bold) {
     Face* f = FaceFor(points, bold);
     if (!f) return;
     uint16_t* px = c.Pixels();
@@ -133,7 +141,7 @@ void TextRenderer::Draw(Canvas& c, int x, int y, const std::string& utf8, int po
     }
 }
 
-int TextRenderer::Width(const std::string& utf8, int points, bool bold) {
+int TextRenderer::Width(std::string_view utf8, int points, bool bold) {
     Face* f = FaceFor(points, bold);
     if (!f) return 0;
     int w = 0;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -37,8 +38,8 @@ public:
 
     // Draws UTF-8 text with its top-left corner at (x, y), transparent background.
     // Size in Windows points at 96 DPI.
-    void Draw(Canvas& c, int x, int y, const std::string& utf8, int points, TextColour colour, bool bold = false);
-    int Width(const std::string& utf8, int points, bool bold = false);
+    void Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour colour, bool bold = false);
+    int Width(std::string_view utf8, int points, bool bold = false);
 
     // The default face: the data folder's copy if present, else the system's DejaVu Sans.
     static std::string FindFace(const std::string& dataFolder, bool bold);
@@ -57,6 +58,6 @@ private:
 };
 
 // Decodes one UTF-8 code point; advances i. Invalid bytes read as U+FFFD.
-uint32_t NextCodePoint(const std::string& s, size_t& i);
+uint32_t NextCodePoint(std::string_view s, size_t& i);
 
 }  // namespace tv

@@ -1,14 +1,116 @@
+// The isometric projection, the terrain pass, the colour-keyed pick of the hovered cell, the
+// cursor, the pointer and the hover feedback of the map view.
+#include "render/draw_support.h"
 #include "render/render.h"
 
 namespace tv {
 
-// Placeholder until its rules land.
-ScreenPoint CellToScreen(const World&, int, int, int) { return {0, 0}; }
-ScreenPoint SubCellShift(int, int) { return {0, 0}; }
-void DrawTerrain(World&) {}
-void PickHoverCell(World&) {}
-void DrawCellCursor(World&) {}
-void DrawPointer(World&) {}
-void DrawHoverFeedback(World&) {}
+using namespace draw;
+
+ScreenPoint CellToScreen(const World& w, int x, int y, int shake) { return CellPos(w, x, y, shake); }
+
+ScreenPoint SubCellShift(int px, int py) { return Shift(px, py); }
+
+void DrawTerrain(World& w) {
+    if (!CanPaint(w)) return;
+    Canvas& c = *w.canvas;
+    const ImageList& land = List(w, ListLand);
+    const ImageList& water = List(w, ListWater);
+    for (int i = -4; i <= 15; ++i) {
+        for (int j = -4; j <= 15; ++j) {
+            const int64_t x = int64_t(w.ViewX) + i, y = int64_t(w.ViewY) + j;
+            const ScreenPoint p = CellPos(w, x, y, -int64_t(w.ScreenShake));
+            // Cells past the 500 x 500 storage count as off the map even if MapMaxX says more.
+            if (!OnPlayableMap(w, x, y)) {
+                c.DrawPlain(water, w.AnimA, p.x, p.y);
+                continue;
+            }
+            if (p.x < -100 || p.x > 850 || p.y < -70 || p.y > 600) continue;
+            const int vis = w.MapLayers[Visibility][x][y];
+            if (vis == 0) continue;
+            c.DrawPlain(land, w.MapLayers[Terrain][x][y], p.x, p.y);
+            if (vis == 2) c.DrawPlain(land, 0, p.x, p.y);
+            if (w.DebugMask > 0) {
+                if (w.MapLayers[Occupant][x][y] > 0) c.DrawPlain(land, 4, p.x, p.y);
+                if (w.MapLayers[Mask][x][y] > 0) c.DrawPlain(land, 0, p.x, p.y);
+            }
+        }
+    }
+}
+
+void PickHoverCell(World& w) {
+    if (!CanPaint(w)) return;
+    Canvas& c = *w.canvas;
+    const int u = w.MouseX / 100, v = w.MouseY / 58;
+    c.DrawPlain(List(w, ListIcons), 38, Coord(100 * int64_t(u)), Coord(58 * int64_t(v)));
+    const uint16_t colour = c.ReadPixel(w.MouseX, w.MouseY);
+    w.HoverCellDX = v + u - 3;
+    w.HoverCellDY = v - u + 4;
+    switch (colour) {
+        case 0xF800: w.CursorDX = -50; w.CursorDY = -29; w.HoverCellDX -= 1; break;
+        case 0x07E0: w.CursorDX = 50;  w.CursorDY = -29; w.HoverCellDY -= 1; break;
+        case 0x001F: w.CursorDX = -50; w.CursorDY = 29;  w.HoverCellDY += 1; break;
+        case 0x07FF: w.CursorDX = 50;  w.CursorDY = 29;  w.HoverCellDX += 1; break;
+        case 0x0000: w.CursorDX = 0;   w.CursorDY = 0;   break;
+        default: break;
+    }
+    c.Fill(0);
+}
+
+namespace {
+
+// Top-left corner of the cursor box: the mouse's grid block moved by the pick's offset.
+ScreenPoint CursorBox(const World& w) {
+    const int64_t u = w.MouseX / 100, v = w.MouseY / 58;
+    return {Coord(100 * u + w.CursorDX), Coord(58 * v + w.CursorDY)};
+}
+
+}  // namespace
+
+void DrawCellCursor(World& w) {
+    if (!CanPaint(w)) return;
+    const ScreenPoint b = CursorBox(w);
+    w.canvas->DrawPlain(List(w, ListIcons), 0, b.x, b.y);
+}
+
+void DrawPointer(World& w) {
+    if (!CanPaint(w)) return;
+    w.canvas->DrawPlain(List(w, ListIcons), 1, w.MouseX, w.MouseY);
+}
+
+void DrawHoverFeedback(World& w) {
+    if (!CanPaint(w)) return;
+    Canvas& c = *w.canvas;
+    const ImageList& icons = List(w, ListIcons);
+    const ScreenPoint b = CursorBox(w);
+    const int64_t hx = int64_t(w.ViewX) + w.HoverCellDX, hy = int64_t(w.ViewY) + w.HoverCellDY;
+
+    c.DrawAdd(icons, 0, {b.x, b.y, 100, 58}, CursorGlowStrength(w.AnimA));
+
+    // Every window cell that holds an own base glows once more.
+    const int glow = HighlightStrength(w.AnimA);
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = 0; dy <= 3; ++dy) {
+            const int64_t x = hx + 1 + dx, y = hy + dy;
+            if (x < 1 || x > MapSize || y < 1 || y > MapSize) continue;
+            const int32_t o = w.MapLayers[Occupant][x][y];
+            if (o <= BaseCode || o >= FactoryCode || o - BaseCode > BaseCount) continue;
+            if (w.BaseTable[o - BaseCode][BldOwner] != 1) continue;
+            c.DrawAdd(icons, ItemNo(50 + int64_t(w.AnimE)), {b.x, b.y - 90, 100, 150}, glow);
+        }
+    }
+
+    if (hx < 1 || hx > MapSize || hy < 1 || hy > MapSize) return;
+    const int32_t code = w.MapLayers[Occupant][hx][hy];
+    if (code <= 0 || code >= 99999) return;
+    c.DrawAdd(icons, 5, {b.x, b.y - 90, 100, 150}, glow);
+    c.DrawAdd(icons, 17, {b.x + 100, b.y - 65, 6, 104}, LifeFrameStrength(w.AnimA));
+    // A code past side 6 names no record: the highlight stays, the bar has nothing to show.
+    int side = 0, slot = 0;
+    if (!DecodeUnit(code, side, slot)) return;
+    const int n = w.ROBOTS[side][slot][Life] % 256;
+    const int line = LifeLineStrength(w.AnimA);
+    for (int k = 1; k <= n; ++k) c.DrawAdd(icons, 18, {b.x + 102, b.y + 37 - k, 2, 1}, line);
+}
 
 }  // namespace tv

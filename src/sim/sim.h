@@ -51,6 +51,8 @@ UnitRef DecodeUnitCode(int code);
 
 // ---- Targeting and guard towers ----------------------------------------------------------------
 void LookAndFire(World& w, int side, int slot);
+// Fire range of a unit from its side's research: robots 4 .. 9, towers 6 or 9.
+int FireRange(const World& w, int side, int slot);
 
 // ---- Factories, bases and economy --------------------------------------------------------------
 void UpdateBuildings(World& w);

@@ -1,8 +1,121 @@
+#include "sim/targeting.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "sim/cells.h"
 #include "sim/sim.h"
 
 namespace tv {
 
-// Placeholder until its rules land.
-void LookAndFire(World&, int, int) {}
+int FireRange(const World& w, int side, int slot) {
+    const uint8_t* f = w.UpgradeFlags[side];
+    if (slot <= RobotSlots) return 4 + 2 * f[11] + 2 * f[12] + f[15];
+    return 6 + 3 * f[16];
+}
+
+namespace {
+
+// One cell of the scan: a unit code of another side, measured to the unit's recorded cell.
+// Returns true once nothing can come nearer.
+inline bool Consider(const World& w, int x, int y, uint32_t v, uint32_t ownFirst, TargetChoice& best) {
+    if (v - 1u >= uint32_t(SideCount * SlotCount)) return false;  // not a unit code
+    if (v - ownFirst < uint32_t(SlotCount)) return false;          // own side
+    const int s = int((v - 1u) / SlotCount) + 1;
+    const int n = int(v) - SlotCount * (s - 1);
+    const int32_t* t = w.ROBOTS[s][n];
+    const int d = CellDistance(x, y, t[X], t[Y]);
+    if (d < best.distance) {
+        best = {true, s, n, d};
+        return d == 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+TargetChoice SearchTarget(const World& w, int side, int x, int y, int r) {
+    TargetChoice best;
+    // The window clipped to 1 .. 499 once, instead of testing every cell.
+    const int x0 = int(std::max<int64_t>(int64_t(x) - r, 1)), x1 = int(std::min<int64_t>(int64_t(x) + r, 499));
+    const int y0 = int(std::max<int64_t>(int64_t(y) - r, 1)), y1 = int(std::min<int64_t>(int64_t(y) + r, 499));
+    const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
+#if defined(__SSE2__)
+    // Four cells per test: most of a window is empty ground, buildings or the own side's units.
+    // Unsigned ranges become signed ones by flipping the top bit.
+    const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
+    const __m128i own = _mm_set1_epi32(int32_t(ownFirst));
+    const __m128i ownLimit = _mm_set1_epi32(int32_t(uint32_t(SlotCount) ^ 0x80000000u));
+#endif
+    for (int cx = x0; cx <= x1; ++cx) {
+        const int32_t* column = w.MapLayers[Occupant][cx];
+#if defined(__SSE2__)
+        if (y1 - y0 >= 3) {
+            // Groups of four cells; the last group may overlap the one before it, which only
+            // looks at a cell twice (a second look never replaces the first: ties keep the first).
+            auto enemies = [&](int cy) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + cy));
+                const __m128i isCode = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
+                const __m128i isOwn = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, own), flip), ownLimit);
+                return _mm_andnot_si128(isOwn, isCode);
+            };
+            // Most columns hold no enemy at all: one test for the whole column first.
+            __m128i hit = _mm_setzero_si128();
+            for (int cy = y0;; cy += 4) {
+                if (cy > y1 - 3) cy = y1 - 3;
+                hit = _mm_or_si128(hit, enemies(cy));
+                if (cy == y1 - 3) break;
+            }
+            if (_mm_movemask_epi8(hit) == 0) continue;
+            for (int cy = y0;; cy += 4) {
+                if (cy > y1 - 3) cy = y1 - 3;
+                const int m = _mm_movemask_epi8(enemies(cy));
+                for (int k = 0; k < 4; ++k)
+                    if (((m >> (4 * k)) & 1) && Consider(w, x, y, uint32_t(column[cy + k]), ownFirst, best))
+                        return best;
+                if (cy == y1 - 3) break;
+            }
+            continue;
+        }
+#endif
+        for (int cy = y0; cy <= y1; ++cy)
+            if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return best;
+    }
+    return best;
+}
+
+void LookAndFire(World& w, int side, int slot) {
+    if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return;
+    int32_t* u = w.ROBOTS[side][slot];
+    const int turret = u[TurretR];
+    int wanted = u[R];
+    const int r = FireRange(w, side, slot);
+    const TargetChoice t = SearchTarget(w, side, u[X], u[Y], r);
+    int tx = 0, ty = 0;
+    if (t.found) {
+        tx = w.ROBOTS[t.side][t.slot][X];
+        ty = w.ROBOTS[t.side][t.slot][Y];
+        wanted = LookDirection(u[X], u[Y], tx, ty);
+    }
+    if (t.found && turret == wanted) {
+        // An enemy recorded on the unit's own cell gives no direction to shoot in.
+        if (t.distance > 0) {
+            const int stepX = int((int64_t(tx) - u[X]) * 100 / t.distance);
+            const int stepY = int((int64_t(ty) - u[Y]) * 100 / t.distance);
+            FireShot(w, side, slot, stepX, stepY);
+        }
+        if (u[Order] == OrderDestroy) {
+            u[TargetX] = tx;
+            u[TargetY] = ty;
+        }
+    }
+    if (turret != wanted) u[TurretR] = WrapHeading(int64_t(turret) + TurnToward(turret, wanted));
+}
 
 }  // namespace tv

@@ -2,7 +2,24 @@
 
 namespace tv {
 
-// Placeholder until its rules land.
-void HandleClick(World&) {}
+// One handler per click, chosen by the state as it was when the click came in: a handler that
+// changes the state must not let the next screen's handler see the same click.
+void HandleClick(World& w) {
+    switch (w.GameState) {
+        case NewGameSetup: ClickNewGameSetup(w); return;
+        case MapList: ClickMapList(w); return;
+        case GameTypeMenu: ClickGameTypeMenu(w); return;
+        case OptionsMenu: ClickOptionsMenu(w); return;
+        case GameMenu: ClickGameMenu(w); return;
+        case MainMenu: ClickMainMenu(w); return;
+        case UnitScreen: ClickUnitScreen(w); return;
+        case ResearchScreen: ClickResearchScreen(w); return;
+        case RadarScreen: ClickRadarScreen(w); return;
+        case StatisticsScreen: ClickStatisticsScreen(w); return;
+        case MapView: ClickMapView(w); return;
+        case BaseScreen: ClickBaseScreen(w); return;
+        default: return;  // the title screen and the unused codes take no clicks
+    }
+}
 
 }  // namespace tv

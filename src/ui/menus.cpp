@@ -1,9 +1,372 @@
+#include <cstdint>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "platform/platform.h"
+#include "render/assets.h"
 #include "ui/ui.h"
+#include "world/mapfiles.h"
 
 namespace tv {
 
-// Placeholder until its rules land.
-void StartDefaultWorld(World&) {}
-void StartCustomGame(World&) {}
+namespace {
+
+// A menu item: drawn at (x, y) as its shadow and at (x + 2, y + 1) as the item itself; lit while
+// the mouse is strictly inside (x1, x2) x (y1, y2).
+struct Item {
+    const char* text;
+    int x, y;
+    int code;
+    int x1, x2, y1, y2;
+};
+
+bool Inside(const World& w, const Item& it) {
+    return w.MouseX > it.x1 && w.MouseX < it.x2 && w.MouseY > it.y1 && w.MouseY < it.y2;
+}
+
+void DrawVersion(World& w) {
+    TextBegin(w, "Ver:");
+    TextAdd(w, w.VersionLabel);
+    PutText(w, 700, 580, 6, Aqua);
+}
+
+// Draws one item copy; the one under the mouse is lit and becomes the hovered item.
+void DrawItem(World& w, const Item& it, int points, TextColour colour) {
+    if (Inside(w, it)) {
+        w.HoverItem = uint8_t(it.code);
+        colour = Lime;
+    }
+    PutText(w, it.x + 2, it.y + 1, it.text, points, colour);
+}
+
+// ---- Main menu and in-game menu ---------------------------------------------------------------
+
+constexpr int MenuRowY[6] = {200, 250, 300, 350, 400, 450};
+
+constexpr Item Row(const char* text, int row, int code) {
+    return {text, 170, MenuRowY[row], code, 160, 630, MenuRowY[row] + 10, MenuRowY[row] + 50};
+}
+
+constexpr Item MainItems[6] = {
+    Row(".Захватить мир", 0, 1), Row(".Продолжить", 1, 2), Row(".Сеть", 2, 3),
+    Row(".Опции", 3, 4),         Row(".Об........", 4, 5), Row(".Закончить", 5, 10),
+};
+
+constexpr Item GameMenuItems[6] = {
+    Row(".Продолжить", 0, 1), Row(".Рестарт", 1, 2), Row(".Загрузить", 2, 3),
+    Row(".Сохранить", 3, 4),  Row(".Опции", 4, 5),   Row(".Закончить", 5, 10),
+};
+
+constexpr Item GameTypeItems[3] = {
+    Row("Компания", 0, 1),
+    Row("своя игра", 1, 2),
+    Row("<<<  назад  <<<", 5, 5),
+};
+
+template <size_t N>
+void DrawSimpleMenu(World& w, const Item (&items)[N], int points) {
+    DrawVersion(w);
+    for (const Item& it : items) PutText(w, it.x, it.y, it.text, points, Black);
+    w.HoverItem = 0;
+    const TextColour green = MenuGreen(w);
+    for (const Item& it : items) DrawItem(w, it, points, green);
+}
+
+// ---- Options ----------------------------------------------------------------------------------
+
+constexpr Item OptionItems[7] = {
+    {"ДА", 180, 260, 5, 180, 200, 260, 290},
+    {"НЕТ", 250, 260, 6, 250, 300, 260, 290},
+    {"ДА", 180, 200, 1, 180, 230, 200, 230},
+    {"НЕТ", 250, 200, 2, 250, 300, 200, 230},
+    {"ДА", 180, 230, 3, 180, 230, 230, 260},
+    {"НЕТ", 250, 230, 4, 250, 300, 230, 260},
+    {"<<<  назад  <<<", 170, 470, 100, 170, 350, 470, 500},
+};
+
+// ---- New game setup ---------------------------------------------------------------------------
+
+constexpr Item SetupItems[17] = {
+    {"Стандартный скин", 170, 460, 31, 160, 370, 460, 475},
+    {"Новый скин", 404, 460, 32, 404, 638, 460, 475},
+    {"<<<  назад  <<<", 170, 480, 99, 160, 395, 481, 500},
+    {">>>  далее  >>>", 480, 480, 100, 395, 630, 481, 500},
+    {"Норма", 170, 395, 1, 170, 630, 395, 410},
+    {"посложней (у противников ресурсов в 2_е  больше)", 170, 410, 2, 170, 630, 410, 425},
+    {"сложно (ресурсов и улучшений больше)", 170, 425, 3, 170, 630, 425, 440},
+    {"ну воощеее... (у противника есть всё)", 170, 440, 4, 170, 630, 440, 455},
+    {"нету", 170, 300, 11, 170, 630, 300, 315},
+    {"только обзор", 170, 315, 12, 170, 630, 315, 330},
+    {"обзор,дальность выстрела", 170, 330, 13, 170, 630, 330, 345},
+    {"обзор,дальность выстрела и улучшеный антигравы", 170, 345, 14, 170, 630, 345, 360},
+    {"всё", 170, 360, 15, 170, 630, 360, 375},
+    {"мало", 170, 255, 21, 170, 287, 255, 275},
+    {"норма", 287, 255, 22, 287, 404, 255, 275},
+    {"много", 404, 255, 23, 404, 521, 255, 275},
+    {"до фига", 521, 255, 24, 521, 638, 255, 275},
+};
+
+// Whether the setup cell behind a choice holds that choice (back and next are never chosen).
+bool Chosen(const World& w, int code) {
+    if (code >= 1 && code <= 4) return w.Difficulty == code;
+    if (code >= 11 && code <= 15) return w.StartUpgrades == code - 10;
+    if (code >= 21 && code <= 24) return w.StartResources == code - 20;
+    if (code == 31 || code == 32) return w.SkinChoice == code - 30;
+    return false;
+}
+
+// ---- Starting tables --------------------------------------------------------------------------
+
+constexpr int32_t StartStock[5][StockFields + 1] = {
+    {},
+    {0, 2000, 1, 3, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0},
+    {0, 3000, 2, 3, 1, 0, 4, 3, 2, 1, 0, 0, 5, 5},
+    {0, 20000, 15, 20, 10, 5, 20, 15, 15, 10, 5, 5, 15, 15},
+    {0, 1000000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000},
+};
+
+bool RowGiven(int startUpgrades, int row) {
+    switch (startUpgrades) {
+        case 2: return row <= 4;
+        case 3: return row <= 4 || (row >= 9 && row <= 16);
+        case 4: return row <= 16;
+        case 5: return true;
+        default: return false;
+    }
+}
+
+// No overflow, whatever the stocks hold.
+int32_t Clamp32(int64_t r) {
+    if (r > INT32_MAX) return INT32_MAX;
+    if (r < INT32_MIN) return INT32_MIN;
+    return int32_t(r);
+}
+int32_t Raise(int32_t v, int32_t extra) { return Clamp32(int64_t(v) * 2 + extra); }
+int32_t Plus(int32_t v, int32_t extra) { return Clamp32(int64_t(v) + extra); }
+
+void ApplyDifficulty(World& w) {
+    const int d = w.Difficulty;
+    for (int s = 2; s <= SideCount; ++s) {
+        int32_t* st = w.SideStock[s];
+        if (d >= 2)
+            for (int f = 1; f <= StockFields; ++f) st[f] = Raise(st[f], 5);
+        if (d == 3) {
+            for (int f = 1; f <= StockFields; ++f) st[f] = Plus(st[f], 5);
+            for (int r = 9; r <= 12; ++r) w.UpgradeFlags[s][r] = 1;
+            for (int r = 15; r <= 18; ++r) w.UpgradeFlags[s][r] = 1;
+        }
+        if (d == 4) {
+            for (int f = 1; f <= StockFields; ++f) st[f] = 1000000;
+            for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 1;
+        }
+    }
+}
+
+const char* const DefaultWorldMap = "мир 6ти завоевателей.map";
+
+}  // namespace
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+void DrawMainMenu(World& w) { DrawSimpleMenu(w, MainItems, 40); }
+void DrawGameMenu(World& w) { DrawSimpleMenu(w, GameMenuItems, 40); }
+void DrawGameTypeMenu(World& w) { DrawSimpleMenu(w, GameTypeItems, 40); }
+
+void DrawOptionsMenu(World& w) {
+    DrawVersion(w);
+    PutText(w, 170, 470, "<<<  назад  <<<", 20, Black);
+    PutText(w, 350, 200, "Музыка", 20, Black);
+    PutText(w, 350, 230, "Эффекты", 20, Black);
+    PutText(w, 350, 260, "Машинки", 20, Black);
+    PutText(w, 352, 201, "Музыка", 20, Silver);
+    PutText(w, 352, 231, "Эффекты", 20, Silver);
+    PutText(w, 352, 261, "Машинки", 20, Silver);
+    const struct {
+        int y;
+        bool on;
+    } opts[3] = {{200, w.MusicOn != 0}, {230, w.EffectsOn != 0}, {260, w.CarsOn != 0}};
+    for (const auto& o : opts) {
+        PutText(w, 180, o.y, "ДА", 20, o.on ? Yellow : Black);
+        PutText(w, 250, o.y, "НЕТ", 20, o.on ? Black : Yellow);
+    }
+    w.HoverItem = 0;
+    const TextColour green = MenuGreen(w);
+    for (const Item& it : OptionItems) DrawItem(w, it, 20, green);
+}
+
+void ReadMapList(World& w) {
+    if (w.MapFilesRead) return;
+    w.MapFilesRead = true;
+    if (w.platform && w.platform->files) w.MapFiles = w.platform->files->List("*.map");
+}
+
+void DrawMapList(World& w) {
+    ReadMapList(w);
+    DrawVersion(w);
+    w.HoverItem = 0;
+    const int count = int(w.MapFiles.size());
+    // Entries from the screen's foot on leave no pixel and cannot be pointed at (the pointer
+    // stays on the screen), so the list stops there.
+    for (int a = 0; a < count && 200 + 15 * a < ScreenH; ++a) {
+        const int y = 200 + 15 * a;
+        const std::string& name = w.MapFiles[size_t(a)];
+        TextColour c = FromBgr(uint32_t(32768 + (int(w.AnimA) + int(w.AnimB)) * a));
+        if (w.MouseX > 160 && w.MouseX < 630 && w.MouseY > y && w.MouseY < y + 15) {
+            w.HoverItem = uint8_t(a + 1);
+            c = Lime;
+        }
+        PutText(w, 170, y, name, 14, Black);
+        PutText(w, 172, y + 1, 14, c);
+    }
+    PutText(w, 170, 480, "<<<  назад  <<<", 14, Black);
+    TextColour back = Green;
+    if (w.MouseX > 160 && w.MouseX < 630 && w.MouseY > 481 && w.MouseY < 500) {
+        w.HoverItem = 100;
+        back = Lime;
+    }
+    PutText(w, 172, 481, "<<<  назад  <<<", 14, back);
+}
+
+void DrawNewGameSetup(World& w) {
+    DrawVersion(w);
+    TextBegin(w, "Карта:");
+    TextAdd(w, w.MapName);
+    PutText(w, 170, 210, 14, Black);
+    PutText(w, 172, 211, 14, Silver);
+    const struct {
+        const char* text;
+        int y;
+    } statics[3] = {{"начальные ресурсы", 230}, {"начальные улучшения", 280}, {"Сложность игры:", 380}};
+    for (const auto& s : statics) {
+        PutText(w, 170, s.y, s.text, 14, Black);
+        PutText(w, 172, s.y + 1, s.text, 14, Silver);
+    }
+    for (const Item& it : SetupItems)
+        PutText(w, it.x, it.y, it.text, 14, Chosen(w, it.code) ? Yellow : Black);
+    w.HoverItem = 0;
+    for (const Item& it : SetupItems) DrawItem(w, it, 14, Green);
+}
+
+// ---- Clicks -----------------------------------------------------------------------------------
+
+void ClickMainMenu(World& w) {
+    switch (w.HoverItem) {
+        case 1: w.GameState = GameTypeMenu; break;
+        case 2: StartDefaultWorld(w); break;
+        case 4:
+            w.StartUpgrades = MainMenu;
+            w.GameState = OptionsMenu;
+            break;
+        case 10: w.CloseRequested = true; break;
+        default: break;
+    }
+}
+
+void ClickGameMenu(World& w) {
+    switch (w.HoverItem) {
+        case 1: w.GameState = uint8_t(w.Difficulty); break;
+        case 5: w.GameState = OptionsMenu; break;
+        case 10: w.GameState = MainMenu; break;
+        default: break;
+    }
+}
+
+void ClickGameTypeMenu(World& w) {
+    if (w.HoverItem == 2) w.GameState = MapList;
+    else if (w.HoverItem == 5) w.GameState = MainMenu;
+}
+
+void ClickOptionsMenu(World& w) {
+    MediaPlayer* m = w.platform ? w.platform->media : nullptr;
+    switch (w.HoverItem) {
+        case 1:
+            w.MusicOn = 1;
+            if (m) m->Play();
+            break;
+        case 2:
+            w.MusicOn = 0;
+            if (m) m->Stop();
+            break;
+        case 3: w.EffectsOn = 1; break;
+        case 4: w.EffectsOn = 0; break;
+        case 5: w.CarsOn = 1; break;
+        case 6: w.CarsOn = 0; break;
+        case 100: w.GameState = uint8_t(w.StartUpgrades); break;
+        default: break;
+    }
+}
+
+void ClickMapList(World& w) {
+    ReadMapList(w);
+    const int code = w.HoverItem;
+    if (code == 100) {
+        w.GameState = GameTypeMenu;
+        return;
+    }
+    if (code >= 1 && code <= int(w.MapFiles.size())) {
+        w.MapName = w.MapFiles[size_t(code - 1)];
+        w.GameState = NewGameSetup;
+    }
+}
+
+void ClickNewGameSetup(World& w) {
+    const int code = w.HoverItem;
+    if (code >= 21 && code <= 24) w.StartResources = code - 20;
+    else if (code >= 11 && code <= 15) w.StartUpgrades = code - 10;
+    else if (code >= 1 && code <= 4) w.Difficulty = code;
+    else if (code == 31 || code == 32) w.SkinChoice = code - 30;
+    else if (code == 99) w.GameState = MapList;
+    else if (code == 100) StartCustomGame(w);
+}
+
+// ---- Game starts ------------------------------------------------------------------------------
+
+void StartDefaultWorld(World& w) {
+    if (w.assets) LoadImageList(w, ListFoot, "foot1.dxg");
+    w.ViewX = 2;
+    w.ViewY = 2;
+    w.SelectedIndex = 0;
+    w.Weekday = 1;
+    w.GameState = MapView;
+    w.PanelTable[HudBarPanel][PanelOpen] = 1;
+    LoadMapSet(w, DefaultWorldMap);
+    for (int s = 1; s <= SideCount; ++s)
+        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 0;
+    BlockObjectCells(w);
+    PlaceCars(w);
+}
+
+void StartCustomGame(World& w) {
+    LoadMapSet(w, w.MapName);
+    LoadMapInfo(w, w.MapName);
+    ResetUpgradeTable(w);
+    for (int s = 1; s <= SideCount; ++s) {
+        for (int r = 1; r <= UpgradeRows; ++r) {
+            w.UpgradeFlags[s][r] = 0;
+            if (RowGiven(w.StartUpgrades, r)) {
+                w.UpgradeFlags[s][r] = 1;
+                w.UpgradeTable[r][UpgAvail] = 0;
+            }
+        }
+    }
+    if (w.StartResources >= 1 && w.StartResources <= 4)
+        for (int s = 1; s <= SideCount; ++s)
+            for (int f = 1; f <= StockFields; ++f) w.SideStock[s][f] = StartStock[w.StartResources][f];
+    ApplyDifficulty(w);
+    BlockObjectCells(w);
+    PlaceCars(w);
+    // A world without pictures (the logic alone) has no chassis list to refill.
+    if (w.assets) {
+        if (w.SkinChoice == 1) LoadImageList(w, ListFoot, "foot1.dxg");
+        else if (w.SkinChoice == 2) LoadImageList(w, ListFoot, "foot2.dxg");
+    }
+    w.ViewX = 2;
+    w.ViewY = 2;
+    w.SelectedIndex = 0;
+    w.Weekday = 1;
+    w.PanelTable[HudBarPanel][PanelOpen] = 1;
+    w.GameState = MapView;
+    NextTrack(w);
+}
 
 }  // namespace tv

@@ -6,12 +6,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tv {
 
 struct Platform;
 struct Assets;
 class Canvas;
+struct HudTextLog;
 
 // An error of a file or device: ends the running sequence; the error report shows its text.
 struct GameError : std::runtime_error {
@@ -187,6 +189,12 @@ struct World {
     // Simulation core: the grids of the latest path search (kept so a search can be checked)
     int32_t PathWalls[PathGrid][PathGrid];
     int32_t PathWave[PathGrid][PathGrid];
+
+    // User interface: not part of the data model.
+    std::string UiText;                  // scratch line of the text pass; keeps its capacity
+    std::vector<std::string> MapFiles;   // the "*.map" entries of the working folder, read once
+    bool MapFilesRead;
+    HudTextLog* HudLog;                  // when set, every text of the text pass is also recorded
 
     // Not part of the data model: run counters for the scenario dumps.
     uint64_t FrameCount;

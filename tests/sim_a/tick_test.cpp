@@ -122,7 +122,7 @@ TEST_F(Tick, RobotWithoutAiIsCountedAndRevealsButStaysPut) {
     u[Order] = OrderNoAI;
     u[TargetX] = 250;
     u[Wait] = 3;
-    Place(2, 1, 202, 200);  // an enemy in range
+    Place(2, 1, 202, 200)[Order] = OrderNoAI;  // an enemy in range, idle as well
     const uint32_t seed = w.RandomSeed;
     SimulationTick(w);
     EXPECT_EQ(w.SideCounts[1][CountRobots], 1);

@@ -1,0 +1,67 @@
+// Target search of LookAndFire: the plain form against the one the game runs.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "sim/sim.h"
+#include "sim/targeting.h"
+#include "sim_b/reference_targeting.h"
+#include "world/world.h"
+
+namespace {
+
+struct Scene {
+    tv::WorldPtr world = tv::NewWorld();
+    struct Seeker {
+        int side, x, y;
+    };
+    std::vector<Seeker> seekers;
+
+    // Units scattered over the map with the given share of occupied cells (in thousandths).
+    // hot: the seekers keep to a 40 x 40 corner, so the cells they read stay in the cache.
+    Scene(int perMille, bool hot) {
+        tv::World& w = *world;
+        std::mt19937 rng(7);
+        for (int x = 1; x <= tv::MapSize; ++x) {
+            for (int y = 1; y <= tv::MapSize; ++y) {
+                if (int(rng() % 1000) >= perMille) continue;
+                const int side = int(rng() % 6) + 1, slot = int(rng() % 500) + 1;
+                w.MapLayers[tv::Occupant][x][y] = (side - 1) * 500 + slot;
+                w.ROBOTS[side][slot][tv::X] = x;
+                w.ROBOTS[side][slot][tv::Y] = y;
+            }
+        }
+        const unsigned span = hot ? 40 : 500;
+        const int first = hot ? 100 : 1;
+        for (int i = 0; i < 4096; ++i)
+            seekers.push_back({int(rng() % 6) + 1, int(rng() % span) + first, int(rng() % span) + first});
+    }
+};
+
+template <bool Fast>
+void Search(benchmark::State& state) {
+    Scene scene(int(state.range(0)), state.range(2) != 0);
+    const int r = int(state.range(1));
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& s = scene.seekers[i++ & 4095];
+        tv::TargetChoice t = Fast ? tv::SearchTarget(*scene.world, s.side, s.x, s.y, r)
+                                  : tv::reference::SearchTarget(*scene.world, s.side, s.x, s.y, r);
+        benchmark::DoNotOptimize(t);
+    }
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+    for (int hot : {0, 1})
+        for (int density : {0, 20, 200})
+            for (int r : {4, 9}) b->Args({density, r, hot});
+    b->ArgNames({"per_mille", "range", "hot"});
+}
+
+void BM_TargetSearchPlain(benchmark::State& state) { Search<false>(state); }
+void BM_TargetSearchFast(benchmark::State& state) { Search<true>(state); }
+BENCHMARK(BM_TargetSearchPlain)->Apply(Args);
+BENCHMARK(BM_TargetSearchFast)->Apply(Args);
+
+}  // namespace

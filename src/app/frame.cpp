@@ -1,0 +1,168 @@
+#include "app/app.h"
+#include "render/render.h"
+#include "sim/sim.h"
+#include "ui/ui.h"
+
+namespace tv {
+
+bool RunSequence(World& w, const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const GameError& e) {
+        if (w.platform && w.platform->errors) w.platform->errors->Report(e.what());
+        return false;
+    }
+}
+
+namespace {
+void Tick(World& w) {
+    SimulationTick(w);
+    ++w.TickCount;
+}
+}  // namespace
+
+void DXTimer1Timer(World& w) {
+    Display* d = w.platform ? w.platform->display : nullptr;
+    ++w.FrameCount;
+    if (d && !d->CanDraw()) return;
+    if (w.canvas) w.canvas->Fill(0);
+    if (w.platform && w.platform->input) {
+        w.MouseX = w.platform->input->PointerX();
+        w.MouseY = w.platform->input->PointerY();
+    }
+    PollKeys(w);
+    FrameDispatch(w);
+    if (d && w.canvas) d->Present(w.canvas->Pixels());
+}
+
+void PollKeys(World& w) {
+    Input* in = w.platform ? w.platform->input : nullptr;
+    if (!in) return;
+    in->Update();
+    if (in->Held(KeyTab)) w.DebugOverlay = 1 - w.DebugOverlay;
+    if (in->Held(Key1)) w.DebugUnitDump = 1 - w.DebugUnitDump;
+    if (in->Held(Key2)) w.DebugMask = 1 - w.DebugMask;
+    if (in->Held(Key3)) w.DebugPaths = 1 - w.DebugPaths;
+    if (in->Held(KeyEsc) && w.GameState < 5) {
+        w.Difficulty = w.GameState;
+        w.GameState = GameMenu;
+        w.StartUpgrades = GameMenu;
+    }
+}
+
+void FrameDispatch(World& w) {
+    // The selected slot comes from a click or a map; a value past the robot table names nobody.
+    auto selected = [&w]() -> int32_t* {
+        int s = w.SelectedIndex;
+        return (s >= 1 && s <= SlotCount) ? w.ROBOTS[1][s] : nullptr;
+    };
+    if (w.GameState == UnitScreen) {
+        int32_t* u = selected();
+        w.FollowDX = u ? u[XX] : 0;
+        w.FollowDY = u ? u[YY] : 0;
+    } else {
+        w.FollowDX = 0;
+        w.FollowDY = 0;
+    }
+
+    if (w.GameState == MapView) {
+        PickHoverCell(w);
+        DrawTerrain(w);
+        DrawCellCursor(w);
+        DrawWorldObjects(w);
+        DrawPanels(w);
+        DrawTopBar(w);
+        DrawHudText(w);
+        DrawHoverFeedback(w);
+        EdgeScroll(w);
+        Tick(w);
+    }
+    if (w.GameState == BaseScreen) {
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+        DrawPanels(w);
+        DrawBuildScreen(w);
+        DrawTopBar(w);
+        DrawHudText(w);
+        DrawPointer(w);
+        Tick(w);
+    }
+    if (w.GameState == UnitScreen) {
+        int32_t* u = selected();
+        if (!u || u[Life] <= 0) {
+            w.SelectedIndex = 0;
+            w.PanelTable[OrdersPanel][PanelOpen] = 0;
+            w.PanelTable[UnitInfoPanel][PanelOpen] = 0;
+            w.GameState = MapView;
+            return;
+        }
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+        DrawPanels(w);
+        DrawTopBar(w);
+        DrawHudText(w);
+        DrawPointer(w);
+        Tick(w);
+    }
+    if (w.GameState == ResearchScreen) {
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+        DrawPanels(w);
+        DrawTopBar(w);
+        DrawHudText(w);
+        DrawPointer(w);
+        Tick(w);
+    }
+    if (w.GameState == MainMenu || (w.GameState >= GameTypeMenu && w.GameState <= GameMenu)) {
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+        DrawTitleBackdrop(w);
+        DrawHudText(w);
+        DrawPointer(w);
+        Tick(w);
+    }
+    if (w.GameState == IntroScreen) DrawTitleBackdrop(w);
+    if (w.GameState == RadarScreen) {
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+        DrawPanels(w);
+        DrawHudText(w);
+        DrawPointer(w);
+        Tick(w);
+    }
+    if (w.GameState == StatisticsScreen) {
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+        DrawPanels(w);
+        DrawHudText(w);
+        DrawPointer(w);
+        Tick(w);
+    }
+    if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);
+}
+
+void EdgeScroll(World& w) {
+    if (w.MouseY <= 0) {
+        if (w.ViewX > 0) --w.ViewX;
+        if (w.ViewY > 0) --w.ViewY;
+    }
+    if (w.MouseX <= 0) {
+        if (w.ViewX > 0) --w.ViewX;
+        if (w.ViewY < w.MapMaxY - 9) ++w.ViewY;
+    }
+    if (w.MouseY > 598) {
+        if (w.ViewX < w.MapMaxX - 9) ++w.ViewX;
+        if (w.ViewY < w.MapMaxY - 9) ++w.ViewY;
+    }
+    if (w.MouseX > 798) {
+        if (w.ViewX < w.MapMaxX - 9) ++w.ViewX;
+        if (w.ViewY > 0) --w.ViewY;
+    }
+}
+
+void DXDraw1Click(World& w) {
+    RunSequence(w, [&w] { HandleClick(w); });
+}
+
+}  // namespace tv

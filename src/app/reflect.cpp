@@ -1,0 +1,97 @@
+#include "app/reflect.h"
+
+namespace tv {
+
+namespace {
+
+template <typename T>
+constexpr VarType TypeOf() {
+    if constexpr (sizeof(T) == 1) return VarType::U8;
+    else if constexpr (std::is_same_v<T, uint32_t>) return VarType::U32;
+    else return VarType::I32;
+}
+
+template <typename T, size_t A>
+TableInfo Table1(const char* name, T (&t)[A], int lo, int hi) {
+    return {name, TypeOf<T>(), &t[0], 1, {lo, 0, 0}, {hi, 0, 0}, {int(A), 1, 1}};
+}
+template <typename T, size_t A, size_t B>
+TableInfo Table2(const char* name, T (&t)[A][B], int lo0, int hi0, int lo1, int hi1) {
+    return {name, TypeOf<T>(), &t[0][0], 2, {lo0, lo1, 0}, {hi0, hi1, 0}, {int(A), int(B), 1}};
+}
+template <typename T, size_t A, size_t B, size_t C>
+TableInfo Table3(const char* name, T (&t)[A][B][C], int lo0, int hi0, int lo1, int hi1, int lo2, int hi2) {
+    return {name, TypeOf<T>(), &t[0][0][0], 3, {lo0, lo1, lo2}, {hi0, hi1, hi2}, {int(A), int(B), int(C)}};
+}
+
+}  // namespace
+
+void* TableInfo::At(const int* idx) const {
+    size_t linear = 0;
+    for (int d = 0; d < dims; ++d) linear = linear * size_t(alloc[d]) + size_t(idx[d]);
+    size_t elem = type == VarType::U8 ? 1 : 4;
+    return static_cast<uint8_t*>(base) + linear * elem;
+}
+
+std::vector<VarInfo> ScalarVariables(World& w) {
+#define I32(n) VarInfo{#n, VarType::I32, &w.n}
+#define U8(n) VarInfo{#n, VarType::U8, &w.n}
+    return {
+        I32(ViewX), I32(ViewY), I32(FollowDX), I32(FollowDY), I32(HoverCellDX), I32(HoverCellDY),
+        I32(CursorDX), I32(CursorDY), I32(MouseX), I32(MouseY), I32(MapMaxX), I32(MapMaxY),
+        U8(GameState), U8(HoverItem), I32(SelectedIndex), I32(SelectedUpgrade), I32(DebugOverlay),
+        I32(DebugUnitDump), I32(DebugMask), I32(DebugPaths), U8(AnimA), U8(AnimB), U8(AnimC),
+        U8(AnimD), U8(AnimE), I32(ScreenShake), U8(FadeLevel), U8(Minute), U8(Hour), U8(Weekday),
+        I32(DayCount), U8(SlowTicks), U8(MusicOn), U8(EffectsOn), U8(CarsOn), I32(Difficulty),
+        I32(StartUpgrades), I32(StartResources), I32(SkinChoice),
+        VarInfo{"MapName", VarType::Str, &w.MapName}, VarInfo{"VersionLabel", VarType::Str, &w.VersionLabel},
+        VarInfo{"RandomSeed", VarType::U32, &w.RandomSeed},
+    };
+#undef I32
+#undef U8
+}
+
+std::vector<TableInfo> Tables(World& w) {
+    return {
+        Table3("MapLayers", w.MapLayers, 0, LayerCount - 1, 1, MapSize, 1, MapSize),
+        Table3("ROBOTS", w.ROBOTS, 1, SideCount, 1, SlotCount, 1, UnitFields),
+        Table2("ShotTable", w.ShotTable, 1, ShotRows, 1, ShotFields),
+        Table2("ExplosionTable", w.ExplosionTable, 1, ExplosionRows, 1, ExplosionFields),
+        Table2("BaseTable", w.BaseTable, 1, BaseCount, 1, BuildingFields),
+        Table2("FactoryTable", w.FactoryTable, 1, FactoryCount, 1, BuildingFields),
+        Table2("SideStock", w.SideStock, 1, SideCount, 1, StockFields),
+        Table2("PartPrice", w.PartPrice, 1, SideCount, 1, PartKinds),
+        Table2("UpgradeFlags", w.UpgradeFlags, 1, SideCount, 1, UpgradeRows),
+        Table2("SideCounts", w.SideCounts, 1, SideCount, 1, CountFields),
+        Table1("AssemblySlots", w.AssemblySlots, 1, AssemblyFields),
+        Table2("UpgradeTable", w.UpgradeTable, 1, UpgradeRows, 1, UpgradeFields),
+        Table2("CarTable", w.CarTable, 1, CarCount, 1, CarFields),
+        Table2("PanelTable", w.PanelTable, 1, PanelRecords, 1, PanelFields),
+        Table2("DevPathWalls", w.DevPathWalls, 0, PathGrid - 1, 0, PathGrid - 1),
+        Table2("DevPathWave", w.DevPathWave, 0, PathGrid - 1, 0, PathGrid - 1),
+    };
+}
+
+int64_t ReadCell(VarType t, const void* p) {
+    switch (t) {
+        case VarType::I32: return *static_cast<const int32_t*>(p);
+        case VarType::U8: return *static_cast<const uint8_t*>(p);
+        case VarType::U32: return *static_cast<const uint32_t*>(p);
+        case VarType::Str: return 0;
+    }
+    return 0;
+}
+
+void WriteCell(VarType t, void* p, int64_t v) {
+    switch (t) {
+        case VarType::I32: *static_cast<int32_t*>(p) = int32_t(v); break;
+        case VarType::U8: *static_cast<uint8_t*>(p) = uint8_t(v); break;
+        case VarType::U32: *static_cast<uint32_t*>(p) = uint32_t(v); break;
+        case VarType::Str: break;
+    }
+}
+
+int64_t ReadVar(const VarInfo& v) { return ReadCell(v.type, v.ptr); }
+void WriteVar(const VarInfo& v, int64_t value) { WriteCell(v.type, v.ptr, value); }
+
+}  // namespace tv

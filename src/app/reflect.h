@@ -1,0 +1,38 @@
+// Names of the world's variables and tables, for the scenario runner's set and dump.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/world.h"
+
+namespace tv {
+
+enum class VarType { I32, U8, U32, Str };
+
+struct VarInfo {
+    const char* name;
+    VarType type;
+    void* ptr;
+};
+
+struct TableInfo {
+    const char* name;
+    VarType type;
+    void* base;
+    int dims;
+    int lo[3], hi[3];     // valid index range per dimension
+    int alloc[3];         // allocated extent per dimension
+    void* At(const int* idx) const;
+};
+
+std::vector<VarInfo> ScalarVariables(World& w);
+std::vector<TableInfo> Tables(World& w);
+
+int64_t ReadVar(const VarInfo& v);
+void WriteVar(const VarInfo& v, int64_t value);
+int64_t ReadCell(VarType t, const void* p);
+void WriteCell(VarType t, void* p, int64_t value);
+
+}  // namespace tv

@@ -1,0 +1,69 @@
+#include <algorithm>
+
+#include "app/app.h"
+
+namespace tv {
+
+namespace {
+constexpr uint64_t Timer1Ms = 5, Timer2Ms = 10, Timer3Ms = 4000, FrameMs = 20;
+}
+
+Scheduler::Scheduler(World& w, uint64_t startMs)
+    : w_(w), t1_(startMs + Timer1Ms), t2_(startMs + Timer2Ms), t3_(startMs + Timer3Ms), lastFrame_(startMs) {}
+
+void Scheduler::RunInstant(uint64_t now) {
+    Input* in = w_.platform ? w_.platform->input : nullptr;
+    if (in) {
+        in->Pump();
+        while (in->TakeClick()) DXDraw1Click(w_);
+        if (in->QuitRequested()) quit_ = true;
+    }
+    // A late timer fires once and is rescheduled from now, never catching up.
+    if (now >= t1_) {
+        RunSequence(w_, [this] { Timer1Timer(w_); });
+        t1_ = now + Timer1Ms;
+    }
+    if (now >= t2_) {
+        RunSequence(w_, [this] { Timer2Timer(w_); });
+        t2_ = now + Timer2Ms;
+    }
+    if (now >= t3_) {
+        RunSequence(w_, [this] { Timer3Timer(w_); });
+        t3_ = now + Timer3Ms;
+    }
+    bool active = !in || in->Active();
+    if (active && now >= lastFrame_ + FrameMs) {
+        lastFrame_ = now;
+        RunSequence(w_, [this] { DXTimer1Timer(w_); });
+    }
+    if (w_.CloseRequested) quit_ = true;
+}
+
+uint64_t Scheduler::NextDue() const {
+    uint64_t next = std::min({t1_, t2_, t3_});
+    Input* in = w_.platform ? w_.platform->input : nullptr;
+    if (!in || in->Active()) next = std::min(next, lastFrame_ + FrameMs);
+    return next;
+}
+
+void Scheduler::AdvanceTo(uint64_t until) {
+    Clock* c = w_.platform ? w_.platform->clock : nullptr;
+    while (!quit_) {
+        uint64_t next = NextDue();
+        if (next > until) break;
+        if (c) c->SleepUntil(next);
+        RunInstant(next);
+    }
+    if (c && !quit_) c->SleepUntil(until);
+}
+
+void Scheduler::RunRealTime() {
+    Clock* c = w_.platform->clock;
+    while (!quit_) {
+        uint64_t next = NextDue();
+        c->SleepUntil(next);
+        RunInstant(std::max(next, c->NowMs()));
+    }
+}
+
+}  // namespace tv

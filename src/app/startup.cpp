@@ -1,0 +1,119 @@
+#include "app/app.h"
+#include "audio/audio.h"
+#include "ui/ui.h"
+#include "world/mapfiles.h"
+
+namespace tv {
+
+namespace {
+
+struct UpgradeStart {
+    int avail, credits, electronics, biochips, text;
+};
+constexpr UpgradeStart UpgradeStartValues[UpgradeRows] = {
+    {1, 500, 1, 1, 1},     {1, 1000, 2, 1, 2},    {2, 3000, 4, 2, 5},    {2, 2000, 3, 1, 6},
+    {1, 3000, 3, 2, 3},    {2, 10000, 20, 10, 7}, {1, 5000, 5, 5, 4},    {2, 12000, 5, 5, 8},
+    {1, 25000, 8, 12, 9},  {2, 50000, 40, 30, 10}, {2, 3000, 2, 5, 11},  {2, 3500, 4, 3, 12},
+    {1, 7500, 5, 20, 13},  {2, 15000, 20, 20, 14}, {1, 2500, 2, 1, 15},  {1, 7500, 10, 4, 16},
+    {2, 7500, 4, 4, 17},   {2, 10000, 5, 5, 18},  {2, 13000, 5, 5, 19},  {1, 4000, 15, 20, 20},
+};
+constexpr int StartPrices[PartKinds] = {850, 450, 1200, 2000, 200, 500, 400, 1000, 2000, 5000, 400, 9000};
+constexpr int StartStock[StockFields] = {300000, 300, 200, 1000, 1000, 500, 200, 300, 100, 90, 10, 500, 400};
+
+// The image lists as the form numbers them; list 2 stays empty.
+struct ListFile {
+    int list;
+    const char* file;
+};
+constexpr ListFile StartupLists[] = {
+    {ListLand, "land.dxg"},     {ListFoot, "foot2.dxg"},        {ListGun, "GUN.dxg"},
+    {ListWater, "woter.dxg"},   {ListObjects, "objesk.dxg"},    {ListIcons, "ico.dxg"},
+    {ListShots, "fires1.dxg"},  {ListBooms, "boom1.dxg"},       {ListColours, "colors.dxg"},
+    {ListAnimObjects, "anim_objesk.dxg"}, {ListFlags, "flag.dxg"}, {ListMenu, "menu.dxg"},
+    {ListCars, "car.dxg"},
+};
+
+void LoadWaveList(World& w, const std::string& file) {
+    if (!w.platform || !w.platform->files || !w.platform->waves) throw GameError("File not found");
+    std::vector<uint8_t> bytes = w.platform->files->ReadAll(file);
+    try {
+        w.platform->waves->Load(DecodeWaveList(bytes));
+    } catch (const GameError& e) {
+        throw GameError(file + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+void ResetUpgradeTable(World& w) {
+    for (int r = 1; r <= UpgradeRows; ++r) {
+        const UpgradeStart& s = UpgradeStartValues[r - 1];
+        w.UpgradeTable[r][UpgAvail] = s.avail;
+        w.UpgradeTable[r][UpgCredits] = s.credits;
+        w.UpgradeTable[r][UpgElectronics] = s.electronics;
+        w.UpgradeTable[r][UpgBiochips] = s.biochips;
+        w.UpgradeTable[r][UpgText] = s.text;
+    }
+}
+
+void InitSettings(World& w) {
+    w.MusicOn = 1;
+    w.EffectsOn = 1;
+    w.CarsOn = 1;
+    w.VersionLabel = "1.0 demo";
+}
+
+void FormCreate(World& w) {
+    InitSettings(w);
+    // 1. Opening music
+    PlayOpeningTrack(w);
+    // 2.
+    w.MapMaxX = 500;
+    w.MapMaxY = 500;
+    // 3. The map list: every "*.map" file of the working folder.
+    ReadMapList(w);
+    // 4. and 5.: the hidden system cursor and the window geometry belong to the platform layer.
+    if (w.platform && w.platform->display) w.platform->display->SetTitle("Tarvoss");
+    // 6. to 10.
+    w.ViewX = 2;
+    w.ViewY = 2;
+    w.GameState = IntroScreen;
+    w.PanelTable[BasePanel][PanelPos] = -900;
+    w.PanelTable[OrdersPanel][PanelPos] = 840;
+    w.PanelTable[ResearchPanel][PanelPos] = -600;
+    w.PanelTable[HudBarPanel][PanelPos] = 800;
+    w.PanelTable[UnitInfoPanel][PanelPos] = -200;
+    w.PanelTable[RadarPanel][PanelPos] = 800;
+    w.PanelTable[StatisticsPanel][PanelPos] = 800;
+    w.SelectedIndex = 0;
+    w.Weekday = 1;
+    w.Difficulty = 1;
+    w.StartUpgrades = 1;
+    w.StartResources = 2;
+    w.SkinChoice = 1;
+    // 11. The demonstration map
+    LoadMapSet(w, "demo_map");
+    // 12.
+    for (int s = 1; s <= SideCount; ++s)
+        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 1;
+    // 13.
+    w.ViewX = 89;
+    w.ViewY = 59;
+    w.FadeLevel = 255;
+    // 14. The wave list, then the image lists
+    LoadWaveList(w, "wavelist1.dxg");
+    for (const ListFile& lf : StartupLists) LoadImageList(w, lf.list, lf.file);
+    // 15. to 17.
+    ResetUpgradeTable(w);
+    for (int s = 1; s <= SideCount; ++s) {
+        for (int k = 1; k <= PartKinds; ++k) w.PartPrice[s][k] = StartPrices[k - 1];
+        for (int n = 1; n <= StockFields; ++n) w.SideStock[s][n] = StartStock[n - 1];
+    }
+    // 18., 19.
+    BlockObjectCells(w);
+    PlaceCars(w);
+    // 20. The display mode
+    if (w.platform && w.platform->display) w.platform->display->Initialise();
+}
+
+}  // namespace tv

@@ -1,0 +1,107 @@
+// The null platform: no window, no audio device, a virtual clock, input from a script. The media
+// player and the wave device record what they were asked, for tests and dumps.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/disk_files.h"
+#include "platform/platform.h"
+#include "platform/silent_media.h"
+
+namespace tv {
+
+class VirtualClock : public Clock {
+public:
+    uint64_t NowMs() override { return now_; }
+    void SleepUntil(uint64_t ms) override { now_ = std::max(now_, ms); }
+
+private:
+    uint64_t now_ = 0;
+};
+
+class HeadlessDisplay : public Display {
+public:
+    bool CanDraw() override { return canDraw; }
+    void Present(const uint16_t* pixels) override {
+        last.assign(pixels, pixels + size_t(ScreenW) * ScreenH);
+        ++presented;
+    }
+    void SetTitle(const std::string& t) override { title = t; }
+    void ToggleFullscreen() override { fullscreen = !fullscreen; }
+    void Initialise() override {
+        if (failInitialise) throw GameError("The display mode 800 x 600 x 16 cannot be set");
+        initialised = true;
+    }
+
+    bool canDraw = true, initialised = false, fullscreen = true, failInitialise = false;
+    std::string title;
+    std::vector<uint16_t> last;  // the last presented frame
+    uint64_t presented = 0;
+};
+
+class ScriptedInput : public Input {
+public:
+    void Update() override {}
+    int PointerX() override { return x; }
+    int PointerY() override { return y; }
+    bool Held(Key k) override { return k >= 0 && k < KeyCount && held[k]; }
+    void Pump() override {}
+    bool TakeClick() override {
+        if (clicks == 0) return false;
+        --clicks;
+        return true;
+    }
+    bool Active() override { return active; }
+    bool QuitRequested() override { return quit; }
+
+    int x = 0, y = 0;
+    bool held[KeyCount] = {};
+    int clicks = 0;
+    bool active = true, quit = false;
+};
+
+class RecordingWaves : public WaveDevice {
+public:
+    void Load(std::vector<Sound> sounds) override { sounds_ = std::move(sounds); }
+    int Count() const override { return int(sounds_.size()); }
+    void Play(int n) override { played.push_back(n); }
+    const std::vector<Sound>& Sounds() const { return sounds_; }
+
+    std::vector<int> played;
+
+private:
+    std::vector<Sound> sounds_;
+};
+
+class StderrErrors : public ErrorReport {
+public:
+    void Report(const std::string& text) override;
+    std::vector<std::string> reported;
+    bool quiet = false;
+};
+
+// All of the above over one data folder.
+struct HeadlessPlatform {
+    explicit HeadlessPlatform(const std::string& dataFolder)
+        : files(dataFolder), media(files, clock) {
+        platform.display = &display;
+        platform.input = &input;
+        platform.clock = &clock;
+        platform.media = &media;
+        platform.waves = &waves;
+        platform.files = &files;
+        platform.errors = &errors;
+    }
+    VirtualClock clock;
+    HeadlessDisplay display;
+    ScriptedInput input;
+    DiskFiles files;
+    SilentMediaPlayer media;
+    RecordingWaves waves;
+    StderrErrors errors;
+    Platform platform;
+};
+
+}  // namespace tv

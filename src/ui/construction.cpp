@@ -1,0 +1,138 @@
+#include "ui/ui.h"
+
+namespace tv {
+
+namespace {
+
+void Pay(World& w, int kind) {
+    w.SideStock[1][Credits] -= w.PartPrice[1][kind];
+    w.SideStock[1][StockOf(kind)] -= 1;
+}
+
+bool In(int v, int lo, int hi) { return v > lo && v < hi; }
+
+}  // namespace
+
+bool PartAffordable(const World& w, int kind) {
+    return w.SideStock[1][Credits] >= w.PartPrice[1][kind] && w.SideStock[1][StockOf(kind)] > 0;
+}
+
+void MountChassis(World& w, int chassis) {
+    // The test is made before the refund: the old chassis does not pay for the new one.
+    if (!PartAffordable(w, chassis)) return;
+    const int old = w.AssemblySlots[AsmChassis];
+    if (old >= 1 && old <= 4) {
+        w.SideStock[1][Credits] += w.PartPrice[1][old];
+        w.SideStock[1][StockOf(old)] += 1;
+    }
+    Pay(w, chassis);
+    w.AssemblySlots[AsmChassis] = uint8_t(chassis);
+}
+
+void MountWeapon(World& w, int weapon) {
+    const int kind = weapon + 4;
+    if (!PartAffordable(w, kind)) return;
+    int m = 0;
+    for (int k = 1; k <= 3 && m == 0; ++k)
+        if (w.AssemblySlots[AsmGun1 + k - 1] == 0) m = k;
+    if (m == 0) return;
+    if (w.AssemblySlots[AsmChassis] == 4) {
+        if (m >= 2 && w.UpgradeFlags[1][7] == 0) return;
+        if (m == 3 && w.UpgradeFlags[1][8] == 0) return;
+    }
+    Pay(w, kind);
+    w.AssemblySlots[AsmGun1 + m - 1] = uint8_t(weapon);
+}
+
+void InstallElectronics(World& w) {
+    if (!PartAffordable(w, PartElectronics) || w.AssemblySlots[AsmGun1] == 0) return;
+    if (w.AssemblySlots[AsmElectronics] != 0) return;
+    Pay(w, PartElectronics);
+    w.AssemblySlots[AsmElectronics] = 1;
+}
+
+void InstallBiochip(World& w) {
+    if (!PartAffordable(w, PartBiochip)) return;
+    if (w.AssemblySlots[AsmBiochip] != 0 || w.AssemblySlots[AsmElectronics] == 0) return;
+    Pay(w, PartBiochip);
+    w.AssemblySlots[AsmBiochip] = 1;
+}
+
+void ReleaseRobot(World& w, int base) {
+    uint8_t* a = w.AssemblySlots;
+    if (a[AsmChassis] == 0 || a[AsmGun1] == 0) return;
+    if (base < 1 || base > BaseCount || BaseEntranceOccupied(w, base)) return;
+    int n = 0;
+    for (int k = 1; k <= RobotSlots && n == 0; ++k)
+        if (w.ROBOTS[1][k][Life] == 0) n = k;
+    if (n == 0) return;
+
+    int32_t* b = w.BaseTable[base];
+    const int bx = b[BldX], by = b[BldY];
+    b[BaseEntrance] = -1;
+    b[BaseGate] = 0;
+
+    const int r5 = w.UpgradeFlags[1][5] ? 1 : 0, r6 = w.UpgradeFlags[1][6] ? 1 : 0;
+    int speed = 10;
+    switch (a[AsmChassis]) {
+        case 1: speed = 10; break;
+        case 2: speed = 5; break;
+        case 3: speed = 20; break;
+        case 4: speed = 10 + 15 * r5 + 25 * r6; break;
+        default: speed = 10; break;
+    }
+
+    int32_t* u = w.ROBOTS[1][n];
+    const int32_t homeX = u[HomeX], homeY = u[HomeY];
+    for (int f = 1; f <= UnitFields; ++f) u[f] = 0;
+    u[Life] = 100;
+    u[X] = bx - 1;
+    u[Y] = by;
+    u[R] = 1;
+    u[Foot] = a[AsmChassis];
+    u[Gun1] = a[AsmGun1];
+    u[Gun2] = a[AsmGun2];
+    u[Gun3] = a[AsmGun3];
+    u[Equip1] = a[AsmElectronics];
+    u[Equip2] = a[AsmBiochip];
+    u[TurretR] = 1;
+    u[Order] = OrderHold;
+    u[TargetX] = bx - 1;
+    u[TargetY] = by + 5;
+    u[Speed] = speed;
+    u[MaxLife] = 100;
+    u[HomeX] = homeX;
+    u[HomeY] = homeY;
+
+    w.MapLayers[Occupant][bx - 1][by] = n;
+
+    w.PanelTable[BasePanel][PanelOpen] = 0;
+    w.PanelTable[HudBarPanel][PanelOpen] = 1;
+    w.GameState = MapView;
+    for (int k = 1; k <= AssemblyFields; ++k) a[k] = 0;
+}
+
+bool ClickConstruction(World& w) {
+    const int mx = w.MouseX, my = w.MouseY;
+    if (In(my, 140, 260)) {
+        if (In(mx, 110, 192)) { MountChassis(w, 1); return true; }
+        if (In(mx, 192, 295)) { MountChassis(w, 2); return true; }
+        if (In(mx, 295, 380)) { MountChassis(w, 3); return true; }
+        if (In(mx, 380, 470)) { MountChassis(w, 4); return true; }
+    }
+    if (In(my, 307, 360)) {
+        if (In(mx, 110, 192)) { MountWeapon(w, 1); return true; }
+        if (In(mx, 210, 292)) { MountWeapon(w, 2); return true; }
+        if (In(mx, 310, 392)) { MountWeapon(w, 3); return true; }
+        if (In(mx, 410, 492)) { MountWeapon(w, 4); return true; }
+    }
+    if (In(my, 420, 460)) {
+        if (In(mx, 110, 192)) { MountWeapon(w, 5); return true; }
+        if (In(mx, 210, 292)) { MountWeapon(w, 6); return true; }
+        if (In(mx, 310, 392)) { InstallElectronics(w); return true; }
+        if (In(mx, 410, 492)) { InstallBiochip(w); return true; }
+    }
+    return false;
+}
+
+}  // namespace tv

@@ -1,0 +1,198 @@
+#include "ui/ui.h"
+
+namespace tv {
+
+namespace {
+
+bool IsBase(int k) { return k >= 1 && k <= BaseCount; }
+bool IsSlot(int n) { return n >= 1 && n <= SlotCount; }
+
+void SetPanel(World& w, int panel, int open) { w.PanelTable[panel][PanelOpen] = open; }
+
+void CloseUnitScreen(World& w) {
+    w.SelectedIndex = 0;
+    SetPanel(w, OrdersPanel, 0);
+    SetPanel(w, UnitInfoPanel, 0);
+    w.GameState = MapView;
+}
+
+bool HasABomb(const int32_t* u) { return u[Gun1] == 6 || u[Gun2] == 6 || u[Gun3] == 6; }
+
+constexpr const char* OrderRows[12] = {
+    "Держать позицию", "Патрулировать", "Разведать территорию", "Найти и уничтожить",
+    "Захватить заводы", "Захватить Базы", "Ликвидировать завод", "Ликвидировать Базу",
+    nullptr, "Ручной режим", nullptr, "Оставить робота",
+};
+
+}  // namespace
+
+// ---- Map view ---------------------------------------------------------------------------------
+
+void ClickMapView(World& w) {
+    const int hx = w.ViewX + w.HoverCellDX;
+    const int hy = w.ViewY + w.HoverCellDY;
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = 0; dy <= 3; ++dy) {
+            const int x = hx + 1 + dx, y = hy + dy;
+            if (!OnMap(x, y)) continue;
+            const int32_t c = w.MapLayers[Occupant][x][y];
+            if (c > BaseCode && c < FactoryCode) {
+                const int k = c - BaseCode;
+                // A code past the base table names no base.
+                if (!IsBase(k) || w.BaseTable[k][BldOwner] != 1) continue;
+                w.SelectedIndex = k;
+                SetPanel(w, BasePanel, 1);
+                SetPanel(w, HudBarPanel, 0);
+                w.GameState = BaseScreen;
+                return;
+            }
+        }
+    }
+    if (!OnMap(hx, hy)) return;
+    const int32_t c = w.MapLayers[Occupant][hx][hy];
+    if (c >= 1 && c <= 499) {
+        w.SelectedIndex = c;
+        SetPanel(w, OrdersPanel, 1);
+        SetPanel(w, UnitInfoPanel, 1);
+        w.GameState = UnitScreen;
+    }
+}
+
+// ---- Unit screen ------------------------------------------------------------------------------
+
+void ClickUnitScreen(World& w) {
+    if (w.MouseX < 600) {
+        CloseUnitScreen(w);
+        return;
+    }
+    if (!(w.MouseX > 650 && w.MouseX < 750)) return;
+    int row = -1;
+    for (int r = 0; r <= 11; ++r)
+        if (w.MouseY >= 170 + 20 * r && w.MouseY < 185 + 20 * r) row = r;
+    if (row < 0) return;
+    if (row == 11) {
+        CloseUnitScreen(w);
+        return;
+    }
+    if (!IsSlot(w.SelectedIndex)) return;
+    int32_t* u = w.ROBOTS[1][w.SelectedIndex];
+    if (row <= 5) {
+        u[Order] = row;
+    } else if (row == 6 || row == 7) {
+        if (HasABomb(u)) u[Order] = row;
+    }
+    if (row == 0 || row == 1) {
+        u[HomeX] = u[X];
+        u[HomeY] = u[Y];
+        u[TargetX] = u[X];
+        u[TargetY] = u[Y];
+    }
+}
+
+void DrawUnitScreenText(World& w) {
+    const int n = w.SelectedIndex;
+    if (!IsSlot(n)) return;
+    const int32_t* u = w.ROBOTS[1][n];
+    const int p = w.PanelTable[UnitInfoPanel][PanelPos];
+    if (n <= RobotSlots) {
+        TextBegin(w, "Робот №:");
+        TextAdd(w, n);
+    } else {
+        TextBegin(w, "Орудие №:");
+        TextAdd(w, n - RobotSlots);
+    }
+    PutText(w, 640, p + 15, 8, Lime);
+    TextBegin(w, "Энергия:");
+    TextAdd(w, u[Life]);
+    TextAdd(w, "%");
+    PutText(w, 640, p + 25, 8, Lime);
+    PutText(w, 640, p + 55, "Готовность орудий:", 8, Lime);
+
+    if (n > RobotSlots) return;
+    const int x = w.PanelTable[OrdersPanel][PanelPos] + 20;
+    const bool bomb = HasABomb(u);
+    for (int r = 0; r <= 11; ++r) {
+        if (!OrderRows[r]) continue;
+        TextColour c = Lime;
+        if (r <= 7 && u[Order] == r) c = Red;
+        else if ((r == 6 || r == 7) && !bomb) c = Green;
+        PutText(w, x, 170 + 20 * r, OrderRows[r], 8, c);
+    }
+}
+
+// ---- Base screen: button row and counters ----------------------------------------------------
+
+bool BaseEntranceOccupied(const World& w, int base) {
+    if (!IsBase(base)) return true;
+    const int x = w.BaseTable[base][BldX] - 1, y = w.BaseTable[base][BldY];
+    // An entrance off the map can take no robot.
+    if (!OnMap(x, y)) return true;
+    return w.MapLayers[Occupant][x][y] > 0;
+}
+
+bool ClickBaseButtons(World& w) {
+    const int mx = w.MouseX, my = w.MouseY;
+    if (mx > 610 && mx < 700 && my > 495 && my < 510) {  // "Выход"
+        SetPanel(w, BasePanel, 0);
+        SetPanel(w, HudBarPanel, 1);
+        w.GameState = MapView;
+        return true;
+    }
+    if (mx > 500 && mx < 600 && my > 495 && my < 510) {  // "Улучшения"
+        SetPanel(w, BasePanel, 0);
+        SetPanel(w, ResearchPanel, 1);
+        w.GameState = ResearchScreen;
+        return true;
+    }
+    if (mx > 500 && mx < 600 && my > 435 && my < 450) {  // "Радар"
+        SetPanel(w, BasePanel, 0);
+        SetPanel(w, RadarPanel, 1);
+        w.GameState = RadarScreen;
+        return true;
+    }
+    if (mx > 500 && mx < 600 && my > 450 && my < 470) {  // "Статистика"
+        SetPanel(w, BasePanel, 0);
+        SetPanel(w, StatisticsPanel, 1);
+        w.GameState = StatisticsScreen;
+        return true;
+    }
+    if (mx > 600 && mx < 700 && my > 435 && my < 450) {  // "Выпустить"
+        ReleaseRobot(w, w.SelectedIndex);
+        return true;
+    }
+    return false;
+}
+
+void ClickBaseScreen(World& w) {
+    if (ClickBaseButtons(w)) return;
+    ClickConstruction(w);
+}
+
+void DrawBaseScreenText(World& w) {
+    const int p = w.PanelTable[BasePanel][PanelPos];
+    PutText(w, p + 510, 433, "Радар", 12, Blue);
+    PutText(w, p + 605, 433, "Выпустить", 12, BaseEntranceOccupied(w, w.SelectedIndex) ? Red : Blue);
+    PutText(w, p + 510, 453, "Статистика", 12, Blue);
+    PutText(w, p + 605, 453, "Очистить", 12, Black);
+    PutText(w, p + 510, 473, "Охрана", 12, Black);
+    PutText(w, p + 510, 495, "Улучшения", 12, Blue);
+    PutText(w, p + 605, 495, "Выход", 12, Blue);
+
+    TextBegin(w, "$");
+    TextAdd(w, w.SideStock[1][Credits]);
+    PutText(w, p + 550, 400, 8, Blue);
+    constexpr int rowY[3] = {280, 400, 500};
+    for (int band = 0; band < 3; ++band) {
+        for (int i = 1; i <= 4; ++i) {
+            const int kind = 4 * band + i;
+            TextBegin(w);
+            TextAdd(w, w.SideStock[1][StockOf(kind)]);
+            TextAdd(w, "\\");
+            TextAdd(w, w.PartPrice[1][kind]);
+            PutText(w, p + 100 * i + 10, rowY[band], 8, Blue);
+        }
+    }
+    DrawStatisticsBlock(w);
+}
+
+}  // namespace tv

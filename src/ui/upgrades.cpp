@@ -1,0 +1,143 @@
+#include "ui/ui.h"
+
+namespace tv {
+
+namespace {
+
+// The research descriptions by description number: first and (from 8 on) second line.
+constexpr const char* UpgradeLine1[UpgradeRows + 1] = {
+    nullptr,
+    "Алмазная оптика (Обзор +1)",
+    "Оринтация по звездам (запоминает местность)",
+    "Аэродинамика (Cкорость антигравов +5)",
+    "Новый сплав (увеличить грузоподьемность антигравов)",
+    "Лазерная наводка (Обзор +4)",
+    "Оринтация по карте (Обзор +2)",
+    "Гипердвигатель(Cкорость антигравов +15)",
+    "Мощный антигравитационный двигатель",
+    "Запустить спутник в космос",
+    "Спутник отсылаеть фотографии местности",
+    "Лазернаая наводкка спутника",
+    "Балистический просчет с спутника",
+    "Внедрение нанатехнологии в биочип",
+    "Внедрение биочип в охранные башни",
+    "Снайперская меткость",
+    "Малестическая настойка орудий охраны",
+    "Охлаждение пулемёта",
+    "Новая боеголовка",
+    "Улучшить оборудоваие заводов",
+    "Перерасчет кредитов",
+};
+
+constexpr const char* UpgradeLine2[UpgradeRows + 1] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "(увеличить грузоподьемность антигравов зо 3х орудий)",
+    "(даёт возмоность новых иследований)",
+    "(Открывает всю карту)",
+    "(Уеличивает расстояние поражение цели роботов +2)",
+    "(Уеличивает расстояние поражение цели роботов +2)",
+    "(Биочип восстанавливает повреждение роботов)",
+    "(восстанавливает повреждение стационарных орудий)",
+    "(Дальность выстрела роботов +1)",
+    "(Дальность выстрела стационарных орудий +3)",
+    "(Увеличивает скорострельность пулемета)",
+    "(Увеличивает мощность ракет)",
+    "(Увеличивает прирост запчастей)",
+    "(Добавляет дополнительные кредиты)",
+};
+
+bool IsRow(int r) { return r >= 1 && r <= UpgradeRows; }
+
+void SetAvail(World& w, int row, int value) { w.UpgradeTable[row][UpgAvail] = value; }
+
+void ApplyUnlock(World& w, int description) {
+    switch (description) {
+        case 1: SetAvail(w, 3, 1); break;
+        case 2: SetAvail(w, 4, 1); break;
+        case 3: SetAvail(w, 6, 1); break;
+        case 4: SetAvail(w, 8, 1); break;
+        case 9: SetAvail(w, 10, 1); SetAvail(w, 11, 1); SetAvail(w, 12, 1); break;
+        case 10: for (int r = 1; r <= 4; ++r) SetAvail(w, r, 0); break;
+        case 13: SetAvail(w, 14, 1); break;
+        case 19: SetAvail(w, 17, 1); SetAvail(w, 18, 1); break;
+        case 20: SetAvail(w, 19, 1); break;
+        default: break;
+    }
+}
+
+// The buy button. Returns false when the purchase was refused for want of resources: the click
+// ends there and the grid is not tested.
+bool BuyUpgrade(World& w) {
+    const int row = w.SelectedUpgrade;
+    if (!IsRow(row) || w.UpgradeTable[row][UpgAvail] != 1) return true;
+    const int32_t* t = w.UpgradeTable[row];
+    int32_t* st = w.SideStock[1];
+    if (st[Credits] < t[UpgCredits] || st[StockOf(PartElectronics)] < t[UpgElectronics] ||
+        st[StockOf(PartBiochip)] < t[UpgBiochips])
+        return false;
+    st[Credits] -= t[UpgCredits];
+    st[StockOf(PartElectronics)] -= t[UpgElectronics];
+    st[StockOf(PartBiochip)] -= t[UpgBiochips];
+    w.UpgradeTable[row][UpgAvail] = 0;
+    w.UpgradeFlags[1][row] = 1;
+    const int d = t[UpgText];
+    ApplyUnlock(w, d);
+    if (d == 3 || d == 7) {
+        const int r5 = w.UpgradeFlags[1][5] ? 1 : 0, r6 = w.UpgradeFlags[1][6] ? 1 : 0;
+        for (int n = 1; n <= RobotSlots; ++n)
+            if (w.ROBOTS[1][n][Foot] == 4) w.ROBOTS[1][n][Speed] = 5 + 5 * r5 + 15 * r6;
+    }
+    return true;
+}
+
+bool InBox(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+void ClickResearchScreen(World& w) {
+    const int mx = w.MouseX, my = w.MouseY;
+    if (InBox(mx, 555, 645) && InBox(my, 455, 545)) {
+        w.PanelTable[BasePanel][PanelOpen] = 1;
+        w.PanelTable[ResearchPanel][PanelOpen] = 0;
+        w.GameState = BaseScreen;
+        return;
+    }
+    if (InBox(mx, 455, 545) && InBox(my, 455, 545)) {
+        if (!BuyUpgrade(w)) return;
+    }
+    for (int i = 1; i <= 5; ++i)
+        for (int j = 1; j <= 4; ++j)
+            if (InBox(mx, 100 * i + 55, 100 * i + 145) && InBox(my, 100 * j - 45, 100 * j + 45))
+                w.SelectedUpgrade = 4 * (i - 1) + j;
+}
+
+void DrawResearchText(World& w) {
+    const int row = w.SelectedUpgrade;
+    // Row 0 (nothing marked yet) reads as an all-zero row: no description, prices of 0.
+    const int32_t* t = w.UpgradeTable[IsRow(row) ? row : 0];
+    const int d = t[UpgText];
+    if (IsRow(row) && d >= 1 && d <= UpgradeRows) {
+        PutText(w, 160, 460, UpgradeLine1[d], 8, Lime);
+        if (d >= 8) PutText(w, 160, 475, UpgradeLine2[d], 8, Lime);
+    }
+    const int32_t* st = w.SideStock[1];
+    struct Line {
+        const char* label;
+        int32_t price, have;
+        int y;
+    };
+    const Line lines[3] = {
+        {"Кредиты:", t[UpgCredits], st[Credits], 510},
+        {"Электроника:", t[UpgElectronics], st[StockOf(PartElectronics)], 520},
+        {"БиоЧипы:", t[UpgBiochips], st[StockOf(PartBiochip)], 530},
+    };
+    for (const Line& l : lines) {
+        TextBegin(w, l.label);
+        TextAdd(w, l.price);
+        TextAdd(w, "/");
+        TextAdd(w, l.have);
+        PutText(w, 170, l.y, 8, l.have < l.price ? Red : Lime);
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "platform/headless/headless.h"
+
+namespace tv {
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    FrameTest() : hp_(".") {
+        w_->platform = &hp_.platform;
+        w_->canvas = &canvas_;
+        w_->assets = &assets_;
+        w_->MapMaxX = 500;
+        w_->MapMaxY = 500;
+    }
+    HeadlessPlatform hp_;
+    Canvas canvas_;
+    Assets assets_;  // empty lists: every pass runs and draws nothing
+    WorldPtr w_ = NewWorld();
+};
+
+TEST_F(FrameTest, HeldKeysToggleTheirFlagInEveryFrame) {
+    hp_.input.held[KeyTab] = true;
+    for (int i = 0; i < 3; ++i) PollKeys(*w_);
+    EXPECT_EQ(w_->DebugOverlay, 1);
+    hp_.input.held[KeyTab] = false;
+    hp_.input.held[Key1] = hp_.input.held[Key2] = hp_.input.held[Key3] = true;
+    PollKeys(*w_);
+    PollKeys(*w_);
+    EXPECT_EQ(w_->DebugOverlay, 1);
+    EXPECT_EQ(w_->DebugUnitDump, 0);
+    EXPECT_EQ(w_->DebugMask, 0);
+    EXPECT_EQ(w_->DebugPaths, 0);
+    PollKeys(*w_);
+    EXPECT_EQ(w_->DebugUnitDump, 1);
+    EXPECT_EQ(w_->DebugMask, 1);
+    EXPECT_EQ(w_->DebugPaths, 1);
+}
+
+TEST_F(FrameTest, EscPausesPlayStatesOnly) {
+    hp_.input.held[KeyEsc] = true;
+    for (int state : {1, 2, 3, 4}) {
+        w_->GameState = uint8_t(state);
+        w_->Difficulty = 3;
+        PollKeys(*w_);
+        EXPECT_EQ(w_->GameState, GameMenu);
+        EXPECT_EQ(w_->Difficulty, state);
+        EXPECT_EQ(w_->StartUpgrades, GameMenu);
+    }
+    for (int state : {5, 9, 12, 13, 14}) {
+        w_->GameState = uint8_t(state);
+        w_->Difficulty = 3;
+        w_->StartUpgrades = 1;
+        PollKeys(*w_);
+        EXPECT_EQ(w_->GameState, state);
+        EXPECT_EQ(w_->Difficulty, 3);
+        EXPECT_EQ(w_->StartUpgrades, 1);
+    }
+}
+
+TEST_F(FrameTest, EdgeScrollFollowsTheTableAndItsBounds) {
+    struct Case {
+        int mx, my, vx, vy, wantX, wantY;
+    } cases[] = {
+        {400, 0, 5, 5, 4, 4},       // top
+        {0, 300, 5, 5, 4, 6},       // left
+        {400, 599, 5, 5, 6, 6},     // bottom
+        {799, 300, 5, 5, 6, 4},     // right
+        {0, 0, 2, 0, 0, 1},         // top-left: x falls twice, y falls (not at 0) then rises
+        {0, 0, 2, 5, 0, 5},
+        {799, 599, 491, 491, 491, 490},  // bottom-right at the far bounds
+        {400, 598, 5, 5, 5, 5},     // 598 is not past the edge
+        {798, 300, 5, 5, 5, 5},
+        {400, 0, 0, 0, 0, 0},
+        {400, 599, 491, 491, 491, 491},
+    };
+    for (const Case& c : cases) {
+        w_->MouseX = c.mx;
+        w_->MouseY = c.my;
+        w_->ViewX = c.vx;
+        w_->ViewY = c.vy;
+        EdgeScroll(*w_);
+        EXPECT_EQ(w_->ViewX, c.wantX) << c.mx << "," << c.my << " from " << c.vx << "," << c.vy;
+        EXPECT_EQ(w_->ViewY, c.wantY) << c.mx << "," << c.my << " from " << c.vx << "," << c.vy;
+    }
+}
+
+TEST_F(FrameTest, TheViewNeverPassesTheMapSize) {
+    w_->MouseX = 400;
+    w_->MouseY = 599;
+    for (int i = 0; i < 600; ++i) EdgeScroll(*w_);
+    EXPECT_EQ(w_->ViewX, 491);
+    EXPECT_EQ(w_->ViewY, 491);
+}
+
+TEST_F(FrameTest, ALostSelectedUnitEndsTheFrameAndReturnsToTheMap) {
+    w_->GameState = UnitScreen;
+    w_->SelectedIndex = 7;
+    w_->PanelTable[OrdersPanel][PanelOpen] = 1;
+    w_->PanelTable[UnitInfoPanel][PanelOpen] = 1;
+    w_->ROBOTS[1][7][Life] = 0;
+    FrameDispatch(*w_);
+    EXPECT_EQ(w_->GameState, MapView);
+    EXPECT_EQ(w_->SelectedIndex, 0);
+    EXPECT_EQ(w_->PanelTable[OrdersPanel][PanelOpen], 0);
+    EXPECT_EQ(w_->PanelTable[UnitInfoPanel][PanelOpen], 0);
+    EXPECT_EQ(w_->TickCount, 0u);  // nothing more in that frame, no tick either
+}
+
+TEST_F(FrameTest, TheFollowOffsetsComeFromTheSelectedUnitInTheUnitScreen) {
+    w_->GameState = UnitScreen;
+    w_->SelectedIndex = 3;
+    w_->ROBOTS[1][3][Life] = 10;
+    w_->ROBOTS[1][3][XX] = 40;
+    w_->ROBOTS[1][3][YY] = -20;
+    FrameDispatch(*w_);
+    EXPECT_EQ(w_->FollowDX, 40);
+    EXPECT_EQ(w_->FollowDY, -20);
+    w_->GameState = MapView;
+    FrameDispatch(*w_);
+    EXPECT_EQ(w_->FollowDX, 0);
+    EXPECT_EQ(w_->FollowDY, 0);
+}
+
+TEST_F(FrameTest, TheSimulationRunsInEveryStateButTheTitle) {
+    for (int state : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6}) {
+        w_->GameState = uint8_t(state);
+        w_->SelectedIndex = 1;
+        w_->ROBOTS[1][1][Life] = 5;
+        uint64_t before = w_->TickCount;
+        FrameDispatch(*w_);
+        EXPECT_EQ(w_->TickCount - before, state == 6 ? 0u : 1u) << state;
+    }
+}
+
+TEST_F(FrameTest, AFrameThatCannotDrawDoesNoWork) {
+    hp_.display.canDraw = false;
+    hp_.input.held[KeyTab] = true;
+    DXTimer1Timer(*w_);
+    EXPECT_EQ(w_->DebugOverlay, 0);
+    EXPECT_EQ(hp_.display.presented, 0u);
+    hp_.display.canDraw = true;
+    hp_.input.x = 123;
+    hp_.input.y = 45;
+    DXTimer1Timer(*w_);
+    EXPECT_EQ(w_->DebugOverlay, 1);
+    EXPECT_EQ(w_->MouseX, 123);
+    EXPECT_EQ(w_->MouseY, 45);
+    EXPECT_EQ(hp_.display.presented, 1u);
+}
+
+TEST_F(FrameTest, SchedulerOrdersTimersBeforeTheFrameAndNeverCatchesUp) {
+    Scheduler s(*w_);
+    w_->GameState = IntroScreen;
+    s.AdvanceTo(20);
+    // By 20 ms: Timer1 at 5, 10, 15, 20; Timer2 at 10, 20; one frame at 20.
+    EXPECT_EQ(w_->AnimA, 4);
+    EXPECT_EQ(w_->Minute, 4);
+    EXPECT_EQ(w_->FrameCount, 1u);
+    // A late instant fires each timer once.
+    s.RunInstant(500);
+    EXPECT_EQ(w_->AnimA, 5);
+    EXPECT_EQ(w_->Minute, 6);
+    EXPECT_EQ(w_->FrameCount, 2u);
+    EXPECT_EQ(s.NextDue(), 505u);
+}
+
+}  // namespace
+}  // namespace tv

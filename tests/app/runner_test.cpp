@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/runner.h"
+#include "support/testdata.h"
+
+namespace tv {
+namespace {
+
+using nlohmann::json;
+
+class RunnerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        data_ = new test::TempFolder("runner-data");
+        test::MakeDataFolder(data_->path());
+    }
+    static void TearDownTestSuite() {
+        delete data_;
+        data_ = nullptr;
+    }
+    json Run(ScenarioRunner& r, const std::string& script, int expectExit = 0) {
+        std::ostringstream out, err;
+        r.platform().errors.quiet = true;
+        EXPECT_EQ(r.RunScript(script, out, err), expectExit) << err.str();
+        lastErr_ = err.str();
+        lastOut_ = out.str();
+        return json::parse(r.DumpJson());
+    }
+    static test::TempFolder* data_;
+    std::string lastErr_, lastOut_;
+};
+test::TempFolder* RunnerTest::data_ = nullptr;
+
+TEST_F(RunnerTest, StartUpReachesTheTitleAndEightSecondsLaterTheSlowCounterIsTwo) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    json start = json::parse(r.DumpJson());
+    EXPECT_EQ(start["GameState"], 6);
+    EXPECT_EQ(start["ViewX"], 89);
+    EXPECT_EQ(start["ViewY"], 59);
+    EXPECT_EQ(start["FadeLevel"], 255);
+    EXPECT_EQ(start["Music"]["file"], "mp3\\a1.mp3");
+    EXPECT_EQ(start["Music"]["playing"], true);
+    json d = Run(r, "ms 8000\n");
+    EXPECT_EQ(d["TimeMs"], 8000);
+    EXPECT_EQ(d["SlowTicks"], 2);
+    // 800 clock ticks of 2 minutes: 1 day, 2 hours and 40 minutes.
+    EXPECT_EQ(d["DayCount"], 1);
+    EXPECT_EQ(d["Weekday"], 2);
+    EXPECT_EQ(d["Hour"], 2);
+    EXPECT_EQ(d["Minute"], 40);
+    EXPECT_EQ(d["Frames"], 400);
+    // The cars have been driving on the fixture's roads.
+    int moved = 0;
+    for (int c = 0; c < 500; ++c)
+        if (d["Cars"][c] != start["Cars"][c]) ++moved;
+    EXPECT_GT(moved, 400);
+}
+
+TEST_F(RunnerTest, SetWritesVariablesAndTableElementsByTheirIndices) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    json d = Run(r,
+                 "set ROBOTS 1 5 1 100\n"
+                 "set MapLayers 1 100 100 501\n"
+                 "set GameState 1\n"
+                 "set SideStock 2 1 77\n"
+                 "set MapName мир 6ти завоевателей.map\n"
+                 "cells " + (data_->path() / "cells.json").string() + " 99 99 101 101\n");
+    EXPECT_EQ(d["GameState"], 1);
+    EXPECT_EQ(d["SideStock"][1][0], 77);
+    EXPECT_EQ(d["MapName"], "мир 6ти завоевателей.map");
+    ASSERT_EQ(d["Units"].size(), 1u);
+    EXPECT_EQ(d["Units"][0]["side"], 1);
+    EXPECT_EQ(d["Units"][0]["slot"], 5);
+    EXPECT_EQ(d["Units"][0]["fields"][0], 100);
+    std::ifstream f(data_->path() / "cells.json");
+    json cells = json::parse(f);
+    EXPECT_EQ(cells["layers"][1][1][1], 501);
+}
+
+TEST_F(RunnerTest, BadCommandsStopWithTheirLineNumber) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"ms 10\nfly 3\n", "line 2: unknown command fly"},
+        {"set ROBOTS 7 1 1 5\n", "line 1: index out of range: 7"},
+        {"# comment\n\nkey Space down\n", "line 3: unknown key Space"},
+        {"set Nothing 1\n", "line 1: unknown variable Nothing"},
+        {"active 0\nframes 1\n", "line 2: frames while the application is inactive"},
+        {"ms x\n", "line 1: not a number: x"},
+    };
+    for (const Case& c : cases) {
+        ScenarioRunner r(data_->str());
+        ASSERT_TRUE(r.Start());
+        Run(r, c.script, 2);
+        EXPECT_NE(lastErr_.find(c.message), std::string::npos) << c.script << " gave " << lastErr_;
+    }
+}
+
+TEST_F(RunnerTest, FramesStopWhileInactiveButTimersRun) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    json d = Run(r, "active 0\nms 1000\n");
+    EXPECT_EQ(d["Frames"], 0);
+    EXPECT_EQ(d["Hour"], 3);  // 100 clock ticks of 2 minutes
+    EXPECT_EQ(d["Minute"], 20);
+    d = Run(r, "active 1\nframes 3\n");
+    EXPECT_EQ(d["Frames"], 3);
+}
+
+TEST_F(RunnerTest, ErrorsOfACalledRoutineAreReportedAndTheScriptGoesOn) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    json d = Run(r, "call LoadMapSet no such map\nset Hour 5\n");
+    ASSERT_EQ(r.platform().errors.reported.size(), 1u);
+    EXPECT_EQ(r.platform().errors.reported[0], "File not found");
+    EXPECT_EQ(d["Hour"], 5);
+}
+
+TEST_F(RunnerTest, ResetClearsEverything) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    json d = Run(r, "reset\n");
+    EXPECT_EQ(d["GameState"], 0);
+    EXPECT_EQ(d["SideStock"][0][0], 0);
+    EXPECT_EQ(d["ViewX"], 0);
+    EXPECT_EQ(d["RandomSeed"], 0);
+}
+
+TEST_F(RunnerTest, ScreenshotWritesThePresentedFrame) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    std::string png = (data_->path() / "shot.png").string();
+    Run(r, "frames 1\nscreenshot " + png + "\n");
+    std::ifstream f(png, std::ios::binary);
+    char sig[8] = {};
+    f.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+TEST_F(RunnerTest, MissingDataStopsStartUpWithAnError) {
+    test::TempFolder empty("runner-empty");
+    ScenarioRunner r(empty.str());
+    r.platform().errors.quiet = true;
+    EXPECT_FALSE(r.Start());
+    EXPECT_EQ(r.world().GameState, 0);
+    ASSERT_EQ(r.platform().errors.reported.size(), 1u);
+    EXPECT_NE(r.platform().errors.reported[0].find("mp3\\a1.mp3"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/app.h"
+
+namespace tv {
+namespace {
+
+TEST(Timer1, CountersCycleThroughTheirRanges) {
+    auto w = NewWorld();
+    int seenE[4] = {};
+    // One full common period of 21, 10, 20 and 19 ticks is long; check each cycle length.
+    for (int t = 1; t <= 420; ++t) {
+        Timer1Timer(*w);
+        if (t % 21 == 0) {
+            EXPECT_EQ(w->AnimA, 0) << t;
+        }
+        if (t % 10 == 0) {
+            EXPECT_EQ(w->AnimB, 0) << t;
+        }
+        if (t % 20 == 0) {
+            EXPECT_EQ(w->AnimC, 0) << t;
+        }
+        if (t % 19 == 0) {
+            EXPECT_EQ(w->AnimD, 0) << t;
+        }
+        ASSERT_LE(w->AnimA, 20);
+        ASSERT_LE(w->AnimB, 9);
+        ASSERT_LE(w->AnimC, 19);
+        ASSERT_LE(w->AnimD, 18);
+        ASSERT_LE(w->AnimE, 3);
+        ++seenE[w->AnimE];
+    }
+    // AnimE steps when AnimB becomes 1 and 5: after 1 tick, then 4, then 6 more.
+    auto w2 = NewWorld();
+    std::vector<int> steps;
+    int last = 0;
+    for (int t = 1; t <= 21; ++t) {
+        Timer1Timer(*w2);
+        if (w2->AnimE != last) steps.push_back(t);
+        last = w2->AnimE;
+    }
+    EXPECT_EQ(steps, (std::vector<int>{1, 5, 11, 15, 21}));
+    for (int n : seenE) EXPECT_GT(n, 0);
+}
+
+TEST(Timer2, TheClockCountsEvenMinutesAndTurnsTheWeek) {
+    auto w = NewWorld();
+    w->Weekday = 1;
+    std::set<int> minutes;
+    for (int i = 0; i < 30; ++i) {
+        Timer2Timer(*w);
+        minutes.insert(w->Minute);
+    }
+    EXPECT_EQ(w->Hour, 1);
+    EXPECT_EQ(w->Minute, 0);
+    EXPECT_EQ(minutes.size(), 30u);
+    for (int m : minutes) EXPECT_EQ(m % 2, 0);
+
+    // Sunday 23:58 -> Monday 00:00 with the day counted.
+    w->Weekday = 7;
+    w->Hour = 23;
+    w->Minute = 58;
+    w->DayCount = 41;
+    Timer2Timer(*w);
+    EXPECT_EQ(w->Weekday, 1);
+    EXPECT_EQ(w->Hour, 0);
+    EXPECT_EQ(w->Minute, 0);
+    EXPECT_EQ(w->DayCount, 42);
+}
+
+TEST(Timer2, TheFirstWeekTurnsOnTheSeventhMidnight) {
+    auto w = NewWorld();
+    w->Weekday = 1;
+    int rollovers = 0, turned = 0;
+    for (int tick = 0; tick < 7 * 720 + 10; ++tick) {
+        int before = w->Weekday;
+        Timer2Timer(*w);
+        if (w->Hour == 0 && w->Minute == 0) ++rollovers;
+        if (before == 7 && w->Weekday == 1) {
+            ++turned;
+            EXPECT_EQ(rollovers, 7);
+        }
+    }
+    EXPECT_EQ(turned, 1);
+}
+
+TEST(Timer2, CarsOffStopsOnlyTheCars) {
+    auto w = NewWorld();
+    w->CarsOn = 0;
+    w->CarPlaced[1] = 1;
+    w->CarTable[1][CarX] = 5;
+    w->CarTable[1][CarOffX] = 10;
+    Timer2Timer(*w);
+    EXPECT_EQ(w->CarTable[1][CarOffX], 10);
+    EXPECT_EQ(w->Minute, 2);
+    w->CarsOn = 1;
+    Timer2Timer(*w);
+    EXPECT_EQ(w->CarTable[1][CarOffX], 15);
+}
+
+TEST(Timer3, TheSlowCounterIsAByte) {
+    auto w = NewWorld();
+    w->SlowTicks = 255;
+    Timer3Timer(*w);
+    EXPECT_EQ(w->SlowTicks, 0);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,111 @@
+#include "support/testdata.h"
+
+#include <lame/lame.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "world/mapfiles.h"
+
+namespace tv::test {
+
+const std::vector<ListSpec> FixtureLists = {
+    {"land.dxg", 68, 100, 78},      {"foot1.dxg", 672, 200, 200},  {"foot2.dxg", 672, 200, 200},
+    {"GUN.dxg", 824, 100, 100},     {"woter.dxg", 21, 100, 78},    {"objesk.dxg", 50, 100, 100},
+    {"ico.dxg", 54, 100, 58},       {"fires1.dxg", 48, 100, 100},  {"boom1.dxg", 140, 100, 100},
+    {"colors.dxg", 240, 100, 100},  {"anim_objesk.dxg", 20, 200, 200}, {"flag.dxg", 120, 60, 30},
+    {"menu.dxg", 8, 800, 600},      {"car.dxg", 20, 100, 78},
+};
+
+TempFolder::TempFolder(const std::string& tag) {
+    static_assert(sizeof(std::random_device::result_type) >= 4);
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("tarvoss-" + tag + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<Image> FixtureList(int count, int width, int height) {
+    std::vector<Image> items;
+    for (int i = 0; i < count; ++i) {
+        Image img;
+        img.name = "item " + std::to_string(i);
+        img.width = width;
+        img.height = height;
+        img.cropW = 2;
+        img.cropH = 2;
+        img.pixels.assign(4, uint16_t(i + 1));
+        items.push_back(std::move(img));
+    }
+    return items;
+}
+
+std::vector<uint8_t> EncodeTestMp3(int ms) {
+    lame_global_flags* g = lame_init();
+    lame_set_num_channels(g, 1);
+    lame_set_in_samplerate(g, 22050);
+    lame_set_out_samplerate(g, 22050);
+    lame_set_mode(g, MONO);
+    lame_set_brate(g, 32);
+    lame_set_bWriteVbrTag(g, 0);
+    if (lame_init_params(g) < 0) throw std::runtime_error("lame_init_params");
+    int n = 22050 * ms / 1000;
+    std::vector<short> pcm(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) pcm[size_t(i)] = short(2000 * std::sin(i * 0.05));
+    std::vector<uint8_t> out(size_t(n) + n / 4 + 16384);
+    int a = lame_encode_buffer(g, pcm.data(), pcm.data(), n, out.data(), int(out.size()));
+    int b = lame_encode_flush(g, out.data() + a, int(out.size()) - a);
+    lame_close(g);
+    out.resize(size_t(a + b));
+    return out;
+}
+
+void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write " + p.string());
+}
+
+void FillDemoWorld(World& w) {
+    w.MapMaxX = 500;
+    w.MapMaxY = 500;
+    for (int x = 1; x <= MapSize; ++x)
+        for (int y = 1; y <= MapSize; ++y) w.MapLayers[Terrain][x][y] = 1;
+    for (int i = 5; i <= 60; ++i) {
+        w.MapLayers[Terrain][i][10] = 24;
+        w.MapLayers[Terrain][10][i] = 25;
+    }
+    w.MapLayers[Terrain][10][10] = 26;
+    w.MapLayers[Object][20][20] = 3;
+    w.BaseTable[1][BldOwner] = 2;
+    w.BaseTable[1][BldX] = 30;
+    w.BaseTable[1][BldY] = 30;
+    w.MapLayers[Occupant][30][30] = BaseCode + 1;
+}
+
+void MakeDataFolder(const std::filesystem::path& folder) {
+    for (const ListSpec& l : FixtureLists)
+        WriteBytes(folder / l.file, EncodeImageList(FixtureList(l.count, l.width, l.height)));
+    std::vector<Sound> sounds;
+    for (int i = 0; i < 18; ++i) {
+        Sound s;
+        s.name = "sound " + std::to_string(i);
+        s.samples.assign(100, int16_t(i * 10));
+        sounds.push_back(std::move(s));
+    }
+    WriteBytes(folder / "wavelist1.dxg", EncodeWaveList(sounds));
+    WriteBytes(folder / "mp3" / "a1.mp3", EncodeTestMp3(1000));
+    for (int i = 1; i <= 8; ++i) WriteBytes(folder / "mp3" / ("b" + std::to_string(i) + ".mp3"), EncodeTestMp3(400 + 100 * i));
+    auto w = NewWorld();
+    FillDemoWorld(*w);
+    WriteMapSet(*w, (folder / "demo_map").string(), false);
+}
+
+}  // namespace tv::test

@@ -1,0 +1,44 @@
+// A small, complete data folder for tests: fixture image lists with the real item counts and
+// sizes (solid colours, tiny crop boxes), a wave list of 18 short sounds, short MP3 tracks and a
+// demonstration map with a road network.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/dxg.h"
+#include "world/world.h"
+
+namespace tv::test {
+
+struct ListSpec {
+    const char* file;
+    int count, width, height;
+};
+extern const std::vector<ListSpec> FixtureLists;
+
+// A fresh folder under the system temp folder, removed by the destructor.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& tag);
+    ~TempFolder();
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// An image list of `count` items of the given size, item i a solid 2x2 block of colour i + 1 at
+// the picture's top-left corner.
+std::vector<Image> FixtureList(int count, int width, int height);
+// An MP3 of `ms` milliseconds of a quiet tone.
+std::vector<uint8_t> EncodeTestMp3(int ms);
+void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
+// The demonstration world written by MakeDataFolder: roads along x = 10 and y = 10, one base.
+void FillDemoWorld(World& w);
+// Writes everything start-up reads into `folder`.
+void MakeDataFolder(const std::filesystem::path& folder);
+
+}  // namespace tv::test

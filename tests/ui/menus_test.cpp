@@ -1,0 +1,565 @@
+#include <memory>
+
+#include "platform/disk_files.h"
+#include "render/assets.h"
+#include "render/canvas.h"
+#include "support/testdata.h"
+#include "ui_fixture.h"
+#include "world/mapfiles.h"
+
+namespace tv::test {
+namespace {
+
+// Records what the menus and the game starts ask of the music.
+class FakeMedia : public MediaPlayer {
+public:
+    void SetFileName(const std::string& n) override { name = n; }
+    const std::string& FileName() const override { return name; }
+    void Open() override { ++opens; }
+    void Play() override { ++plays; }
+    void Stop() override { ++stops; }
+    bool IsOpen() const override { return opens > 0; }
+    bool IsPlaying() const override { return plays > stops; }
+    int64_t Position() override { return 0; }
+    int64_t Length() override { return 1; }
+    std::string name;
+    int opens = 0, plays = 0, stops = 0;
+};
+
+class MenusTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        platform.files = &files;
+        platform.media = &media;
+        W().platform = &platform;
+    }
+    // Points the mouse, draws the frame (which finds the hovered item), then clicks.
+    void Pick(int x, int y) {
+        W().MouseX = x;
+        W().MouseY = y;
+        Draw();
+        HandleClick(W());
+    }
+    // A map set in the folder whose every table carries `mark`.
+    void WriteMap(const std::string& name, int mark, bool withInfo, int maxX = 120, int maxY = 130) {
+        WorldPtr m = NewWorld();
+        m->MapLayers[Terrain][3][4] = mark;
+        m->MapLayers[Object][5][5] = 7;  // an object on open ground
+        m->MapLayers[Object][6][6] = 7;
+        m->MapLayers[Mask][6][6] = 12;
+        m->ROBOTS[2][3][Life] = mark;
+        m->BaseTable[1][BldOwner] = 1;
+        m->BaseTable[1][BldX] = mark;
+        m->FactoryTable[2][BldX] = mark;
+        m->MapMaxX = maxX;
+        m->MapMaxY = maxY;
+        WriteMapSet(*m, (folder.path() / name).string(), withInfo);
+    }
+    void WriteFoot(const std::string& name, int items) {
+        WriteBytes(folder.path() / name, EncodeImageList(FixtureList(items, 8, 8)));
+    }
+    TempFolder folder{"ui_menus"};
+    DiskFiles files{folder.path()};
+    FakeMedia media;
+    Platform platform;
+};
+
+// ---- Hover and the simple menus -----------------------------------------------------------------
+
+TEST_F(MenusTest, MainMenuItemsLightStrictlyInsideTheirRectangles) {
+    W().GameState = MainMenu;
+    struct Case {
+        int x, y, code;
+    } cases[] = {{300, 210, 0}, {300, 211, 1}, {300, 249, 1}, {300, 250, 0}, {160, 230, 0}, {161, 230, 1},
+                 {629, 230, 1}, {630, 230, 0}, {300, 280, 2}, {300, 330, 3}, {300, 380, 4}, {300, 430, 5},
+                 {300, 480, 10}, {300, 505, 0}};
+    for (const Case& c : cases) {
+        W().HoverItem = 77;
+        W().MouseX = c.x;
+        W().MouseY = c.y;
+        Draw();
+        EXPECT_EQ(W().HoverItem, c.code) << c.x << "," << c.y;
+    }
+    W().MouseX = 300;
+    W().MouseY = 280;
+    Draw();
+    EXPECT_EQ(At(172, 251)->text, ".Продолжить");
+    EXPECT_TRUE(Same(At(172, 251)->colour, Lime));
+    EXPECT_TRUE(Same(At(170, 250)->colour, Black));
+    W().AnimA = 20;
+    Draw();
+    EXPECT_TRUE(Same(At(172, 201)->colour, TextColour{100, 128, 0})) << "menu green pulses in red";
+    EXPECT_EQ(At(172, 201)->points, 40);
+    EXPECT_EQ(At(700, 580)->text, "Ver:1.0 demo");
+    EXPECT_TRUE(Same(At(700, 580)->colour, Aqua));
+}
+
+TEST_F(MenusTest, AClickActsOnTheItemOfTheLastDrawnFrame) {
+    W().GameState = MainMenu;
+    W().MouseX = 300;
+    W().MouseY = 230;
+    Draw();
+    Click(300, 480);  // moved onto ".Закончить" without a frame in between
+    EXPECT_EQ(W().GameState, GameTypeMenu);
+    EXPECT_FALSE(W().CloseRequested);
+}
+
+TEST_F(MenusTest, AClickBeforeTheNextScreensFirstFrameUsesTheOldHoverItem) {
+    W().GameState = MainMenu;
+    Pick(300, 380);  // ".Опции", code 4
+    ASSERT_EQ(W().GameState, OptionsMenu);
+    HandleClick(W());  // no frame yet: code 4 is the effects "НЕТ" of the options
+    EXPECT_EQ(W().EffectsOn, 0);
+    EXPECT_EQ(W().GameState, OptionsMenu);
+}
+
+TEST_F(MenusTest, MainMenuActions) {
+    W().GameState = MainMenu;
+    Pick(300, 330);  // ".Сеть"
+    Pick(300, 430);  // ".Об........"
+    EXPECT_EQ(W().GameState, MainMenu);
+    Pick(300, 380);
+    EXPECT_EQ(W().GameState, OptionsMenu);
+    EXPECT_EQ(W().StartUpgrades, 5);
+    Pick(250, 480);  // back
+    EXPECT_EQ(W().GameState, MainMenu);
+    Pick(300, 480);
+    EXPECT_TRUE(W().CloseRequested);
+}
+
+TEST_F(MenusTest, GameTypeMenu) {
+    W().GameState = GameTypeMenu;
+    Pick(300, 230);  // "Компания"
+    EXPECT_EQ(W().GameState, GameTypeMenu);
+    Pick(300, 280);
+    EXPECT_EQ(W().GameState, MapList);
+    W().GameState = GameTypeMenu;
+    Pick(300, 480);
+    EXPECT_EQ(W().GameState, MainMenu);
+}
+
+TEST_F(MenusTest, PauseResumeAndOptionsReturnThroughTheSetupCells) {
+    for (int paused = 1; paused <= 4; ++paused) {
+        W().GameState = uint8_t(paused);
+        // What the pause key writes
+        W().Difficulty = paused;
+        W().GameState = GameMenu;
+        W().StartUpgrades = GameMenu;
+        Pick(300, 430);
+        ASSERT_EQ(W().GameState, OptionsMenu);
+        Pick(250, 480);
+        ASSERT_EQ(W().GameState, GameMenu);
+        for (int y : {280, 330, 380}) Pick(300, y);  // inert rows
+        ASSERT_EQ(W().GameState, GameMenu);
+        Pick(300, 230);
+        EXPECT_EQ(W().GameState, paused);
+    }
+    W().GameState = GameMenu;
+    Pick(300, 480);
+    EXPECT_EQ(W().GameState, MainMenu);
+}
+
+TEST_F(MenusTest, OptionsToggleAndShowTheSettings) {
+    W().GameState = OptionsMenu;
+    W().StartUpgrades = MainMenu;
+    struct Case {
+        int x, y;
+        uint8_t World::*flag;
+        int value;
+    } cases[] = {
+        {190, 270, &World::CarsOn, 1},    {199, 270, &World::CarsOn, 1},   {260, 270, &World::CarsOn, 0},
+        {210, 215, &World::MusicOn, 1},   {260, 215, &World::MusicOn, 0},  {229, 245, &World::EffectsOn, 1},
+        {299, 245, &World::EffectsOn, 0},
+    };
+    for (const Case& c : cases) {
+        W().*c.flag = uint8_t(1 - c.value);
+        Pick(c.x, c.y);
+        EXPECT_EQ(W().*c.flag, c.value) << c.x << "," << c.y;
+    }
+    W().CarsOn = 1;
+    Pick(210, 270);  // the cars "ДА" rectangle ends at 200
+    EXPECT_EQ(W().CarsOn, 1);
+    EXPECT_EQ(W().HoverItem, 0);
+    W().CarsOn = 0;
+    Pick(210, 270);
+    EXPECT_EQ(W().CarsOn, 0);
+
+    W().MusicOn = 1;
+    W().EffectsOn = 0;
+    W().MouseX = W().MouseY = 0;
+    Draw();
+    EXPECT_TRUE(Same(At(180, 200)->colour, Yellow));
+    EXPECT_TRUE(Same(At(250, 200)->colour, Black));
+    EXPECT_TRUE(Same(At(180, 230)->colour, Black));
+    EXPECT_TRUE(Same(At(250, 230)->colour, Yellow));
+    EXPECT_TRUE(Same(At(352, 231)->colour, Silver));
+    EXPECT_EQ(At(352, 261)->text, "Машинки");
+    EXPECT_EQ(At(182, 201)->points, 20);
+}
+
+TEST_F(MenusTest, MusicYesPlaysAndNoStops) {
+    W().GameState = OptionsMenu;
+    Pick(200, 215);
+    EXPECT_EQ(media.plays, 1);
+    Pick(200, 215);
+    EXPECT_EQ(media.plays, 2) << "asked to play again while playing";
+    Pick(270, 215);
+    EXPECT_EQ(media.stops, 1);
+    EXPECT_EQ(W().MusicOn, 0);
+    EXPECT_EQ(media.opens, 0) << "no new track";
+}
+
+// ---- Map list -----------------------------------------------------------------------------------
+
+TEST_F(MenusTest, MapListShowsTheMapFilesAndPicksOne) {
+    for (const char* n : {"b.map", "a.map", "c.txt", "D.MAP"}) WriteBytes(folder.path() / n, {1});
+    W().GameState = MapList;
+    W().AnimA = 3;
+    W().AnimB = 4;
+    W().MouseX = 300;
+    W().MouseY = 216;  // second entry
+    Draw();
+    EXPECT_EQ(W().HoverItem, 2);
+    ASSERT_EQ(W().MapFiles.size(), 3u);
+    EXPECT_EQ(At(170, 200)->text, W().MapFiles[0]);
+    EXPECT_TRUE(Same(At(172, 201)->colour, Green)) << "entry 0: 32768 + 0";
+    EXPECT_TRUE(Same(At(172, 216)->colour, Lime));
+    EXPECT_TRUE(Same(At(172, 231)->colour, FromBgr(32768 + 7 * 2)));
+    EXPECT_EQ(At(172, 201)->points, 14);
+    HandleClick(W());
+    EXPECT_EQ(W().GameState, NewGameSetup);
+    EXPECT_EQ(W().MapName, W().MapFiles[1]);
+
+    W().GameState = MapList;
+    for (int y : {200, 215, 230, 245, 481, 500}) {
+        W().MouseY = y;
+        Draw();
+        EXPECT_EQ(W().HoverItem, 0) << y;
+    }
+    Pick(300, 490);
+    EXPECT_EQ(W().GameState, GameTypeMenu);
+}
+
+TEST_F(MenusTest, AnEmptyMapListShowsOnlyTheBackItem) {
+    W().GameState = MapList;
+    W().MouseX = 300;
+    W().MouseY = 205;
+    Draw();
+    EXPECT_EQ(W().HoverItem, 0);
+    EXPECT_FALSE(Has(170, 200));
+    EXPECT_EQ(At(172, 481)->text, "<<<  назад  <<<");
+    EXPECT_TRUE(Same(At(172, 481)->colour, Green));
+    W().HoverItem = 1;  // a stale code that names no entry
+    HandleClick(W());
+    EXPECT_EQ(W().GameState, MapList);
+    Pick(300, 490);
+    EXPECT_EQ(W().GameState, GameTypeMenu);
+}
+
+// ---- New game setup -----------------------------------------------------------------------------
+
+TEST_F(MenusTest, SetupChoicesSetTheirCells) {
+    W().GameState = NewGameSetup;
+    struct Case {
+        int x, y;
+        int32_t World::*cell;
+        int value;
+    } cases[] = {
+        {200, 265, &World::StartResources, 1}, {300, 265, &World::StartResources, 2},
+        {405, 265, &World::StartResources, 3}, {637, 265, &World::StartResources, 4},
+        {300, 307, &World::StartUpgrades, 1},  {300, 320, &World::StartUpgrades, 2},
+        {300, 340, &World::StartUpgrades, 3},  {300, 350, &World::StartUpgrades, 4},
+        {300, 370, &World::StartUpgrades, 5},  {300, 400, &World::Difficulty, 1},
+        {300, 420, &World::Difficulty, 2},     {300, 430, &World::Difficulty, 3},
+        {300, 450, &World::Difficulty, 4},     {300, 470, &World::SkinChoice, 1},
+        {500, 470, &World::SkinChoice, 2},
+    };
+    for (const Case& c : cases) {
+        W().*c.cell = 99;
+        Pick(c.x, c.y);
+        EXPECT_EQ(W().*c.cell, c.value) << c.x << "," << c.y;
+        EXPECT_EQ(W().GameState, NewGameSetup);
+    }
+    for (auto [x, y] : {std::pair{287, 265}, std::pair{300, 255}, std::pair{300, 300}, std::pair{380, 470}}) {
+        W().MouseX = x;
+        W().MouseY = y;
+        Draw();
+        EXPECT_EQ(W().HoverItem, 0) << x << "," << y;
+    }
+    Pick(300, 490);
+    EXPECT_EQ(W().GameState, MapList);
+}
+
+TEST_F(MenusTest, SetupAfterAPauseShowsTheReturnStatesAsChoices) {
+    // Paused in the base screen, then ".Закончить": the cells hold 2 and 12.
+    W().GameState = NewGameSetup;
+    W().Difficulty = BaseScreen;
+    W().StartUpgrades = GameMenu;
+    W().StartResources = 4;
+    W().SkinChoice = 2;
+    W().MapName = "a.map";
+    W().MouseX = W().MouseY = 0;
+    Draw();
+    EXPECT_EQ(At(170, 210)->text, "Карта:a.map");
+    EXPECT_TRUE(Same(At(172, 211)->colour, Silver));
+    EXPECT_TRUE(Same(At(170, 410)->colour, Yellow));
+    for (int y : {395, 425, 440}) EXPECT_TRUE(Same(At(170, y)->colour, Black)) << y;
+    for (int y : {300, 315, 330, 345, 360}) EXPECT_TRUE(Same(At(170, y)->colour, Black)) << y;
+    EXPECT_TRUE(Same(At(521, 255)->colour, Yellow));
+    EXPECT_TRUE(Same(At(404, 460)->colour, Yellow));
+    EXPECT_TRUE(Same(At(170, 480)->colour, Black));
+    EXPECT_TRUE(Same(At(480, 480)->colour, Black));
+    EXPECT_TRUE(Same(At(172, 411)->colour, Green));
+    EXPECT_EQ(At(172, 411)->text, "посложней (у противников ресурсов в 2_е  больше)");
+
+    // After the options from the main menu the upgrades cell holds 5: "всё".
+    W().StartUpgrades = 5;
+    Draw();
+    EXPECT_TRUE(Same(At(170, 360)->colour, Yellow));
+}
+
+// ---- Custom game start --------------------------------------------------------------------------
+
+TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
+    WriteMap("a.map", 33, true);
+    W().GameState = NewGameSetup;
+    W().MapName = "a.map";
+    W().StartUpgrades = 1;
+    W().UpgradeTable[1][UpgAvail] = 0;
+    W().UpgradeFlags[1][1] = 1;
+    W().PartPrice[1][1] = 1;
+    W().AssemblySlots[AsmChassis] = 2;
+    W().SelectedUpgrade = 9;
+    W().SelectedIndex = 4;
+    W().DayCount = 40;
+    W().Hour = 5;
+    W().Weekday = 6;
+    W().ViewX = W().ViewY = 300;
+    Pick(500, 490);
+    EXPECT_EQ(W().GameState, MapView);
+    EXPECT_EQ(W().MapLayers[Terrain][3][4], 33);
+    EXPECT_EQ(W().ROBOTS[2][3][Life], 33);
+    EXPECT_EQ(W().BaseTable[1][BldX], 33);
+    EXPECT_EQ(W().FactoryTable[2][BldX], 33);
+    EXPECT_EQ(W().MapMaxX, 120);
+    EXPECT_EQ(W().MapMaxY, 130);
+    EXPECT_EQ(W().MapLayers[Mask][5][5], 11);
+    EXPECT_EQ(W().MapLayers[Mask][6][6], 12);
+    EXPECT_EQ(W().UpgradeTable[1][UpgAvail], 1);
+    EXPECT_EQ(W().UpgradeFlags[1][1], 0);
+    EXPECT_EQ(W().ViewX, 2);
+    EXPECT_EQ(W().ViewY, 2);
+    EXPECT_EQ(W().SelectedIndex, 0);
+    EXPECT_EQ(W().Weekday, 1);
+    EXPECT_EQ(W().PanelTable[HudBarPanel][PanelOpen], 1);
+    // Not reset
+    EXPECT_EQ(W().PartPrice[1][1], 1);
+    EXPECT_EQ(W().AssemblySlots[AsmChassis], 2);
+    EXPECT_EQ(W().SelectedUpgrade, 9);
+    EXPECT_EQ(W().DayCount, 40);
+    EXPECT_EQ(W().Hour, 5);
+    // A new random track, music on or off
+    EXPECT_EQ(media.opens, 1);
+    EXPECT_EQ(media.plays, 1);
+    EXPECT_EQ(media.name.substr(0, 5), "mp3/b");
+    EXPECT_EQ(media.name.substr(6), ".mp3");
+}
+
+TEST_F(MenusTest, CustomStartWithoutInfoKeepsTheSize) {
+    WriteMap("x.map", 1, false);
+    W().MapName = "x.map";
+    W().MapMaxX = 200;
+    W().MapMaxY = 210;
+    W().MusicOn = 0;
+    StartCustomGame(W());
+    EXPECT_EQ(W().MapMaxX, 200);
+    EXPECT_EQ(W().MapMaxY, 210);
+    EXPECT_EQ(media.plays, 1);
+}
+
+TEST_F(MenusTest, StartingResourcesAndDifficultyTables) {
+    WriteMap("a.map", 1, true);
+    const int32_t base[5][StockFields + 1] = {
+        {},
+        {0, 2000, 1, 3, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0},
+        {0, 3000, 2, 3, 1, 0, 4, 3, 2, 1, 0, 0, 5, 5},
+        {0, 20000, 15, 20, 10, 5, 20, 15, 15, 10, 5, 5, 15, 15},
+        {0, 1000000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000},
+    };
+    for (int res = 1; res <= 4; ++res) {
+        for (int diff = 1; diff <= 4; ++diff) {
+            W().MapName = "a.map";
+            W().GameState = NewGameSetup;
+            W().StartResources = res;
+            W().Difficulty = diff;
+            W().StartUpgrades = 1;
+            StartCustomGame(W());
+            for (int f = 1; f <= StockFields; ++f) {
+                const int32_t v = base[res][f];
+                const int32_t ai = diff == 1 ? v : diff == 2 ? 2 * v + 5 : diff == 3 ? 2 * v + 10 : 1000000;
+                EXPECT_EQ(W().SideStock[1][f], v) << res << diff << " field " << f;
+                for (int s = 2; s <= SideCount; ++s) EXPECT_EQ(W().SideStock[s][f], ai) << res << diff << " side " << s;
+            }
+            for (int r = 1; r <= UpgradeRows; ++r) {
+                const bool given = diff == 4 || (diff == 3 && ((r >= 9 && r <= 12) || (r >= 15 && r <= 18)));
+                EXPECT_EQ(W().UpgradeFlags[1][r], 0) << r;
+                for (int s = 2; s <= SideCount; ++s) EXPECT_EQ(W().UpgradeFlags[s][r], given) << diff << " row " << r;
+            }
+            for (int r = 1; r <= UpgradeRows; ++r) EXPECT_NE(W().UpgradeTable[r][UpgAvail], 0) << "difficulty leaves the table";
+        }
+    }
+}
+
+TEST_F(MenusTest, StartingResearchTable) {
+    WriteMap("a.map", 1, true);
+    struct Case {
+        int value;
+        int from1, to1, from2, to2;
+    } cases[] = {{1, 0, -1, 0, -1}, {2, 1, 4, 0, -1}, {3, 1, 4, 9, 16}, {4, 1, 16, 0, -1}, {5, 1, 20, 0, -1},
+                 {12, 0, -1, 0, -1}};
+    for (const Case& c : cases) {
+        W().MapName = "a.map";
+        W().StartUpgrades = c.value;
+        W().Difficulty = 1;
+        for (int s = 1; s <= SideCount; ++s)
+            for (int r = 1; r <= UpgradeRows; ++r) W().UpgradeFlags[s][r] = 1;
+        StartCustomGame(W());
+        int32_t fresh[UpgradeRows + 1];
+        {
+            WorldPtr t = NewWorld();
+            ResetUpgradeTable(*t);
+            for (int r = 1; r <= UpgradeRows; ++r) fresh[r] = t->UpgradeTable[r][UpgAvail];
+        }
+        for (int r = 1; r <= UpgradeRows; ++r) {
+            const bool given = (r >= c.from1 && r <= c.to1) || (r >= c.from2 && r <= c.to2);
+            for (int s = 1; s <= SideCount; ++s) EXPECT_EQ(W().UpgradeFlags[s][r], given) << c.value << " row " << r;
+            EXPECT_EQ(W().UpgradeTable[r][UpgAvail], given ? 0 : fresh[r]) << c.value << " row " << r;
+        }
+    }
+}
+
+TEST_F(MenusTest, AFailedCustomStartStaysOnTheSetupScreen) {
+    WriteMap("a.map", 44, true);
+    std::filesystem::remove(folder.path() / "a.map.baz");
+    W().GameState = NewGameSetup;
+    W().MapName = "a.map";
+    W().StartResources = 1;
+    W().UpgradeTable[1][UpgAvail] = 0;
+    W().UpgradeFlags[3][3] = 1;
+    W().BaseTable[1][BldX] = 9;
+    W().MouseX = 500;
+    W().MouseY = 490;
+    Draw();
+    EXPECT_THROW(HandleClick(W()), GameError);
+    EXPECT_EQ(W().GameState, NewGameSetup);
+    EXPECT_EQ(W().MapLayers[Terrain][3][4], 44) << "loaded before the failure";
+    EXPECT_EQ(W().ROBOTS[2][3][Life], 44);
+    EXPECT_EQ(W().BaseTable[1][BldX], 9);
+    EXPECT_EQ(W().MapMaxX, 500) << "the info file comes after";
+    EXPECT_EQ(W().UpgradeTable[1][UpgAvail], 0);
+    EXPECT_EQ(W().UpgradeFlags[3][3], 1);
+    EXPECT_EQ(W().SideStock[1][Credits], 300000);
+    EXPECT_EQ(media.opens, 0);
+}
+
+TEST_F(MenusTest, CustomStartReloadsTheChassisPicturesBySkin) {
+    auto assets = std::make_unique<Assets>();
+    W().assets = assets.get();
+    WriteMap("a.map", 1, true);
+    WriteFoot("foot1.dxg", 3);
+    WriteFoot("foot2.dxg", 5);
+    for (auto [skin, count] : {std::pair{1, 3u}, std::pair{2, 5u}, std::pair{7, 5u}}) {
+        W().MapName = "a.map";
+        W().SkinChoice = skin;
+        StartCustomGame(W());
+        EXPECT_EQ(assets->lists[ListFoot].size(), count) << skin;
+    }
+    std::filesystem::remove(folder.path() / "foot1.dxg");
+    W().SkinChoice = 1;
+    W().GameState = NewGameSetup;
+    W().ViewX = 50;
+    EXPECT_THROW(StartCustomGame(W()), GameError);
+    EXPECT_EQ(W().GameState, NewGameSetup);
+    EXPECT_EQ(W().ViewX, 50);
+    W().assets = nullptr;
+}
+
+// ---- Quick start --------------------------------------------------------------------------------
+
+TEST_F(MenusTest, QuickStartKeepsStocksTableAndSize) {
+    WriteMap("мир 6ти завоевателей.map", 55, true, 90, 90);
+    W().GameState = MainMenu;
+    W().MapMaxX = 200;
+    W().MapMaxY = 200;
+    W().SideStock[2][Credits] = 12345;
+    W().UpgradeTable[1][UpgAvail] = 0;
+    for (int s = 1; s <= SideCount; ++s)
+        for (int r = 1; r <= UpgradeRows; ++r) W().UpgradeFlags[s][r] = 1;
+    W().SelectedIndex = 3;
+    W().Weekday = 4;
+    Pick(300, 280);
+    EXPECT_EQ(W().GameState, MapView);
+    EXPECT_EQ(W().MapLayers[Terrain][3][4], 55);
+    EXPECT_EQ(W().FactoryTable[2][BldX], 55);
+    EXPECT_EQ(W().MapLayers[Mask][5][5], 11);
+    EXPECT_EQ(W().MapMaxX, 200);
+    EXPECT_EQ(W().MapMaxY, 200);
+    EXPECT_EQ(W().SideStock[2][Credits], 12345);
+    EXPECT_EQ(W().UpgradeTable[1][UpgAvail], 0);
+    for (int s = 1; s <= SideCount; ++s)
+        for (int r = 1; r <= UpgradeRows; ++r) EXPECT_EQ(W().UpgradeFlags[s][r], 0);
+    EXPECT_EQ(W().ViewX, 2);
+    EXPECT_EQ(W().SelectedIndex, 0);
+    EXPECT_EQ(W().Weekday, 1);
+    EXPECT_EQ(W().PanelTable[HudBarPanel][PanelOpen], 1);
+    EXPECT_EQ(media.opens, 0) << "no music track";
+}
+
+TEST_F(MenusTest, AFailedQuickStartHasAlreadySwitchedToTheMap) {
+    W().GameState = MainMenu;
+    for (int s = 1; s <= SideCount; ++s) W().UpgradeFlags[s][1] = 1;
+    W().MouseX = 300;
+    W().MouseY = 280;
+    Draw();
+    EXPECT_THROW(HandleClick(W()), GameError);
+    EXPECT_EQ(W().GameState, MapView);
+    EXPECT_EQ(W().ViewX, 2);
+    EXPECT_EQ(W().UpgradeFlags[1][1], 1) << "steps after the load are not done";
+}
+
+}  // namespace
+}  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// The text pass paints into the back buffer when it has a face and a canvas.
+TEST_F(MenusTest, TheLitItemIsPaintedInLime) {
+    auto assets = std::make_unique<Assets>();
+    const std::string face = TextRenderer::FindFace("", false);
+    if (face.empty()) GTEST_SKIP() << "no DejaVu face on this machine";
+    std::string err;
+    ASSERT_TRUE(assets->text.Open(face, TextRenderer::FindFace("", true), err)) << err;
+    Canvas canvas;
+    W().assets = assets.get();
+    W().canvas = &canvas;
+    W().HudLog = nullptr;
+    W().GameState = MainMenu;
+    W().MouseX = 300;
+    W().MouseY = 280;
+    DrawHudText(W());
+    EXPECT_EQ(W().HoverItem, 2);
+    int lime = 0, green = 0;
+    for (int y = 250; y < 300; ++y)
+        for (int x = 170; x < 630; ++x) lime += canvas.Pixels()[y * ScreenW + x] == Rgb565(0, 255, 0);
+    for (int y = 200; y < 250; ++y)
+        for (int x = 170; x < 630; ++x) green += canvas.Pixels()[y * ScreenW + x] == Rgb565(0, 128, 0);
+    EXPECT_GT(lime, 100);
+    EXPECT_GT(green, 100);
+    W().assets = nullptr;
+    W().canvas = nullptr;
+}
+
+}  // namespace
+}  // namespace tv::test
