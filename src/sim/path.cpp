@@ -14,55 +14,61 @@ constexpr int Side = Last + 3;          // the working grid has a wall frame aro
 
 // Working encoding of the wave: one value per cell, so that a relaxation is one comparison.
 // A cell not yet reached holds Unreached, a walled cell Walled (a walled target keeps its seed
-// value 1, which no relaxation can lower either).
+// value 1, which no relaxation can lower either). The window sits inside a walled frame.
 constexpr int32_t Unreached = INT32_MAX;
 constexpr int32_t Walled = -1;
 
 using Grid = int32_t[PathGrid][PathGrid];
 
+// Values only ever fall. A visit lowers the neighbours to the cell's value + 1, so once a cell
+// has been visited, visiting it again does nothing until its own value has fallen: by then its
+// neighbours can only have fallen too. Each row therefore keeps a bit per cell whose value has
+// fallen since its last visit (the seed starts with one), and a sweep visits just those cells,
+// in the order of the full scan. Bits set ahead of the scan are taken in the same sweep, bits
+// behind it in the next, exactly as the full scan would meet them.
 struct Search {
-    int32_t g[Side][Side];
-    int minA, maxA, minB, maxB;
+    int32_t g[Side][Side];  // framed: window cell (a, b) is g[a + 1][b + 1]
+    uint64_t fresh[Side];   // bit b + 1 of row a + 1: cell (a, b) fell since its last visit
     bool changed;
     Grid* devWalls;
     Grid* devWave;
     const Grid* walls;
 
-    int32_t& At(int a, int b) { return g[a + 1][b + 1]; }
-
-    void Reach(int a, int b, int32_t value) {
-        int32_t& v = At(a, b);
+    void Reach(int fa, int fb, int32_t value) {
+        int32_t& v = g[fa][fb];
         if (v <= value) return;
-        if (v == Unreached) {
-            minA = std::min(minA, a);
-            maxA = std::max(maxA, a);
-            minB = std::min(minB, b);
-            maxB = std::max(maxB, b);
-        }
         v = value;
+        fresh[fa] |= uint64_t{1} << fb;
         changed = true;
     }
 
-    void Visit(int a, int b) {
-        const int32_t w = At(a, b);
-        if (w <= 0 || w == Unreached) return;
-        Reach(a + 1, b, w + 1);
-        Reach(a - 1, b, w + 1);
-        Reach(a, b + 1, w + 1);
-        Reach(a, b - 1, w + 1);
+    void Visit(int fa, int fb) {
+        fresh[fa] &= ~(uint64_t{1} << fb);
+        const int32_t w = g[fa][fb];
+        Reach(fa + 1, fb, w + 1);
+        Reach(fa - 1, fb, w + 1);
+        Reach(fa, fb + 1, w + 1);
+        Reach(fa, fb - 1, w + 1);
         if (devWave) {
-            (*devWalls)[a][b] = (*walls)[a][b];
-            (*devWave)[a][b] = w;
+            (*devWalls)[fa - 1][fb - 1] = (*walls)[fa - 1][fb - 1];
+            (*devWave)[fa - 1][fb - 1] = w;
         }
     }
 
-    // Only cells inside the bounding box of the reached cells can do anything when visited. The
-    // loops re-read the box as it grows, so the cells are visited in the order of the full scan.
-    void Row(int a, bool bUp) {
+    void Row(int fa, bool bUp) {
+        uint64_t m = fresh[fa];
         if (bUp) {
-            for (int b = minB; b <= maxB; ++b) Visit(a, b);
+            while (m) {
+                const int fb = __builtin_ctzll(m);
+                Visit(fa, fb);
+                m = fresh[fa] & (~uint64_t{0} << fb << 1);
+            }
         } else {
-            for (int b = maxB; b >= minB; --b) Visit(a, b);
+            while (m) {
+                const int fb = 63 - __builtin_clzll(m);
+                Visit(fa, fb);
+                m = fresh[fa] & ((uint64_t{1} << fb) - 1);
+            }
         }
     }
 
@@ -72,9 +78,9 @@ struct Search {
         const bool aUp = order == 0 || order == 3;
         const bool bUp = order == 0 || order == 1;
         if (aUp) {
-            for (int a = minA; a <= maxA; ++a) Row(a, bUp);
+            for (int fa = 1; fa <= Last + 1; ++fa) Row(fa, bUp);
         } else {
-            for (int a = maxA; a >= minA; --a) Row(a, bUp);
+            for (int fa = Last + 1; fa >= 1; --fa) Row(fa, bUp);
         }
     }
 };
@@ -122,20 +128,20 @@ PathResult FindPath(World& w, int side, int slot) {
     s.devWave = dev ? &w.DevPathWave : nullptr;
     s.walls = &walls;
     std::fill(&s.g[0][0], &s.g[0][0] + Side * Side, Walled);
+    std::fill(s.fresh, s.fresh + Side, 0);
     for (int i = 0; i <= Last; ++i)
-        for (int j = 0; j <= Last; ++j) s.At(i, j) = walls[i][j] == 1 ? Walled : Unreached;
+        for (int j = 0; j <= Last; ++j) s.g[i + 1][j + 1] = walls[i][j] == 1 ? Walled : Unreached;
 
     const int sa = Rad + ClampToWindow(int64_t{u[TargetX]} - ux);
     const int sb = Rad + ClampToWindow(int64_t{u[TargetY]} - uy);
-    s.At(sa, sb) = 1;
-    s.minA = s.maxA = sa;
-    s.minB = s.maxB = sb;
+    s.g[sa + 1][sb + 1] = 1;
+    s.fresh[sa + 1] = uint64_t{1} << (sb + 1);
 
     bool reached = false;
     int order = 0;
     for (int sweep = 0; sweep < MaxSweeps; ++sweep) {
         s.Sweep(order);
-        if (s.At(Rad, Rad) != Unreached) {
+        if (s.g[Rad + 1][Rad + 1] != Unreached) {
             reached = true;
             break;
         }
@@ -147,7 +153,7 @@ PathResult FindPath(World& w, int side, int slot) {
     auto& wave = w.PathWave;
     for (int i = 0; i <= Last; ++i)
         for (int j = 0; j <= Last; ++j) {
-            int32_t v = s.At(i, j);
+            int32_t v = s.g[i + 1][j + 1];
             wave[i][j] = v == Unreached || v == Walled ? 0 : v;
         }
     if (!reached) return {PathOutcome::NoWay};
