@@ -102,35 +102,48 @@ PathResult FindPath(World& w, int side, int slot) {
         ClearWindow(w.DevPathWave);
     }
 
-    // Walls; the two outer rings stay free. Cells off the stored map count as blocked.
+    // Walls, written at once into the working grid; the two outer rings stay free. Cells off
+    // the stored map count as blocked.
     auto& walls = w.PathWalls;
-    for (int i = 0; i <= Last; ++i) std::fill(&walls[i][0], &walls[i][Last] + 1, 0);
+    Search s;
+    s.devWalls = dev ? &w.DevPathWalls : nullptr;
+    s.devWave = dev ? &w.DevPathWave : nullptr;
+    s.walls = &walls;
+    std::fill(&s.g[0][0], &s.g[1][0], Walled);
+    std::fill(&s.g[Side - 1][0], &s.g[Side - 1][0] + Side, Walled);
+    std::fill(s.fresh, s.fresh + Side, 0);
+
     const int64_t ux = u[X], uy = u[Y];
-    for (int i = 2; i <= Last - 2; ++i) {
-        const int64_t x = ux - Rad + i;
+    // The rows j whose map cell lies inside the map and off its border band.
+    const int64_t yLo = std::max<int64_t>(2, 2 - (uy - Rad));
+    const int64_t yHi = std::min<int64_t>(Last - 2, std::min<int64_t>(w.MapMaxY - 1, MapSize) - (uy - Rad));
+    for (int i = 0; i <= Last; ++i) {
         int32_t* col = walls[i];
+        int32_t* g = s.g[i + 1];
+        g[0] = g[Side - 1] = Walled;
+        std::fill(col, col + Last + 1, 0);
+        std::fill(g + 1, g + Last + 2, Unreached);
+        if (i < 2 || i > Last - 2) continue;
+        const int64_t x = ux - Rad + i;
         if (x <= 1 || x >= w.MapMaxX || x > MapSize) {
-            std::fill(&col[2], &col[Last - 2] + 1, 1);
+            std::fill(col + 2, col + Last - 1, 1);
+            std::fill(g + 3, g + Last, Walled);
             continue;
         }
         const int32_t* occ = w.MapLayers[Occupant][x];
         const int32_t* mask = w.MapLayers[Mask][x];
         for (int j = 2; j <= Last - 2; ++j) {
-            const int64_t y = uy - Rad + j;
-            bool blocked = y <= 1 || y >= w.MapMaxY || y > MapSize || occ[y] > 0 || mask[y] > 10;
+            bool blocked = true;
+            if (j >= yLo && j <= yHi) {
+                const int64_t y = uy - Rad + j;
+                blocked = occ[y] > 0 || mask[y] > 10;
+            }
             col[j] = blocked ? 1 : 0;
+            g[j + 1] = blocked ? Walled : Unreached;
         }
     }
     walls[Rad][Rad] = 0;
-
-    Search s;
-    s.devWalls = dev ? &w.DevPathWalls : nullptr;
-    s.devWave = dev ? &w.DevPathWave : nullptr;
-    s.walls = &walls;
-    std::fill(&s.g[0][0], &s.g[0][0] + Side * Side, Walled);
-    std::fill(s.fresh, s.fresh + Side, 0);
-    for (int i = 0; i <= Last; ++i)
-        for (int j = 0; j <= Last; ++j) s.g[i + 1][j + 1] = walls[i][j] == 1 ? Walled : Unreached;
+    s.g[Rad + 1][Rad + 1] = Unreached;
 
     const int sa = Rad + ClampToWindow(int64_t{u[TargetX]} - ux);
     const int sb = Rad + ClampToWindow(int64_t{u[TargetY]} - uy);
