@@ -67,6 +67,15 @@ UnitRef DecodeUnitCode(int code) {
 
 void FireShot(World& w, int side, int slot, int stepX, int stepY) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return;
+    int32_t* u = w.ROBOTS[side][slot];
+    constexpr int guns[3] = {Gun1, Gun2, Gun3};
+    constexpr int cools[3] = {Cool1, Cool2, Cool3};
+    constexpr int fires[3] = {Fire1, Fire2, Fire3};
+    // With no mount ready the call changes nothing whether a row is free or not, so the common
+    // case (reloading) skips the search of the shot rows.
+    bool ready = false;
+    for (int m = 0; m < 3; ++m) ready |= u[cools[m]] == 0 && u[guns[m]] >= 1 && u[guns[m]] <= 5;
+    if (!ready) return;
     int p = 0;
     for (int row = 1; row <= ShotRows; ++row) {
         if (w.ShotTable[row][ShotKind] == 0) {
@@ -76,10 +85,6 @@ void FireShot(World& w, int side, int slot, int stepX, int stepY) {
     }
     if (p == 0) return;
 
-    int32_t* u = w.ROBOTS[side][slot];
-    constexpr int guns[3] = {Gun1, Gun2, Gun3};
-    constexpr int cools[3] = {Cool1, Cool2, Cool3};
-    constexpr int fires[3] = {Fire1, Fire2, Fire3};
     int mount = 0;
     for (int m = 0; m < 3; ++m) {
         int code = u[guns[m]];
