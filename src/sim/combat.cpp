@@ -77,12 +77,14 @@ void FireShot(World& w, int side, int slot, int stepX, int stepY) {
     for (int m = 0; m < 3; ++m) ready |= u[cools[m]] == 0 && u[guns[m]] >= 1 && u[guns[m]] <= 5;
     if (!ready) return;
     int p = 0;
-    for (int row = 1; row <= ShotRows; ++row) {
+    for (int row = std::max(1, w.ShotRowsUsedBelow); row <= ShotRows; ++row) {
         if (w.ShotTable[row][ShotKind] == 0) {
             p = row;
             break;
         }
     }
+    // A mount is ready, so row p is filled below; a full table stays full for the pass.
+    if (w.ShotRowsUsedBelow > 0) w.ShotRowsUsedBelow = p == 0 ? ShotRows + 1 : p + 1;
     if (p == 0) return;
 
     int mount = 0;

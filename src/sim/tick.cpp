@@ -41,6 +41,7 @@ void SimulationTick(World& w) {
     RebuildVisibility(w);
     std::memset(w.SideCounts, 0, sizeof w.SideCounts);
 
+    w.ShotRowsUsedBelow = 1;
     for (int side = 1; side <= SideCount; ++side) {
         for (int slot = 1; slot <= SlotCount; ++slot) {
             int32_t* u = w.ROBOTS[side][slot];
@@ -60,6 +61,7 @@ void SimulationTick(World& w) {
         }
     }
 
+    w.ShotRowsUsedBelow = 0;
     UpdateBuildings(w);
 }
 

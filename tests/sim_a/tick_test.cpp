@@ -189,6 +189,37 @@ TEST_F(Tick, ShotsFlyBeforeUnitsAct) {
     EXPECT_EQ(w.ExplosionTable[1][ExplFrame], 1);
 }
 
+TEST_F(Tick, UnitsFireIntoTheFirstFreeShotRowsOfTheTick) {
+    // Two towers of sides 2 and 3 facing each other with guns ready.
+    int32_t* a = Place(2, 401, 100, 100);
+    int32_t* b = Place(3, 401, 103, 100);
+    a[R] = a[TurretR] = 7;
+    b[R] = b[TurretR] = 3;
+    a[Gun1] = b[Gun1] = 1;
+    for (int p = 1; p <= ShotRows; ++p) {
+        int32_t* s = w.ShotTable[p];
+        s[ShotKind] = 1, s[ShotX] = 300, s[ShotY] = 300, s[ShotTicks] = 99, s[ShotSide] = 4;
+    }
+    w.ShotTable[3][ShotTicks] = 1;  // runs out at the start of the tick
+    w.ShotTable[250][ShotKind] = 0;
+    SimulationTick(w);
+    EXPECT_EQ(w.ShotTable[3][ShotSide], 2);
+    EXPECT_EQ(w.ShotTable[250][ShotSide], 3);
+    EXPECT_EQ(a[Cool1], 39);
+    EXPECT_EQ(b[Cool1], 39);
+
+    // Now the table is full: nobody fires and no reload is spent, also outside the tick.
+    a[Cool1] = b[Cool1] = 0;
+    a[Fire1] = b[Fire1] = 0;
+    for (int p = 1; p <= ShotRows; ++p) w.ShotTable[p][ShotTicks] = 99;
+    SimulationTick(w);
+    EXPECT_EQ(a[Cool1], 0);
+    EXPECT_EQ(b[Fire1], 0);
+    w.ShotTable[7][ShotKind] = 0;
+    FireShot(w, 3, 401, -100, 0);
+    EXPECT_EQ(w.ShotTable[7][ShotSide], 3);
+}
+
 // ---- Cases that need the robot AI ------------------------------------------------------------
 
 bool RobotAiPresent() {
