@@ -132,15 +132,16 @@ PathResult FindPath(World& w, int side, int slot) {
         }
         const int32_t* occ = w.MapLayers[Occupant][x];
         const int32_t* mask = w.MapLayers[Mask][x];
-        for (int j = 2; j <= Last - 2; ++j) {
-            bool blocked = true;
-            if (j >= yLo && j <= yHi) {
-                const int64_t y = uy - Rad + j;
-                blocked = occ[y] > 0 || mask[y] > 10;
-            }
-            col[j] = blocked ? 1 : 0;
+        const int lo = static_cast<int>(std::min<int64_t>(yLo, Last - 1));
+        const int hi = static_cast<int>(std::max<int64_t>(yHi, lo - 1));
+        for (int j = 2; j < lo; ++j) col[j] = 1, g[j + 1] = Walled;
+        const int64_t y0 = uy - Rad;  // lo .. hi keep y0 + j inside 2 .. 500
+        for (int j = lo; j <= hi; ++j) {
+            const bool blocked = (occ[y0 + j] > 0) | (mask[y0 + j] > 10);
+            col[j] = blocked;
             g[j + 1] = blocked ? Walled : Unreached;
         }
+        for (int j = hi + 1; j <= Last - 2; ++j) col[j] = 1, g[j + 1] = Walled;
     }
     walls[Rad][Rad] = 0;
     s.g[Rad + 1][Rad + 1] = Unreached;
