@@ -114,7 +114,7 @@ PathResult FindPath(World& w, int side, int slot) {
     std::fill(s.fresh, s.fresh + Side, 0);
 
     const int64_t ux = u[X], uy = u[Y];
-    // The rows j whose map cell lies inside the map and off its border band.
+    // The window indices j whose map row lies inside the map and off its border band.
     const int64_t yLo = std::max<int64_t>(2, 2 - (uy - Rad));
     const int64_t yHi = std::min<int64_t>(Last - 2, std::min<int64_t>(w.MapMaxY - 1, MapSize) - (uy - Rad));
     for (int i = 0; i <= Last; ++i) {
