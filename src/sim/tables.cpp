@@ -1,16 +1,51 @@
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
 
 #include "sim/sim.h"
 
 namespace tv {
 
 namespace {
+
 constexpr Step HeadingSteps[Headings + 1] = {
     {0, 0}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1},
 };
+
+// Marks the square [x0 .. x1] x [y0 .. y1] as seen now, clipped to the stored map. The bounds
+// are 64-bit so that coordinates read from a file cannot overflow.
+void MarkSeen(World& w, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    x0 = std::max<int64_t>(x0, 1);
+    y0 = std::max<int64_t>(y0, 1);
+    x1 = std::min<int64_t>(x1, MapSize);
+    y1 = std::min<int64_t>(y1, MapSize);
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y) w.MapLayers[Visibility][x][y] = 1;
+}
+
 }  // namespace
+
+// Row dy + 9, column dx + 9; the sectors are hand drawn, not equal wedges.
+const uint8_t LookTable[19 * 19] = {
+    4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6,  // dy -9
+    4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6,  // dy -8
+    4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6,  // dy -7
+    4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6,  // dy -6
+    4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6,  // dy -5
+    3, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 7,  // dy -4
+    3, 3, 3, 4, 4, 4, 4, 4, 5, 5, 5, 6, 6, 6, 6, 6, 7, 7, 7,  // dy -3
+    3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 6, 6, 6, 6, 7, 7, 7, 7, 7,  // dy -2
+    3, 3, 3, 3, 3, 3, 3, 4, 4, 5, 6, 6, 7, 7, 7, 7, 7, 7, 7,  // dy -1
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 9, 7, 7, 7, 7, 7, 7, 7, 7, 7,  // dy 0
+    3, 3, 3, 3, 3, 3, 3, 2, 2, 1, 8, 8, 7, 7, 7, 7, 7, 7, 7,  // dy +1
+    3, 3, 3, 3, 3, 2, 2, 2, 2, 1, 8, 8, 8, 8, 7, 7, 7, 7, 7,  // dy +2
+    3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 8, 8, 8, 8, 8, 7, 7, 7,  // dy +3
+    3, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 8, 8, 8, 8, 8, 8, 8, 7,  // dy +4
+    2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 8, 8, 8, 8, 8, 8, 8,  // dy +5
+    2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 8, 8, 8, 8, 8, 8,  // dy +6
+    2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 8, 8, 8, 8, 8, 8,  // dy +7
+    2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 8, 8, 8, 8, 8,  // dy +8
+    2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 8, 8, 8, 8, 8,  // dy +9
+};
 
 Step HeadingStep(int heading) {
     if (heading < 1 || heading > Headings) return {0, 0};
@@ -18,60 +53,61 @@ Step HeadingStep(int heading) {
 }
 
 int TurnToward(int current, int wanted) {
-    // Headings are bytes: anything outside 0 .. 255 reads as past the last heading.
-    if (current < 0 || wanted < 0 || current > Headings || wanted > Headings) return 0;
+    // Headings are bytes: a negative value reads as a large byte, which is not a heading either.
+    if (current > Headings || wanted > Headings || current < 0 || wanted < 0) return 0;
     if (current == wanted) return 0;
     if (current < wanted) {
         int d = wanted - current;
-        return (Headings - d >= d) ? 1 : -1;
+        return Headings - d >= d ? 1 : -1;
     }
     int d = current - wanted;
-    return (Headings - d >= d) ? -1 : 1;
+    return Headings - d >= d ? -1 : 1;
 }
 
 int CellDistance(int x1, int y1, int x2, int y2) {
-    // Coordinates from a file can be anything; widen so the difference cannot overflow.
-    int64_t dx = std::llabs(int64_t(x2) - x1);
-    int64_t dy = std::llabs(int64_t(y2) - y1);
-    int64_t d = dx > dy ? dx : dy;
-    return d > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(d);
+    int64_t dx = static_cast<int64_t>(x2) - x1;
+    int64_t dy = static_cast<int64_t>(y2) - y1;
+    if (dx < 0) dx = -dx;
+    if (dy < 0) dy = -dy;
+    // Only coordinates from a broken file get this far; saturate instead of wrapping.
+    return static_cast<int>(std::min<int64_t>(std::max(dx, dy), INT32_MAX));
 }
 
-// clang-format off
-const uint8_t LookTable[19 * 19] = {
-    4,4,4,4,4,5,5,5,5,5,5,5,5,5,6,6,6,6,6,
-    4,4,4,4,4,5,5,5,5,5,5,5,5,5,6,6,6,6,6,
-    4,4,4,4,4,4,5,5,5,5,5,5,5,6,6,6,6,6,6,
-    4,4,4,4,4,4,5,5,5,5,5,5,5,6,6,6,6,6,6,
-    4,4,4,4,4,4,4,5,5,5,5,5,6,6,6,6,6,6,6,
-    3,4,4,4,4,4,4,4,5,5,5,6,6,6,6,6,6,6,7,
-    3,3,3,4,4,4,4,4,5,5,5,6,6,6,6,6,7,7,7,
-    3,3,3,3,3,4,4,4,4,5,6,6,6,6,7,7,7,7,7,
-    3,3,3,3,3,3,3,4,4,5,6,6,7,7,7,7,7,7,7,
-    3,3,3,3,3,3,3,3,3,9,7,7,7,7,7,7,7,7,7,
-    3,3,3,3,3,3,3,2,2,1,8,8,7,7,7,7,7,7,7,
-    3,3,3,3,3,2,2,2,2,1,8,8,8,8,7,7,7,7,7,
-    3,3,3,2,2,2,2,2,1,1,1,8,8,8,8,8,7,7,7,
-    3,2,2,2,2,2,2,2,1,1,1,8,8,8,8,8,8,8,7,
-    2,2,2,2,2,2,2,1,1,1,1,1,8,8,8,8,8,8,8,
-    2,2,2,2,2,2,1,1,1,1,1,1,1,8,8,8,8,8,8,
-    2,2,2,2,2,2,1,1,1,1,1,1,1,8,8,8,8,8,8,
-    2,2,2,2,2,1,1,1,1,1,1,1,1,1,8,8,8,8,8,
-    2,2,2,2,2,1,1,1,1,1,1,1,1,1,8,8,8,8,8,
-};
-// clang-format on
-
 int LookDirection(int ownX, int ownY, int targetX, int targetY) {
-    int64_t dx = int64_t(targetX) - ownX;
-    int64_t dy = int64_t(targetY) - ownY;
+    int64_t dx = static_cast<int64_t>(targetX) - ownX;
+    int64_t dy = static_cast<int64_t>(targetY) - ownY;
     if (dx > 9 || dx < -9 || dy > 9 || dy < -9) return 0;
     return LookTable[(dy + 9) * 19 + (dx + 9)];
 }
 
-// Placeholder until its rules land.
-int SightRadius(const World&) { return 2; }
-void RevealSight(World&, int) {}
-void RevealSquare(World&, int, int) {}
-void RebuildVisibility(World&) {}
+int SightRadius(const World& w) {
+    const uint8_t* f = w.UpgradeFlags[1];
+    return 2 + f[1] + 4 * f[3] + 2 * f[4];
+}
+
+void RevealSight(World& w, int slot) {
+    if (slot < 1 || slot > SlotCount) return;
+    const int32_t* u = w.ROBOTS[1][slot];
+    int r = SightRadius(w);
+    MarkSeen(w, int64_t{u[X]} - r, int64_t{u[Y]} - r, int64_t{u[X]} + r, int64_t{u[Y]} + r);
+}
+
+void RevealSquare(World& w, int x, int y) {
+    MarkSeen(w, int64_t{x} - 5, int64_t{y} - 5, int64_t{x} + 5, int64_t{y} + 5);
+}
+
+void RebuildVisibility(World& w) {
+    auto& layer = w.MapLayers[Visibility];
+    if (w.UpgradeFlags[1][10] != 0) {
+        for (int x = 1; x <= MapSize; ++x) std::fill(&layer[x][1], &layer[x][MapSize] + 1, 1);
+        return;
+    }
+    // One branch-free pass: a cell seen now is remembered (or forgotten), the rest stay.
+    const int32_t remembered = 2 * w.UpgradeFlags[1][2];
+    for (int x = 1; x <= MapSize; ++x) {
+        int32_t* col = &layer[x][1];
+        for (int y = 0; y < MapSize; ++y) col[y] = col[y] == 1 ? remembered : col[y];
+    }
+}
 
 }  // namespace tv

@@ -186,6 +186,13 @@ struct World {
     // Cars that found no road cell within the draw bound: not drawn, not moved
     uint8_t CarPlaced[CarCount + 1];
 
+    // Simulation core: the grids of the latest path search (kept so a search can be checked)
+    int32_t PathWalls[PathGrid][PathGrid];
+    int32_t PathWave[PathGrid][PathGrid];
+    // While the tick's unit pass runs no shot row is freed, so rows below this one are known to
+    // be in use (0: no such knowledge, search from row 1)
+    int32_t ShotRowsUsedBelow;
+
     // User interface: not part of the data model.
     std::string UiText;                  // scratch line of the text pass; keeps its capacity
     std::vector<std::string> MapFiles;   // the "*.map" entries of the working folder, read once
