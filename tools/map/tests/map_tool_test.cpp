@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "check.h"
+#include "generate.h"
+#include "mapset.h"
+#include "overview.h"
+#include "platform/disk_files.h"
+#include "recipe.h"
+#include "world/mapfiles.h"
+
+using namespace tv;
+using namespace tvmap;
+
+namespace {
+
+// A small two-side map with every product kind: quick to build, and it uses every part of the
+// generator.
+const char* SmallRecipe = R"({
+  "name": "small.map", "size": [60, 56], "seed": 77, "border": 2,
+  "ground": {"scale": 14},
+  "lakes": {"count": 2, "radius": [2, 4]},
+  "lava": {"count": 1, "radius": [2, 3]},
+  "rivers": [{"from": [30, 3], "to": [30, 53], "width": 1, "ford_every": 9}],
+  "forests": {"count": 6, "radius": [2, 4], "density": 0.7},
+  "ridges": {"count": 2, "length": [8, 12], "pass_every": 6},
+  "towns": [{"at": [36, 20], "size": [11, 11], "storeys": [2, 4]}],
+  "props": 30,
+  "sides": [
+    {"side": 1, "bases": [[10, 10]], "towers_per_base": 2, "robots": 3,
+     "factories": [{"kinds": [1, 5], "ring": [6, 9]}]},
+    {"side": 3, "bases": [[50, 46]], "towers_per_base": 2, "robots": 3,
+     "factories": [{"kinds": [1, 5], "ring": [6, 9]}]}
+  ],
+  "neutral": {"owner": 7, "bases": [[24, 30]],
+    "factories": [{"kinds": [2, 3, 4, 6, 7, 8, 9, 10, 11, 12], "near": [28, 28], "ring": [4, 14]}]}
+})";
+
+WorldPtr Build(const std::string& text) {
+    WorldPtr w = NewWorld();
+    GenerateMap(ParseRecipe(text), *w);
+    return w;
+}
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& p : v) s += p + "\n";
+    return s;
+}
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("tvmap_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+void CopyMap(const World& from, World& to) {
+    std::memcpy(to.MapLayers, from.MapLayers, sizeof from.MapLayers);
+    std::memcpy(to.ROBOTS, from.ROBOTS, sizeof from.ROBOTS);
+    std::memcpy(to.BaseTable, from.BaseTable, sizeof from.BaseTable);
+    std::memcpy(to.FactoryTable, from.FactoryTable, sizeof from.FactoryTable);
+    to.MapMaxX = from.MapMaxX;
+    to.MapMaxY = from.MapMaxY;
+}
+
+bool SameTables(const World& a, const World& b) {
+    return EncodeLayers(a) == EncodeLayers(b) && EncodeRobots(a) == EncodeRobots(b) && EncodeBases(a) == EncodeBases(b) &&
+           EncodeFactories(a) == EncodeFactories(b) && a.MapMaxX == b.MapMaxX && a.MapMaxY == b.MapMaxY;
+}
+
+}  // namespace
+
+TEST(MapRecipe, RejectsBadRecipes) {
+    const char* cases[] = {
+        "{",                                                           // not JSON
+        R"({"size": [80, 80]})",                                       // no name
+        R"({"name": "a/b.map"})",                                      // a path, not a name
+        R"({"name": "a.map", "size": [10, 80]})",                      // too small
+        R"({"name": "a.map", "size": [80, 501]})",                     // beyond the storage
+        R"({"name": "a.map", "sides": [{"side": 7, "bases": [[9, 9]]}]})",
+        R"({"name": "a.map", "neutral": {"owner": 4}})",               // a side, not a neutral owner
+        R"({"name": "a.map", "neutral": {"factories": [{"kind": 13, "near": [9, 9]}]}})",
+        R"({"name": "a.map", "robots": [{"side": 2, "at": [9, 9], "guns": [1, 2, 3, 4]}]})",
+        R"({"name": "a.map", "ground": {"sand": 0.6, "lowland": 0.6}})",
+    };
+    for (const char* c : cases) EXPECT_THROW(ParseRecipe(c), std::runtime_error) << c;
+}
+
+TEST(MapGenerate, RefusesBuildingsThatDoNotFit) {
+    const char* cases[] = {
+        // two bases on one another
+        R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 1, "bases": [[20, 20], [22, 21]]}]})",
+        // a base on the edge
+        R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 1, "bases": [[4, 20]]}]})",
+        // a robot on a base's entrance
+        R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 1, "bases": [[20, 20]], "robots": 0}],
+            "robots": [{"side": 1, "at": [19, 20]}]})",
+        // a computer robot with a demolition order and no A-bomb
+        R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 2, "bases": [[20, 20]], "robots": 0}],
+            "robots": [{"side": 2, "at": [30, 30], "guns": [1], "order": 6}]})",
+    };
+    for (const char* c : cases) {
+        WorldPtr w = NewWorld();
+        EXPECT_THROW(GenerateMap(ParseRecipe(c), *w), std::runtime_error) << c;
+    }
+}
+
+TEST(MapGenerate, SmallMapPassesTheCheck) {
+    WorldPtr w = Build(SmallRecipe);
+    EXPECT_EQ(w->MapMaxX, 60);
+    EXPECT_EQ(w->MapMaxY, 56);
+    std::vector<std::string> problems = CheckMap(*w);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST(MapGenerate, SameRecipeSameMapOtherSeedOtherMap) {
+    WorldPtr a = Build(SmallRecipe), b = Build(SmallRecipe);
+    EXPECT_TRUE(SameTables(*a, *b));
+    std::string other = SmallRecipe;
+    other.replace(other.find("\"seed\": 77"), 10, "\"seed\": 78");
+    WorldPtr c = Build(other);
+    EXPECT_NE(EncodeLayers(*a), EncodeLayers(*c));
+}
+
+TEST(MapGenerate, BuildingsAreMarkedAsDocumented) {
+    WorldPtr w = Build(SmallRecipe);
+    const World& m = *w;
+    int bases = 0;
+    for (int k = 1; k <= BaseCount; ++k) {
+        if (m.BaseTable[k][BldOwner] == 0) continue;
+        ++bases;
+        int bx = m.BaseTable[k][BldX], by = m.BaseTable[k][BldY];
+        // The code on exactly one cell, since every cell holding it draws the building.
+        int holders = 0;
+        for (int x = 1; x <= MapSize; ++x)
+            for (int y = 1; y <= MapSize; ++y) holders += m.MapLayers[Occupant][x][y] == BaseCode + k;
+        EXPECT_EQ(holders, 1);
+        EXPECT_EQ(m.MapLayers[Occupant][bx][by], BaseCode + k);
+        for (const auto& d : BaseFootprint) {
+            // Reserved and walled: the path search walks round, shots fly on (Mask 11 and a code
+            // of 999999 or more), nothing is drawn there.
+            EXPECT_EQ(m.MapLayers[Occupant][bx + d[0]][by + d[1]], Reserved);
+            EXPECT_EQ(m.MapLayers[Mask][bx + d[0]][by + d[1]], 11);
+            // No picture in front of the building's own cell, which would paint over it.
+            if (d[0] + d[1] >= 0) {
+                EXPECT_EQ(m.MapLayers[Object][bx + d[0]][by + d[1]], 0);
+            }
+        }
+        EXPECT_EQ(m.MapLayers[Occupant][bx - 1][by], 0);
+        EXPECT_EQ(m.MapLayers[Mask][bx - 1][by], 0);
+        EXPECT_EQ(m.MapLayers[Occupant][bx - 1][by + 1], 0);
+    }
+    EXPECT_EQ(bases, 3);
+    std::set<int> kinds;
+    for (int k = 1; k <= FactoryCount; ++k) {
+        if (m.FactoryTable[k][BldOwner] == 0) continue;
+        int fx = m.FactoryTable[k][BldX], fy = m.FactoryTable[k][BldY], kind = m.FactoryTable[k][FactProduct];
+        kinds.insert(kind);
+        EXPECT_EQ(m.MapLayers[Occupant][fx][fy], FactoryCode + k);
+        EXPECT_EQ(m.MapLayers[Object][fx][fy], ObjHall(kind));
+        EXPECT_EQ(m.MapLayers[Mask][fx][fy], 11);
+        EXPECT_EQ(m.MapLayers[Occupant][fx][fy + 1], 0);
+        EXPECT_EQ(m.MapLayers[Mask][fx][fy + 1], 0);
+    }
+    EXPECT_EQ(kinds.size(), 12u);
+}
+
+TEST(MapGenerate, UnitRecordsAreCompleteAndOnTheirCells) {
+    WorldPtr w = Build(SmallRecipe);
+    int robots = 0, towers = 0;
+    for (int s : {1, 3})
+        for (int n = 1; n <= SlotCount; ++n) {
+            const int32_t* u = w->ROBOTS[s][n];
+            if (u[Life] <= 0) continue;
+            EXPECT_EQ(w->MapLayers[Occupant][u[X]][u[Y]], (s - 1) * SlotCount + n);
+            EXPECT_EQ(u[MaxLife], 100);
+            EXPECT_EQ(u[HomeX], u[X]);
+            EXPECT_EQ(u[HomeY], u[Y]);
+            EXPECT_EQ(u[TargetX], u[X]);
+            EXPECT_EQ(u[TargetY], u[Y]);
+            if (n <= RobotSlots) {
+                ++robots;
+                EXPECT_EQ(u[R], 1);
+                EXPECT_EQ(u[TurretR], 1);
+                const int speed[5] = {0, 10, 5, 20, 10};
+                EXPECT_EQ(u[Speed], speed[u[Foot]]);
+                EXPECT_GE(u[Gun1], 1);
+                if (s == 1) {
+                    EXPECT_EQ(u[Order], OrderHold);
+                }
+                if (s == 1 && u[Foot] == PartAntigrav) {
+                    EXPECT_EQ(u[Gun2], 0);  // no load research yet
+                }
+                if (s != 1) {
+                    EXPECT_TRUE(u[Order] >= 1 && u[Order] <= 5);
+                }
+            } else {
+                ++towers;
+                EXPECT_EQ(u[Foot], 0);
+                EXPECT_EQ(u[TurretR], u[R]);
+                EXPECT_EQ(w->MapLayers[Object][u[X]][u[Y]], ObjPedestal);
+            }
+        }
+    EXPECT_EQ(robots, 6);
+    EXPECT_EQ(towers, 4);
+}
+
+TEST(MapFiles, RoundTripThroughTheGameLoader) {
+    TempDir dir;
+    Recipe r = ParseRecipe(SmallRecipe);
+    WorldPtr made = BuildMap(r, dir.path.string());
+    for (auto [ext, size] : {std::pair<const char*, uintmax_t>{"", TerrainFileBytes}, {".rob", UnitFileBytes},
+                             {".baz", BaseFileBytes}, {".zaw", FactoryFileBytes}})
+        EXPECT_EQ(std::filesystem::file_size(dir.path / (r.name + ext)), size) << ext;
+
+    DiskFiles files(dir.path);
+    Platform platform;
+    platform.files = &files;
+    WorldPtr loaded = NewWorld();
+    loaded->platform = &platform;
+    loaded->MapMaxX = loaded->MapMaxY = MapSize;
+    LoadMapSet(*loaded, r.name);
+    LoadMapInfo(*loaded, r.name);
+    EXPECT_TRUE(SameTables(*made, *loaded));
+    EXPECT_EQ(loaded->MapMaxX, 60);
+    EXPECT_EQ(loaded->MapMaxY, 56);
+
+    // The layout: layer first, then x, then y; a unit's 31 fields by side and slot.
+    std::vector<uint8_t> terrain = files.ReadAll(r.name);
+    int bx = made->BaseTable[1][BldX], by = made->BaseTable[1][BldY];
+    size_t at = 4 * (size_t(Occupant) * 250000 + size_t(bx - 1) * 500 + size_t(by - 1));
+    int32_t v = int32_t(terrain[at] | terrain[at + 1] << 8 | terrain[at + 2] << 16 | uint32_t(terrain[at + 3]) << 24);
+    EXPECT_EQ(v, BaseCode + 1);
+    std::vector<uint8_t> units = files.ReadAll(r.name + ".rob");
+    size_t life = 4 * (((size_t(3 - 1) * 500 + (1 - 1)) * 31) + (Life - 1));
+    EXPECT_EQ(units[life], 100);
+    EXPECT_EQ(loaded->ROBOTS[3][1][Life], 100);
+    EXPECT_TRUE(CheckMap(*loaded).empty());
+}
+
+TEST(MapCheck, FindsBrokenMaps) {
+    WorldPtr good = Build(SmallRecipe);
+    ASSERT_TRUE(CheckMap(*good).empty());
+    const World& g = *good;
+    int bx = g.BaseTable[1][BldX], by = g.BaseTable[1][BldY];
+    int fx = g.FactoryTable[1][BldX], fy = g.FactoryTable[1][BldY];
+    const int32_t* robot = g.ROBOTS[1][1];
+    int rx = robot[X], ry = robot[Y];
+    struct Case {
+        const char* what;
+        std::function<void(World&)> spoil;
+    };
+    const Case cases[] = {
+        {"terrain value 4 is the mask marker", [&](World& w) { w.MapLayers[Terrain][30][20] = 4; }},
+        {"object past the catalogue", [&](World& w) { w.MapLayers[Object][30][20] = 51; }},
+        {"water without its mask", [&](World& w) { w.MapLayers[Terrain][rx][ry] = 22; }},
+        {"unit moved off its cell", [&](World& w) { w.ROBOTS[1][1][X] = rx + 1; }},
+        {"unit code on a second cell", [&](World& w) { w.MapLayers[Occupant][bx - 1][by] = 1; }},
+        {"entrance under a tree", [&](World& w) { w.MapLayers[Mask][bx - 1][by] = 11; w.MapLayers[Object][bx - 1][by] = 2; }},
+        {"capture cell taken", [&](World& w) { w.MapLayers[Occupant][fx][fy + 1] = Reserved; }},
+        {"base code on two cells", [&](World& w) { w.MapLayers[Occupant][bx + 1][by] = BaseCode + 1; }},
+        {"footprint left open", [&](World& w) { w.MapLayers[Occupant][bx + 1][by + 1] = 0; }},
+        {"speed not of the chassis", [&](World& w) { w.ROBOTS[1][1][Speed] = 7; }},
+        {"robot without a weapon", [&](World& w) { w.ROBOTS[1][1][Gun1] = 0; }},
+        {"order that does not exist", [&](World& w) { w.ROBOTS[1][1][Order] = 8; }},
+        {"stale record in a dead slot", [&](World& w) { w.ROBOTS[2][7][Gun1] = 3; }},
+        {"factory of kind 13", [&](World& w) { w.FactoryTable[1][FactProduct] = 13; }},
+        {"a kind nobody makes", [&](World& w) {
+             for (int k = 1; k <= FactoryCount; ++k)
+                 if (w.FactoryTable[k][FactProduct] == 12) w.FactoryTable[k][FactProduct] = 11, w.MapLayers[Object][w.FactoryTable[k][BldX]][w.FactoryTable[k][BldY]] = ObjHall(11);
+         }},
+        {"factory walled in", [&](World& w) {
+             for (int x = fx - 3; x <= fx + 3; ++x)
+                 for (int y = fy - 3; y <= fy + 4; ++y)
+                     if ((std::abs(x - fx) == 3 || y == fy - 3 || y == fy + 4) && w.MapLayers[Occupant][x][y] == 0)
+                         w.MapLayers[Mask][x][y] = 11, w.MapLayers[Object][x][y] = 10;
+         }},
+        {"no road for the cars", [&](World& w) {
+             for (int x = 1; x <= MapSize; ++x)
+                 for (int y = 1; y <= MapSize; ++y)
+                     if (w.MapLayers[Terrain][x][y] >= 24 && w.MapLayers[Terrain][x][y] <= 27) w.MapLayers[Terrain][x][y] = 14;
+         }},
+    };
+    for (const Case& c : cases) {
+        WorldPtr w = NewWorld();
+        CopyMap(g, *w);
+        c.spoil(*w);
+        EXPECT_FALSE(CheckMap(*w).empty()) << c.what;
+    }
+}
+
+TEST(MapOverview, PictureAndSummary) {
+    WorldPtr w = Build(SmallRecipe);
+    RgbaImage img = RenderOverview(*w, 3, {{10, 10}});
+    EXPECT_EQ(img.width, 180);
+    EXPECT_EQ(img.height, 168);
+    std::string s = MapSummary(*w);
+    EXPECT_NE(s.find("size 60 x 56"), std::string::npos);
+    EXPECT_NE(s.find("side 1: 1 bases, 2 factories, 2 towers, 3 robots"), std::string::npos) << s;
+    EXPECT_NE(s.find("neutral 7: 1 bases, 10 factories"), std::string::npos) << s;
+}
