@@ -144,6 +144,16 @@ private:
         int i = Idx(x, y);
         return kind_[i] == Land && use_[i] == Free && !road_[i] && obj_[i] == 0;
     }
+    // A random cell of open land, so that the patches of a map with much sea still land on it.
+    bool RandomLand(int margin, int& x, int& y) {
+        for (int t = 0; t < 400; ++t) {
+            x = rng_.Range(margin, W - margin);
+            y = rng_.Range(margin, H - margin);
+            if (OpenForObstacle(x, y)) return true;
+        }
+        return false;
+    }
+
     // Makes a box dry land for a building the recipe placed by hand.
     void Drain(int x0, int y0, int x1, int y1) {
         for (int x = x0; x <= x1; ++x)
@@ -218,8 +228,8 @@ private:
         Point best{0, 0};
         double bestScore = -1;
         for (int t = 0; t < 24; ++t) {
-            int x = rng_.Range(3, W - 3), y = rng_.Range(3, H - 3);
-            if (kind_[Idx(x, y)] != Land) continue;
+            int x, y;
+            if (!RandomLand(3, x, y)) continue;
             double score = k == Water ? 1 - elev_[Idx(x, y)] : elev_[Idx(x, y)];
             if (score > bestScore) bestScore = score, best = {x, y};
         }
@@ -275,8 +285,10 @@ private:
 
     void PlaceBase(int owner, Point p) {
         if (bases_.size() >= size_t(BaseCount)) Fail("more than 20 bases");
-        CheckInside(p, 7, "base");
-        auto taken = [&](int x, int y) { return use_[Idx(x, y)] >= Approach; };
+        // The entrance column must stay inside the cells the path search keeps open.
+        if (p.x < 4 || p.y < 4 || p.x > W - 3 || p.y > H - 4)
+            Fail("base at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is too near the edge");
+        auto taken = [&](int x, int y) { return InPlay(x, y) && use_[Idx(x, y)] >= Approach; };
         for (int x = p.x - 5; x <= p.x + 1; ++x)
             for (int y = p.y - 1; y <= p.y + 2; ++y)
                 if (taken(x, y)) Fail("base at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") overlaps another building");
@@ -300,7 +312,7 @@ private:
         }
         targets_.push_back({p.x - 1, p.y});
         targets_.push_back({p.x - 1, p.y + 1});
-        roadNodes_.push_back({p.x - 5, p.y});
+        roadNodes_.push_back({std::max(3, p.x - 5), p.y});
     }
 
     // A factory keeps a box of x - 2 .. x + 2, y - 2 .. y + 3 for its cell and its capture way;
@@ -551,7 +563,7 @@ private:
                                 use_[c] = House;
                             }
                     }
-        roadNodes_.push_back({t.at.x + (t.w / 10) * 5, t.at.y + (t.h / 10) * 5});
+        roadNodes_.push_back({std::clamp(t.at.x + (t.w / 10) * 5, 3, W - 2), std::clamp(t.at.y + (t.h / 10) * 5, 3, H - 2)});
     }
 
     double StepCost(int c) const {
@@ -570,6 +582,8 @@ private:
         std::vector<uint8_t> dir(GridCells, 255);
         using Item = std::pair<float, int>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+        a = {std::clamp(a.x, 3, W - 2), std::clamp(a.y, 3, H - 2)};
+        b = {std::clamp(b.x, 3, W - 2), std::clamp(b.y, 3, H - 2)};
         int start = Idx(a.x, a.y), goal = Idx(b.x, b.y);
         cost[start] = 0;
         auto h = [&](int c) { return float(0.3 * (std::abs(c / Stride - b.x) + std::abs(c % Stride - b.y))); };
@@ -647,8 +661,8 @@ private:
         Point best{0, 0};
         double bestE = -1;
         for (int t = 0; t < 20; ++t) {
-            int x = rng_.Range(4, W - 4), y = rng_.Range(4, H - 4);
-            if (OpenForObstacle(x, y) && elev_[Idx(x, y)] > bestE) bestE = elev_[Idx(x, y)], best = {x, y};
+            int x, y;
+            if (RandomLand(4, x, y) && elev_[Idx(x, y)] > bestE) bestE = elev_[Idx(x, y)], best = {x, y};
         }
         if (bestE < 0) return;
         double x = best.x, y = best.y, a = rng_.Unit() * 6.283185307;
@@ -691,8 +705,8 @@ private:
     }
 
     void Forest() {
-        int x0 = rng_.Range(3, W - 3), y0 = rng_.Range(3, H - 3);
-        if (kind_[Idx(x0, y0)] != Land) return;
+        int x0, y0;
+        if (!RandomLand(3, x0, y0)) return;
         int rad = rng_.Range(r_.forests.rmin, r_.forests.rmax);
         uint64_t s = rng_.Next();
         for (int x = x0 - rad; x <= x0 + rad; ++x)
@@ -707,8 +721,8 @@ private:
     void Props() {
         static constexpr int Scatter[] = {14, 15, 16, 17, 18, 19, 20, 21, 22, 45, 48, 7, 8, 10};
         for (int i = 0; i < r_.props; ++i) {
-            int x = rng_.Range(3, W - 3), y = rng_.Range(3, H - 3);
-            if (!OpenForObstacle(x, y)) continue;
+            int x, y;
+            if (!RandomLand(3, x, y)) break;
             bool byRoad = false;
             for (int d = 0; d < 4; ++d) byRoad |= road_[Idx(x + DX4[d], y + DY4[d])] != 0;
             // Lamp posts and masts stand by the roads; the rest lies about the country.

@@ -1,5 +1,6 @@
 // tarvoss-map: builds map sets from recipes, and summarises, draws and checks map sets.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -21,6 +22,22 @@ std::vector<std::pair<int, int>> ParseViews(const std::vector<std::string>& text
     return views;
 }
 
+tv::RgbaImage Crop(const tv::RgbaImage& img, const std::string& area, int scale) {
+    int x1, y1, x2, y2;
+    if (std::sscanf(area.c_str(), "%d,%d,%d,%d", &x1, &y1, &x2, &y2) != 4 || x1 < 1 || y1 < 1 || x2 < x1 || y2 < y1)
+        throw std::runtime_error("an area is X1,Y1,X2,Y2: " + area);
+    x2 = std::min(x2, img.width / scale);
+    y2 = std::min(y2, img.height / scale);
+    tv::RgbaImage out;
+    out.width = (x2 - x1 + 1) * scale;
+    out.height = (y2 - y1 + 1) * scale;
+    out.rgba.resize(size_t(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(&img.rgba[(size_t((y1 - 1) * scale + y) * img.width + size_t((x1 - 1) * scale)) * 4], size_t(out.width) * 4,
+                    &out.rgba[size_t(y) * out.width * 4]);
+    return out;
+}
+
 int Report(const std::string& what, const std::vector<std::string>& problems) {
     for (const std::string& p : problems) std::cerr << what << ": " << p << "\n";
     if (!problems.empty()) {
@@ -40,6 +57,7 @@ int main(int argc, char** argv) {
     int scale = 0;
     bool check = false, anyKinds = false;
     std::vector<std::string> viewTexts;
+    std::string areaText;
 
     CLI::App* build = app.add_subcommand("build", "build the map set of a recipe");
     build->add_option("recipe", recipePath, "recipe (JSON)")->required();
@@ -56,6 +74,7 @@ int main(int argc, char** argv) {
     render->add_option("-o,--out", pngPath, "PNG file")->required();
     render->add_option("--scale", scale, "pixels per cell (default: by map size)");
     render->add_option("--view", viewTexts, "outline the screen of view X,Y");
+    render->add_option("--area", areaText, "draw only the cells X1,Y1,X2,Y2");
 
     CLI::App* checkCmd = app.add_subcommand("check", "check a map set");
     checkCmd->add_option("map", mapPath, "terrain file of the set")->required();
@@ -87,7 +106,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (*render) {
-            tv::WritePng(pngPath, tvmap::RenderOverview(*w, defaultScale(*w), ParseViews(viewTexts)));
+            tv::RgbaImage img = tvmap::RenderOverview(*w, defaultScale(*w), ParseViews(viewTexts));
+            if (!areaText.empty()) img = Crop(img, areaText, defaultScale(*w));
+            tv::WritePng(pngPath, img);
             return 0;
         }
         if (*checkCmd) {

@@ -122,7 +122,11 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
                 int s = (x - vx) + (y - vy), d = (x - vx) - (y - vy);
                 bool inside = s >= 0 && s <= 20 && d >= -8 && d <= 8;
                 bool border = inside && (s == 0 || s == 20 || d == -8 || d == 8 || d == -7 || d == 7);
-                if (border && x >= 1 && y >= 1 && x <= MapSize && y <= MapSize) cell(x, y, {255, 255, 255}, false);
+                if (!border || x < 1 || y < 1 || x > MapSize || y > MapSize) continue;
+                // A dotted outline that leaves the cells readable.
+                int c = scale / 2;
+                if (scale >= 3) put((x - 1) * scale + c, (y - 1) * scale + c, {255, 255, 255});
+                else cell(x, y, {255, 255, 255}, false);
             }
     return img;
 }

@@ -103,7 +103,7 @@ TEST(MapGenerate, RefusesBuildingsThatDoNotFit) {
         // two bases on one another
         R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 1, "bases": [[20, 20], [22, 21]]}]})",
         // a base on the edge
-        R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 1, "bases": [[4, 20]]}]})",
+        R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 1, "bases": [[3, 20]]}]})",
         // a robot on a base's entrance
         R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 1, "bases": [[20, 20]], "robots": 0}],
             "robots": [{"side": 1, "at": [19, 20]}]})",
