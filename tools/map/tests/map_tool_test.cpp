@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cstring>
@@ -310,4 +311,159 @@ TEST(MapOverview, PictureAndSummary) {
     EXPECT_NE(s.find("size 60 x 56"), std::string::npos);
     EXPECT_NE(s.find("side 1: 1 bases, 2 factories, 2 towers, 3 robots"), std::string::npos) << s;
     EXPECT_NE(s.find("neutral 7: 1 bases, 10 factories"), std::string::npos) << s;
+}
+
+// ---- The shipped recipes --------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::filesystem::path> ShippedRecipes() {
+    std::vector<std::filesystem::path> v;
+    for (const auto& e : std::filesystem::directory_iterator(TV_MAP_RECIPE_DIR))
+        if (e.path().extension() == ".json") v.push_back(e.path());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+Recipe ShippedRecipe(const std::string& name) {
+    for (const auto& p : ShippedRecipes()) {
+        Recipe r = LoadRecipe(p.string());
+        if (r.name == name) return r;
+    }
+    throw std::runtime_error("no recipe for " + name);
+}
+
+WorldPtr BuildShipped(const std::string& name) {
+    WorldPtr w = NewWorld();
+    GenerateMap(ShippedRecipe(name), *w);
+    return w;
+}
+
+// The cells whose middle lies on the 800 x 600 screen for the view (vx, vy).
+bool OnScreen(int vx, int vy, int x, int y) {
+    int dx = x - vx, dy = y - vy;
+    return dx + dy >= 0 && dx + dy <= 20 && dx - dy >= -8 && dx - dy <= 8;
+}
+
+const char* DefaultWorld = "мир 6ти завоевателей.map";
+
+}  // namespace
+
+TEST(ShippedMaps, EveryRecipeBuildsASoundMap) {
+    std::set<std::pair<int, int>> customSizes;
+    std::set<int> customSides;
+    int custom = 0;
+    for (const auto& p : ShippedRecipes()) {
+        Recipe r = LoadRecipe(p.string());
+        WorldPtr w = NewWorld();
+        GenerateMap(r, *w);
+        CheckOptions opt;
+        opt.requireAllKinds = r.requireAllKinds;
+        std::vector<std::string> problems = CheckMap(*w, opt);
+        EXPECT_TRUE(problems.empty()) << r.name << "\n" << Joined(problems);
+        if (r.name == "demo_map" || r.name == DefaultWorld) {
+            EXPECT_FALSE(r.info) << r.name << ": the game reads no .inf for it";
+            EXPECT_EQ(w->MapMaxX, 500);
+            EXPECT_EQ(w->MapMaxY, 500);
+            continue;
+        }
+        ++custom;
+        EXPECT_TRUE(r.info) << r.name;
+        EXPECT_TRUE(r.name.size() > 4 && r.name.substr(r.name.size() - 4) == ".map") << r.name << " would not be listed";
+        customSizes.insert({r.width, r.height});
+        customSides.insert(int(r.sides.size()));
+        // A custom game starts at the view (2, 2) too: side 1's first base is on screen there.
+        int bx = w->BaseTable[1][BldX], by = w->BaseTable[1][BldY];
+        EXPECT_EQ(w->BaseTable[1][BldOwner], 1) << r.name;
+        EXPECT_TRUE(OnScreen(2, 2, bx, by)) << r.name;
+    }
+    EXPECT_GE(custom, 3);
+    EXPECT_GE(customSizes.size(), 3u);
+    EXPECT_GE(customSides.size(), 3u);
+}
+
+TEST(ShippedMaps, DemoMapFightsInEveryViewOfTheTitleTour) {
+    WorldPtr w = BuildShipped("demo_map");
+    // Computer sides only: side 1 owns nothing and has no unit.
+    for (int k = 1; k <= BaseCount; ++k) EXPECT_NE(w->BaseTable[k][BldOwner], 1);
+    for (int k = 1; k <= FactoryCount; ++k) EXPECT_NE(w->FactoryTable[k][BldOwner], 1);
+    for (int n = 1; n <= SlotCount; ++n) EXPECT_LE(w->ROBOTS[1][n][Life], 0);
+    const int views[5][2] = {{89, 59}, {120, 22}, {0, 0}, {90, 56}, {-2, -2}};
+    for (const auto& v : views) {
+        std::set<int> baseOwners, unitSides;
+        for (int k = 1; k <= BaseCount; ++k)
+            if (w->BaseTable[k][BldOwner] >= 2 && w->BaseTable[k][BldOwner] <= 6 &&
+                OnScreen(v[0], v[1], w->BaseTable[k][BldX], w->BaseTable[k][BldY]))
+                baseOwners.insert(w->BaseTable[k][BldOwner]);
+        for (int s = 2; s <= SideCount; ++s)
+            for (int n = 1; n <= SlotCount; ++n)
+                if (w->ROBOTS[s][n][Life] > 0 && OnScreen(v[0], v[1], w->ROBOTS[s][n][X], w->ROBOTS[s][n][Y])) unitSides.insert(s);
+        // Two producing bases of different sides face each other in every view, with their units.
+        EXPECT_GE(baseOwners.size(), 2u) << "view " << v[0] << ", " << v[1];
+        EXPECT_GE(unitSides.size(), 2u) << "view " << v[0] << ", " << v[1];
+    }
+    // Every research is owned behind the menus: antigrav robots are built at full speed.
+    for (int s = 2; s <= SideCount; ++s)
+        for (int n = 1; n <= RobotSlots; ++n)
+            if (w->ROBOTS[s][n][Life] > 0 && w->ROBOTS[s][n][Foot] == PartAntigrav) {
+                EXPECT_EQ(w->ROBOTS[s][n][Speed], 50);
+            }
+}
+
+TEST(ShippedMaps, DefaultWorldIsFairForSixSides) {
+    WorldPtr w = BuildShipped(DefaultWorld);
+    EXPECT_EQ(w->BaseTable[1][BldOwner], 1);
+    EXPECT_TRUE(OnScreen(2, 2, w->BaseTable[1][BldX], w->BaseTable[1][BldY]));
+    int bases[8] = {}, towers[8] = {}, robots[8] = {};
+    int factories[8][PartKinds + 1] = {};
+    for (int k = 1; k <= BaseCount; ++k) ++bases[std::min(7, w->BaseTable[k][BldOwner])];
+    for (int k = 1; k <= FactoryCount; ++k)
+        if (w->FactoryTable[k][BldOwner] > 0) ++factories[std::min(7, w->FactoryTable[k][BldOwner])][w->FactoryTable[k][FactProduct]];
+    for (int s = 1; s <= SideCount; ++s)
+        for (int n = 1; n <= SlotCount; ++n)
+            if (w->ROBOTS[s][n][Life] > 0) ++(n <= RobotSlots ? robots : towers)[s];
+    for (int s = 2; s <= SideCount; ++s) {
+        EXPECT_EQ(bases[s], bases[1]) << "side " << s;
+        EXPECT_EQ(towers[s], towers[1]) << "side " << s;
+        EXPECT_EQ(robots[s], robots[1]) << "side " << s;
+        for (int k = 1; k <= PartKinds; ++k) EXPECT_EQ(factories[s][k], factories[1][k]) << "side " << s << " kind " << k;
+    }
+    EXPECT_GE(bases[7], 1);  // neutral bases to fight over
+    // No research at the quick start: antigrav robots at the base speed.
+    for (int s = 1; s <= SideCount; ++s)
+        for (int n = 1; n <= RobotSlots; ++n)
+            if (w->ROBOTS[s][n][Life] > 0 && w->ROBOTS[s][n][Foot] == PartAntigrav) {
+                EXPECT_EQ(w->ROBOTS[s][n][Speed], 10);
+            }
+}
+
+// The data folder of this build: the sets written by the build step, read back by the game's
+// loader.
+TEST(BuiltMaps, DataFolderHoldsEveryShippedMapSet) {
+    if (!TV_MAPS_BUILT) GTEST_SKIP() << "the data folder is not built (TV_BUILD_DATA=OFF)";
+    DiskFiles files(TV_DATA_DIR);
+    Platform platform;
+    platform.files = &files;
+    std::vector<std::string> listed = files.List("*.map");
+    for (const auto& p : ShippedRecipes()) {
+        Recipe r = LoadRecipe(p.string());
+        WorldPtr w = NewWorld();
+        w->platform = &platform;
+        w->MapMaxX = w->MapMaxY = MapSize;
+        ASSERT_NO_THROW(LoadMapSet(*w, r.name)) << r.name;
+        LoadMapInfo(*w, r.name);
+        EXPECT_EQ(files.Exists(r.name + ".inf"), r.info) << r.name;
+        EXPECT_EQ(w->MapMaxX, r.width) << r.name;
+        EXPECT_EQ(w->MapMaxY, r.height) << r.name;
+        CheckOptions opt;
+        opt.requireAllKinds = r.requireAllKinds;
+        std::vector<std::string> problems = CheckMap(*w, opt);
+        EXPECT_TRUE(problems.empty()) << r.name << "\n" << Joined(problems);
+        bool isListed = std::find(listed.begin(), listed.end(), r.name) != listed.end();
+        EXPECT_EQ(isListed, r.name != "demo_map") << r.name;
+        // The build wrote exactly what the recipe makes.
+        WorldPtr fresh = NewWorld();
+        GenerateMap(r, *fresh);
+        EXPECT_TRUE(SameTables(*fresh, *w)) << r.name;
+    }
 }
