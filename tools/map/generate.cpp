@@ -575,6 +575,21 @@ private:
         return k + 0.4 * Lattice(r_.seed * 31 + 5, c / Stride, c % Stride);
     }
 
+    // Moves a road's end onto the nearest cell a road may take; false when there is none close.
+    bool Roadable(Point& p) const {
+        p = {std::clamp(p.x, 3, W - 2), std::clamp(p.y, 3, H - 2)};
+        for (int r = 0; r <= 6; ++r)
+            for (int i = -r; i <= r; ++i)
+                for (int j = -r; j <= r; ++j) {
+                    if (std::max(std::abs(i), std::abs(j)) != r) continue;
+                    int x = p.x + i, y = p.y + j;
+                    if (x < 3 || x > W - 2 || y < 3 || y > H - 2 || StepCost(Idx(x, y)) < 0) continue;
+                    p = {x, y};
+                    return true;
+                }
+        return false;
+    }
+
     // Cheapest orthogonal way from a to b; turns cost extra so the roads run straight.
     void RoadBetween(Point a, Point b) {
         std::vector<float> cost(GridCells, std::numeric_limits<float>::max());
@@ -582,8 +597,7 @@ private:
         std::vector<uint8_t> dir(GridCells, 255);
         using Item = std::pair<float, int>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-        a = {std::clamp(a.x, 3, W - 2), std::clamp(a.y, 3, H - 2)};
-        b = {std::clamp(b.x, 3, W - 2), std::clamp(b.y, 3, H - 2)};
+        if (!Roadable(a) || !Roadable(b)) return;
         int start = Idx(a.x, a.y), goal = Idx(b.x, b.y);
         cost[start] = 0;
         auto h = [&](int c) { return float(0.3 * (std::abs(c / Stride - b.x) + std::abs(c % Stride - b.y))); };

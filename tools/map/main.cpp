@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     CLI::App* render = app.add_subcommand("render", "overview picture of a map set");
     render->add_option("map", mapPath, "terrain file of the set")->required();
     render->add_option("-o,--out", pngPath, "PNG file")->required();
-    render->add_option("--scale", scale, "pixels per cell (default: by map size)");
+    render->add_option("--scale", scale, "pixels per cell, 1 .. 16 (default: by map size)");
     render->add_option("--view", viewTexts, "outline the screen of view X,Y");
     render->add_option("--area", areaText, "draw only the cells X1,Y1,X2,Y2");
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     auto defaultScale = [&](const tv::World& w) {
-        if (scale > 0) return scale;
+        if (scale > 0) return std::min(scale, 16);
         int size = std::max(w.MapMaxX, w.MapMaxY);
         return size <= 125 ? 4 : size <= 250 ? 2 : 1;
     };

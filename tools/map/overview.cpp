@@ -63,7 +63,7 @@ Rgb ObjectColour(int o, int mask) {
 }  // namespace
 
 RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<int, int>>& views) {
-    scale = std::clamp(scale, 1, 8);
+    scale = std::clamp(scale, 1, 16);
     RgbaImage img;
     img.width = std::clamp(w.MapMaxX, 1, MapSize) * scale;
     img.height = std::clamp(w.MapMaxY, 1, MapSize) * scale;

@@ -467,3 +467,46 @@ TEST(BuiltMaps, DataFolderHoldsEveryShippedMapSet) {
         EXPECT_TRUE(SameTables(*fresh, *w)) << r.name;
     }
 }
+
+// Recipes drawn at random: the generator either refuses one with a reason or makes a map that
+// passes the check.
+TEST(MapGenerate, RandomRecipesGiveSoundMapsOrAReason) {
+    uint64_t s = 12345;
+    auto next = [&](int lo, int hi) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + int((s >> 33) % uint64_t(hi - lo + 1));
+    };
+    int built = 0;
+    for (int round = 0; round < 60; ++round) {
+        int wdt = next(40, 140), hgt = next(40, 140);
+        std::ostringstream r;
+        r << R"({"name": "r.map", "size": [)" << wdt << ", " << hgt << R"(], "seed": )" << next(1, 1000000)
+          << R"(, "border": )" << next(0, 4) << R"(, "lakes": {"count": )" << next(0, 6) << R"(, "radius": [2, 6]})"
+          << R"(, "lava": {"count": )" << next(0, 3) << R"(, "radius": [1, 4]})"
+          << R"(, "forests": {"count": )" << next(0, 20) << R"(, "radius": [2, 6], "density": 0.9})"
+          << R"(, "ridges": {"count": )" << next(0, 8) << R"(, "length": [5, 30], "pass_every": 5})"
+          << R"(, "rivers": [{"from": [3, )" << next(3, hgt - 3) << "], \"to\": [" << wdt - 3 << ", " << next(3, hgt - 3)
+          << R"(], "width": 2, "ford_every": 10}])"
+          << R"(, "towns": [{"at": [)" << next(5, wdt - 20) << ", " << next(5, hgt - 20) << R"(], "size": [15, 15]}])"
+          << R"(, "props": 40, "sides": [)";
+        int sides = next(1, 4);
+        for (int k = 1; k <= sides; ++k)
+            r << (k > 1 ? "," : "") << R"({"side": )" << k << R"(, "bases": [[)" << next(8, wdt - 8) << ", " << next(8, hgt - 8)
+              << R"(]], "robots": 2, "factories": [{"kinds": [)" << next(1, 12) << ", " << next(1, 12) << R"(], "ring": [5, 12]}]})";
+        r << R"(], "require_all_kinds": false})";
+        WorldPtr w = NewWorld();
+        Recipe recipe = ParseRecipe(r.str());
+        try {
+            GenerateMap(recipe, *w);
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("overlaps"), std::string::npos) << e.what();
+            continue;  // two bases drawn onto each other, a crowded ring: refused with a reason
+        }
+        ++built;
+        CheckOptions opt;
+        opt.requireAllKinds = false;
+        std::vector<std::string> problems = CheckMap(*w, opt);
+        EXPECT_TRUE(problems.empty()) << r.str() << "\n" << Joined(problems);
+    }
+    EXPECT_GE(built, 40);
+}
