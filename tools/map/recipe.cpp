@@ -89,6 +89,15 @@ Recipe ParseRecipe(const std::string& text) {
     } catch (const json::exception& e) {
         Fail(e.what());
     }
+    if (!j.is_object()) Fail("a recipe is a JSON object");
+    static const char* Known[] = {"name", "comment", "size", "seed", "info", "research", "require_all_kinds", "ground",
+                                  "border", "coast", "land", "islands", "lakes", "lava", "forests", "rivers", "ridges",
+                                  "props", "towns", "extra_roads", "sides", "neutral", "robots", "towers"};
+    for (const auto& item : j.items()) {
+        bool known = false;
+        for (const char* k : Known) known |= item.key() == k;
+        if (!known) Fail("unknown key \"" + item.key() + "\"");  // a misspelt key would silently do nothing
+    }
     Recipe r;
     try {
         r.name = j.at("name").get<std::string>();

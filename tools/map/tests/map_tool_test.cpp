@@ -95,6 +95,8 @@ TEST(MapRecipe, RejectsBadRecipes) {
         R"({"name": "a.map", "neutral": {"factories": [{"kind": 13, "near": [9, 9]}]}})",
         R"({"name": "a.map", "robots": [{"side": 2, "at": [9, 9], "guns": [1, 2, 3, 4]}]})",
         R"({"name": "a.map", "ground": {"sand": 0.6, "lowland": 0.6}})",
+        R"({"name": "a.map", "forest": {"count": 3}})",                  // misspelt key
+        R"([1, 2])",
     };
     for (const char* c : cases) EXPECT_THROW(ParseRecipe(c), std::runtime_error) << c;
 }
@@ -249,6 +251,9 @@ TEST(MapFiles, RoundTripThroughTheGameLoader) {
     EXPECT_EQ(units[life], 100);
     EXPECT_EQ(loaded->ROBOTS[3][1][Life], 100);
     EXPECT_TRUE(CheckMap(*loaded).empty());
+    // Every object cell carries its mask already: the blocking rule of the load changes nothing.
+    BlockObjectCells(*loaded);
+    EXPECT_TRUE(SameTables(*made, *loaded));
 }
 
 TEST(MapCheck, FindsBrokenMaps) {
