@@ -624,11 +624,29 @@ private:
             }
         }
         if (from[goal] < 0 && goal != start) return;  // walled off: the connection pass opens it
-        for (int c = goal; c >= 0; c = from[c]) {
-            if (kind_[c] == Water) fam_[c] = Sand;
+        for (int c = goal, prev = -1; c >= 0; prev = c, c = from[c]) {
+            if (kind_[c] == Water) {
+                fam_[c] = Sand;
+                Widen(c, prev >= 0 ? prev : from[c]);
+            }
             kind_[c] = Land;
             road_[c] = 1;
         }
+    }
+
+    // A way over water gets a second lane of dry land beside it: two robots of one side meeting
+    // on a way one cell wide would wait for each other for ever.
+    void Widen(int c, int along) {
+        if (along < 0) return;
+        int x = c / Stride, y = c % Stride;
+        bool alongX = along / Stride != x;
+        int nx = alongX ? x : x + 1, ny = alongX ? y + 1 : y;
+        if (!Inner(nx, ny)) return;
+        int n = Idx(nx, ny);
+        if (use_[n] >= House || kind_[n] == Land) return;
+        fam_[n] = kind_[n] == Lava ? Stone : Sand;
+        kind_[n] = Land;
+        obj_[n] = 0;
     }
 
     void Roads() {
@@ -806,7 +824,8 @@ private:
             }
         }
         if (end < 0) Fail("cell (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") cannot be joined to the rest of the map");
-        for (int c = end; c >= 0; c = from[c]) {
+        for (int c = end, prev = -1; c >= 0; prev = c, c = from[c]) {
+            if (kind_[c] != Land) Widen(c, prev >= 0 ? prev : from[c]);
             if (kind_[c] == Water) fam_[c] = Sand;
             if (kind_[c] == Lava) fam_[c] = Stone;
             kind_[c] = Land;

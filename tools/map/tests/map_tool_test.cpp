@@ -352,6 +352,45 @@ bool OnScreen(int vx, int vy, int x, int y) {
 
 const char* DefaultWorld = "мир 6ти завоевателей.map";
 
+// One road network reaches every base: a road cell of it lies within 8 cells of each entrance.
+bool RoadsJoinTheBases(const World& w) {
+    auto road = [&](int x, int y) {
+        return x >= 1 && y >= 1 && x <= w.MapMaxX && y <= w.MapMaxY && w.MapLayers[Terrain][x][y] >= 24 && w.MapLayers[Terrain][x][y] <= 27;
+    };
+    std::vector<int> comp(size_t(MapSize + 1) * (MapSize + 1), 0);
+    auto id = [](int x, int y) { return size_t(x) * (MapSize + 1) + size_t(y); };
+    int next = 0;
+    for (int x = 1; x <= w.MapMaxX; ++x)
+        for (int y = 1; y <= w.MapMaxY; ++y) {
+            if (!road(x, y) || comp[id(x, y)]) continue;
+            ++next;
+            std::vector<std::pair<int, int>> q{{x, y}};
+            comp[id(x, y)] = next;
+            for (size_t h = 0; h < q.size(); ++h)
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    int nx = q[h].first + dx, ny = q[h].second + dy;
+                    if (road(nx, ny) && !comp[id(nx, ny)]) comp[id(nx, ny)] = next, q.push_back({nx, ny});
+                }
+        }
+    std::set<int> common;
+    bool first = true;
+    for (int k = 1; k <= BaseCount; ++k) {
+        if (w.BaseTable[k][BldOwner] == 0) continue;
+        std::set<int> near;
+        int ex = w.BaseTable[k][BldX] - 1, ey = w.BaseTable[k][BldY];
+        for (int x = ex - 8; x <= ex + 8; ++x)
+            for (int y = ey - 8; y <= ey + 8; ++y)
+                if (road(x, y)) near.insert(comp[id(x, y)]);
+        if (first) common = near;
+        std::set<int> both;
+        for (int c : near)
+            if (common.count(c)) both.insert(c);
+        common = both;
+        first = false;
+    }
+    return !common.empty();
+}
+
 }  // namespace
 
 TEST(ShippedMaps, EveryRecipeBuildsASoundMap) {
@@ -366,10 +405,12 @@ TEST(ShippedMaps, EveryRecipeBuildsASoundMap) {
         opt.requireAllKinds = r.requireAllKinds;
         std::vector<std::string> problems = CheckMap(*w, opt);
         EXPECT_TRUE(problems.empty()) << r.name << "\n" << Joined(problems);
+        EXPECT_TRUE(RoadsJoinTheBases(*w)) << r.name;
         if (r.name == "demo_map" || r.name == DefaultWorld) {
-            EXPECT_FALSE(r.info) << r.name << ": the game reads no .inf for it";
+            // The game reads no .inf for them at start-up and at the quick start.
             EXPECT_EQ(w->MapMaxX, 500);
             EXPECT_EQ(w->MapMaxY, 500);
+            EXPECT_EQ(r.info, r.name == DefaultWorld) << r.name << ": listed, so a custom game may start on it";
             continue;
         }
         ++custom;
