@@ -218,6 +218,16 @@ std::vector<std::string> CheckMap(const World& w, const CheckOptions& opt) {
         std::vector<uint8_t> seen = Reachable(w, mustReach[0].first, mustReach[0].second);
         for (auto [x, y] : mustReach)
             if (!seen[size_t(x) * (MapSize + 1) + size_t(y)]) problem(At(x, y) + " cannot be reached from " + At(mustReach[0].first, mustReach[0].second));
+        // A walkable cell that only a diagonal step joins to that area is a trap: a robot steps in
+        // and the orthogonal wave of the path search never reaches it again.
+        for (int x = 2; x <= MX - 1; ++x)
+            for (int y = 2; y <= MY - 1; ++y) {
+                if (!Walkable(w, x, y) || seen[size_t(x) * (MapSize + 1) + size_t(y)]) continue;
+                bool trap = false;
+                for (int dx : {-1, 1})
+                    for (int dy : {-1, 1}) trap |= seen[size_t(x + dx) * (MapSize + 1) + size_t(y + dy)] != 0;
+                if (trap) problem("pocket at " + At(x, y) + " that robots can enter diagonally but not leave");
+            }
     }
     return bad;
 }

@@ -112,6 +112,7 @@ public:
         for (int i = 0; i < r_.forests.count; ++i) Forest();
         Props();
         Connect();
+        FillPockets();
         Emit(w);
     }
 
@@ -203,15 +204,12 @@ private:
         for (int x = 1; x <= W; ++x)
             for (int y = 1; y <= H; ++y) {
                 double n = Fbm(s, x / 9.0, y / 9.0);  // 0 .. 1, about 0.5
-                bool land = true;
-                if (!r_.islands.empty()) {
-                    land = false;
-                    for (const Circle& c : r_.islands) {
-                        double d = std::hypot(double(x - c.at.x), double(y - c.at.y));
-                        if (d < c.radius + (n - 0.5) * 2 * r_.coast) land = true;
-                    }
-                } else if (!r_.land.empty()) {
-                    land = false;
+                bool land = r_.islands.empty() && r_.land.empty();
+                for (const Circle& c : r_.islands) {
+                    double d = std::hypot(double(x - c.at.x), double(y - c.at.y));
+                    if (d < c.radius + (n - 0.5) * 2 * r_.coast) land = true;
+                }
+                {
                     for (const Rect& a : r_.land) {
                         double inside = std::min({double(x - a.from.x), double(a.to.x - x), double(y - a.from.y), double(a.to.y - y)});
                         if (inside + (n - 0.5) * 2 * r_.coast >= 0) land = true;
@@ -267,10 +265,12 @@ private:
                     if (i * i + j * j <= v.width * v.width / 2 + 1 && InPlay(cx + i, cy + j)) kind_[Idx(cx + i, cy + j)] = Water;
         }
         // Fords keep the river from cutting the map: the path search only sees 20 cells around.
+        // Wide enough that robots heading across meet one straight on more often than not.
+        const int fr = v.width + 3;
         for (Point f : fords)
-            for (int i = -v.width - 2; i <= v.width + 2; ++i)
-                for (int j = -v.width - 2; j <= v.width + 2; ++j)
-                    if (std::abs(i) + std::abs(j) <= v.width + 2 && Inner(f.x + i, f.y + j)) {
+            for (int i = -fr; i <= fr; ++i)
+                for (int j = -fr; j <= fr; ++j)
+                    if (std::abs(i) + std::abs(j) <= fr && Inner(f.x + i, f.y + j)) {
                         int c = Idx(f.x + i, f.y + j);
                         if (kind_[c] == Water) fam_[c] = Sand;
                         kind_[c] = Land;
@@ -833,6 +833,21 @@ private:
             obj_[c] = 0;
             storeys_[c] = 0;
         }
+    }
+
+    // Open ground that orthogonal steps cannot join to the rest is a trap: a robot can walk in
+    // diagonally, and the path search, whose wave moves orthogonally, then finds no way out.
+    // Such pockets are filled with bushes or rocks.
+    void FillPockets() {
+        if (targets_.empty()) return;
+        std::vector<uint8_t> seen = Reach(targets_[0]);
+        for (int x = 2; x <= W - 1; ++x)
+            for (int y = 2; y <= H - 1; ++y) {
+                int c = Idx(x, y);
+                if (!Passable(x, y) || seen[c] || road_[c] || occ_[c] != 0) continue;
+                obj_[c] = int16_t(fam_[c] == Grass || fam_[c] == Earth ? rng_.Range(7, 9) : rng_.Range(10, 13));
+                storeys_[c] = 0;
+            }
     }
 
     void Connect() {

@@ -8,6 +8,7 @@
 #include "check.h"
 #include "mapset.h"
 #include "overview.h"
+#include "probe.h"
 #include "recipe.h"
 
 namespace {
@@ -80,6 +81,12 @@ int main(int argc, char** argv) {
     checkCmd->add_option("map", mapPath, "terrain file of the set")->required();
     checkCmd->add_flag("--any-kinds", anyKinds, "do not ask for a factory of every kind");
 
+    int walkFactories = 4, walkBases = 2;
+    CLI::App* walk = app.add_subcommand("walk", "walk from every base to its nearest goals as the robots move");
+    walk->add_option("map", mapPath, "terrain file of the set")->required();
+    walk->add_option("--factories", walkFactories, "nearest enemy factories per base");
+    walk->add_option("--bases", walkBases, "nearest enemy bases per base");
+
     CLI11_PARSE(app, argc, argv);
 
     auto defaultScale = [&](const tv::World& w) {
@@ -110,6 +117,12 @@ int main(int argc, char** argv) {
             if (!areaText.empty()) img = Crop(img, areaText, defaultScale(*w));
             tv::WritePng(pngPath, img);
             return 0;
+        }
+        if (*walk) {
+            std::vector<std::string> stuck = tvmap::WalkSurvey(*w, walkFactories, walkBases);
+            for (const std::string& s : stuck) std::cout << s << "\n";
+            std::cout << mapPath << ": " << stuck.size() << " walks do not arrive\n";
+            return stuck.empty() ? 0 : 1;
         }
         if (*checkCmd) {
             tvmap::CheckOptions opt;

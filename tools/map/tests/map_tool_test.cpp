@@ -12,6 +12,7 @@
 #include "generate.h"
 #include "mapset.h"
 #include "overview.h"
+#include "probe.h"
 #include "platform/disk_files.h"
 #include "recipe.h"
 #include "world/mapfiles.h"
@@ -481,6 +482,35 @@ TEST(ShippedMaps, DefaultWorldIsFairForSixSides) {
             if (w->ROBOTS[s][n][Life] > 0 && w->ROBOTS[s][n][Foot] == PartAntigrav) {
                 EXPECT_EQ(w->ROBOTS[s][n][Speed], 10);
             }
+}
+
+// Robots walking as the game moves them (straight steps, the local path search where walled)
+// reach the factories and bases they go for from every base entrance.
+TEST(ShippedMaps, RobotsReachTheirGoals) {
+    for (const char* name : {"demo_map", "дуэль.map", "четыре стороны.map"}) {
+        WorldPtr w = BuildShipped(name);
+        std::vector<std::string> stuck = WalkSurvey(*w);
+        EXPECT_TRUE(stuck.empty()) << name << "\n" << Joined(stuck);
+    }
+    // The default world is large and varied: a few long walks may end behind a lake or river.
+    WorldPtr w = BuildShipped(DefaultWorld);
+    std::vector<std::string> stuck = WalkSurvey(*w);
+    EXPECT_LE(stuck.size(), 6u) << Joined(stuck);
+}
+
+TEST(MapProbe, WalksRoundAWallAndFailsInAPocket) {
+    WorldPtr w = NewWorld();
+    w->MapMaxX = w->MapMaxY = 60;
+    // A wall of 9 cells across the straight way.
+    for (int y = 16; y <= 24; ++y) w->MapLayers[Mask][30][y] = 11;
+    WalkResult r = WalkProbe(*w, 25, 20, 35, 20);
+    EXPECT_TRUE(r.arrived) << r.why;
+    EXPECT_GT(r.steps, 10);
+    // Walled in on the four sides: the wave never reaches the robot.
+    for (auto [x, y] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {9, 9}, {11, 11}, {9, 11}, {11, 9}}) w->MapLayers[Mask][x][y] = 11;
+    r = WalkProbe(*w, 10, 10, 40, 40);
+    EXPECT_FALSE(r.arrived);
+    EXPECT_EQ(r.why, "no way");
 }
 
 // The data folder of this build: the sets written by the build step, read back by the game's
