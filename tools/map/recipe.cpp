@@ -189,6 +189,14 @@ Recipe ParseRecipe(const std::string& text) {
         Fail(e.what());
     }
     if (r.name.empty() || r.name.find('/') != std::string::npos) Fail("name must be a plain file name");
+    // Bounds that keep a build short; a map holds far less than these anyway.
+    for (const Patches* p : {&r.lakes, &r.lava, &r.forests})
+        if (p->count < 0 || p->count > 5000 || p->rmax > 60 || p->density < 0 || p->density > 1) Fail("patches: count 0 .. 5000, radius up to 60, density 0 .. 1");
+    if (r.ridges.count < 0 || r.ridges.count > 2000 || r.ridges.lmax > 500 || r.ridges.width < 1 || r.ridges.width > 6) Fail("ridges: count 0 .. 2000, length up to 500, width 1 .. 6");
+    if (r.props < 0 || r.props > 100000) Fail("props: 0 .. 100000");
+    if (r.extraRoads < 0 || r.extraRoads > 200) Fail("extra_roads: 0 .. 200");
+    if (r.rivers.size() > 50 || r.towns.size() > 50 || r.islands.size() > 200 || r.land.size() > 200) Fail("too many rivers, towns, islands or land areas");
+    if (r.border < 0 || r.border > 100 || r.coast < 0 || r.coast > 50 || r.groundScale < 1 || r.moistureScale < 1) Fail("border, coast or ground scale out of range");
     if (r.width < 24 || r.width > 500 || r.height < 24 || r.height > 500) Fail("size must be 24 .. 500 each way");
     if (r.sandShare < 0 || r.lowlandShare < 0 || r.stoneShare < 0 || r.sandShare + r.lowlandShare + r.stoneShare > 1.0)
         Fail("ground shares must be positive and add up to 1 at most");

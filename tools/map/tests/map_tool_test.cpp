@@ -97,6 +97,8 @@ TEST(MapRecipe, RejectsBadRecipes) {
         R"({"name": "a.map", "robots": [{"side": 2, "at": [9, 9], "guns": [1, 2, 3, 4]}]})",
         R"({"name": "a.map", "ground": {"sand": 0.6, "lowland": 0.6}})",
         R"({"name": "a.map", "forest": {"count": 3}})",                  // misspelt key
+        R"({"name": "a.map", "forests": {"count": 100000000}})",          // would take for ever
+        R"({"name": "a.map", "ridges": {"width": 0}})",
         R"([1, 2])",
     };
     for (const char* c : cases) EXPECT_THROW(ParseRecipe(c), std::runtime_error) << c;
