@@ -489,15 +489,12 @@ TEST(ShippedMaps, DefaultWorldIsFairForSixSides) {
 // Robots walking as the game moves them (straight steps, the local path search where walled)
 // reach the factories and bases they go for from every base entrance.
 TEST(ShippedMaps, RobotsReachTheirGoals) {
-    for (const char* name : {"demo_map", "дуэль.map", "четыре стороны.map"}) {
+    // The archipelago is left out: its sounds strand some walks by design (docs/MAPS.md).
+    for (const char* name : {"demo_map", DefaultWorld, "дуэль.map", "четыре стороны.map"}) {
         WorldPtr w = BuildShipped(name);
         std::vector<std::string> stuck = WalkSurvey(*w);
         EXPECT_TRUE(stuck.empty()) << name << "\n" << Joined(stuck);
     }
-    // The default world is large and varied: a few long walks may end behind a lake or river.
-    WorldPtr w = BuildShipped(DefaultWorld);
-    std::vector<std::string> stuck = WalkSurvey(*w);
-    EXPECT_LE(stuck.size(), 6u) << Joined(stuck);
 }
 
 TEST(MapProbe, WalksRoundAWallAndFailsInAPocket) {
