@@ -65,7 +65,7 @@ Rgb ObjectColour(int o, int mask) {
 RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<int, int>>& views) {
     scale = std::clamp(scale, 1, 16);
     RgbaImage img;
-    img.width = std::clamp(w.MapMaxX, 1, MapSize) * scale;
+    img.width = std::clamp(w.MapMaxX, 1, MapSize) * scale;  // the playable part
     img.height = std::clamp(w.MapMaxY, 1, MapSize) * scale;
     img.rgba.assign(size_t(img.width) * img.height * 4, 255);
     auto put = [&](int px, int py, Rgb c) {
@@ -116,7 +116,8 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
         }
     }
     // The screen of a view covers the cells with 0 <= dx + dy <= 20 and -8 <= dx - dy <= 8.
-    for (auto [vx, vy] : views)
+    for (auto [vx, vy] : views) {
+        if (vx < -MapSize || vx > 2 * MapSize || vy < -MapSize || vy > 2 * MapSize) continue;
         for (int x = vx - 6; x <= vx + 22; ++x)
             for (int y = vy - 6; y <= vy + 22; ++y) {
                 int s = (x - vx) + (y - vy), d = (x - vx) - (y - vy);
@@ -128,6 +129,7 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
                 if (scale >= 3) put((x - 1) * scale + c, (y - 1) * scale + c, {255, 255, 255});
                 else cell(x, y, {255, 255, 255}, false);
             }
+    }
     return img;
 }
 
@@ -157,8 +159,9 @@ std::string MapSummary(const World& w) {
     for (int k = 1; k <= PartKinds; ++k) out << " " << kinds[k];
     out << "\n";
     long land = 0, water = 0, lava = 0, road = 0, trees = 0, rocks = 0, storeys = 0, props = 0;
-    for (int x = 1; x <= w.MapMaxX; ++x)
-        for (int y = 1; y <= w.MapMaxY; ++y) {
+    const int mx = std::clamp(w.MapMaxX, 0, MapSize), my = std::clamp(w.MapMaxY, 0, MapSize);
+    for (int x = 1; x <= mx; ++x)
+        for (int y = 1; y <= my; ++y) {
             int t = w.MapLayers[Terrain][x][y], o = w.MapLayers[Object][x][y] - 1;
             if (t == 22) ++water;
             else if (t == 23) ++lava;

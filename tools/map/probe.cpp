@@ -74,6 +74,12 @@ int Search(const World& w, int x, int y, int tx, int ty) {
 
 WalkResult WalkProbe(const World& w, int x, int y, int tx, int ty) {
     WalkResult r;
+    r.x = x;
+    r.y = y;
+    if (!OnMap(x, y) || !OnMap(tx, ty)) {  // values from a map file may be anything
+        r.why = "off the map";
+        return r;
+    }
     int limit = 4 * std::max(std::abs(tx - x), std::abs(ty - y)) + 200;
     uint32_t seed = uint32_t(x * 7919 + y * 104729 + tx * 31 + ty);
     for (; r.steps < limit; ++r.steps) {

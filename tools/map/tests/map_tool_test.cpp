@@ -510,6 +510,10 @@ TEST(MapProbe, WalksRoundAWallAndFailsInAPocket) {
     r = WalkProbe(*w, 10, 10, 40, 40);
     EXPECT_FALSE(r.arrived);
     EXPECT_EQ(r.why, "no way");
+    // A goal read from a broken table.
+    r = WalkProbe(*w, 25, 20, 2000000000, -5);
+    EXPECT_FALSE(r.arrived);
+    EXPECT_EQ(r.why, "off the map");
 }
 
 // The data folder of this build: the sets written by the build step, read back by the game's
@@ -584,4 +588,33 @@ TEST(MapGenerate, RandomRecipesGiveSoundMapsOrAReason) {
         EXPECT_TRUE(problems.empty()) << r.str() << "\n" << Joined(problems);
     }
     EXPECT_GE(built, 40);
+}
+
+// A map file can hold anything: the check, the summary and the picture read every value from
+// the tables without trusting it.
+TEST(MapCheck, SurvivesGarbageTables) {
+    uint32_t s = 99;
+    auto next = [&] {
+        s = s * 1664525u + 1013904223u;
+        return int32_t(s);
+    };
+    for (int round = 0; round < 3; ++round) {
+        WorldPtr w = NewWorld();
+        for (int l = 0; l < LayerCount; ++l)
+            for (int x = 1; x <= MapSize; x += 1 + round)
+                for (int y = 1; y <= MapSize; ++y) w->MapLayers[l][x][y] = round == 2 ? next() : next() % 4000;
+        for (int side = 1; side <= SideCount; ++side)
+            for (int n = 1; n <= SlotCount; ++n)
+                for (int f = 1; f <= UnitFields; ++f) w->ROBOTS[side][n][f] = round == 0 ? next() % 600 : next();
+        for (int k = 1; k <= BaseCount; ++k)
+            for (int f = 1; f <= BuildingFields; ++f) w->BaseTable[k][f] = round == 0 ? next() % 600 : next();
+        for (int k = 1; k <= FactoryCount; ++k)
+            for (int f = 1; f <= BuildingFields; ++f) w->FactoryTable[k][f] = round == 0 ? next() % 600 : next();
+        w->MapMaxX = round == 1 ? 100 : 500;
+        w->MapMaxY = round == 1 ? 7000 : 500;
+        EXPECT_FALSE(CheckMap(*w).empty());
+        EXPECT_FALSE(MapSummary(*w).empty());
+        RgbaImage img = RenderOverview(*w, 1, {{-2, -2}, {2000000000, 5}});
+        EXPECT_GT(img.width, 0);
+    }
 }
