@@ -381,7 +381,7 @@ private:
         return o;
     }
 
-    void AddRobot(UnitSpec u) {
+    void AddRobot(UnitEntry u) {
         int s = u.side;
         if (nextRobot_[s] > RobotSlots) Fail("more than 400 robots of one side");
         int slot = nextRobot_[s]++;
@@ -427,7 +427,7 @@ private:
         targets_.push_back(u.at);
     }
 
-    void AddTower(UnitSpec u) {
+    void AddTower(UnitEntry u) {
         int s = u.side;
         if (nextTower_[s] > SlotCount) Fail("more than 100 guard towers of one side");
         int slot = nextTower_[s]++;
@@ -470,21 +470,21 @@ private:
     }
 
     void Buildings() {
-        for (const SideSpec& s : r_.sides)
+        for (const SideEntry& s : r_.sides)
             for (Point b : s.bases) PlaceBase(s.side, b);
         for (Point b : r_.neutral.bases) PlaceBase(r_.neutral.owner, b);
         // Hand-placed units first, so that the automatic ones keep off their cells.
-        for (const UnitSpec& u : r_.towers) {
+        for (const UnitEntry& u : r_.towers) {
             Drain(u.at.x, u.at.y, u.at.x, u.at.y);
             if (!UnitCellFree(u.at.x, u.at.y)) Fail("tower at (" + std::to_string(u.at.x) + ", " + std::to_string(u.at.y) + ") is on a taken cell");
             AddTower(u);
         }
-        for (const UnitSpec& u : r_.robots) {
+        for (const UnitEntry& u : r_.robots) {
             Drain(u.at.x, u.at.y, u.at.x, u.at.y);
             if (!UnitCellFree(u.at.x, u.at.y)) Fail("robot at (" + std::to_string(u.at.x) + ", " + std::to_string(u.at.y) + ") is on a taken cell");
             AddRobot(u);
         }
-        for (const SideSpec& s : r_.sides) {
+        for (const SideEntry& s : r_.sides) {
             if (s.bases.empty()) Fail("every side has a base");
             for (const FactoryGroup& g : s.factories) PlaceFactories(s.side, g, s.bases.front());
         }
@@ -494,14 +494,14 @@ private:
         }
         // Guard towers round each base, off its approach.
         static constexpr int Ring[][2] = {{3, -3}, {3, 3}, {-2, -3}, {-3, 4}, {4, 0}, {0, 4}, {-5, -3}, {2, 5}, {5, -2}, {-6, 4}};
-        for (const SideSpec& s : r_.sides)
+        for (const SideEntry& s : r_.sides)
             for (Point b : s.bases) {
                 int placed = 0;
                 for (const auto& o : Ring) {
                     if (placed >= s.towersPerBase) break;
                     int x = b.x + o[0], y = b.y + o[1];
                     if (!UnitCellFree(x, y)) continue;
-                    UnitSpec u;
+                    UnitEntry u;
                     u.side = s.side;
                     u.at = {x, y};
                     AddTower(u);
@@ -509,7 +509,7 @@ private:
                 }
             }
         // Starting robots on the free ground beside the first base, a cell apart.
-        for (const SideSpec& s : r_.sides) {
+        for (const SideEntry& s : r_.sides) {
             Point b = s.bases.front();
             std::vector<Point> cells;
             for (int x = b.x - 12; x <= b.x + 12; ++x)
@@ -522,7 +522,7 @@ private:
             for (Point p : cells) {
                 if (placed >= s.robots) break;
                 if (!UnitCellFree(p.x, p.y)) continue;
-                UnitSpec u;
+                UnitEntry u;
                 u.side = s.side;
                 u.at = p;
                 AddRobot(u);

@@ -56,8 +56,8 @@ FactoryGroup ReadFactories(const json& j) {
     return g;
 }
 
-UnitSpec ReadUnit(const json& j) {
-    UnitSpec u;
+UnitEntry ReadUnit(const json& j) {
+    UnitEntry u;
     Get(j, "side", u.side);
     u.at = ReadPoint(j.at("at"), "unit at");
     Get(j, "foot", u.foot);
@@ -162,7 +162,7 @@ Recipe ParseRecipe(const std::string& text) {
         Get(j, "extra_roads", r.extraRoads);
         if (j.contains("sides"))
             for (const json& a : j["sides"]) {
-                SideSpec s;
+                SideEntry s;
                 s.side = a.at("side").get<int>();
                 if (s.side < 1 || s.side > 6) Fail("side must be 1 .. 6");
                 for (const json& b : a.at("bases")) s.bases.push_back(ReadPoint(b, "base"));

@@ -57,7 +57,7 @@ struct FactoryGroup {
     int rmin = 6, rmax = 14;
 };
 
-struct UnitSpec {
+struct UnitEntry {
     int side = 0;
     Point at;
     int foot = 0;                // 0: chosen from the seed
@@ -67,7 +67,7 @@ struct UnitSpec {
     int heading = 0;             // towers: rest heading, 0 = from the seed
 };
 
-struct SideSpec {
+struct SideEntry {
     int side = 0;
     std::vector<Point> bases;
     int towersPerBase = 3;
@@ -75,7 +75,7 @@ struct SideSpec {
     std::vector<FactoryGroup> factories;
 };
 
-struct NeutralSpec {
+struct NeutralEntry {
     int owner = 7;
     std::vector<Point> bases;
     std::vector<FactoryGroup> factories;
@@ -108,10 +108,10 @@ struct Recipe {
     std::vector<Town> towns;
     int extraRoads = 2;
 
-    std::vector<SideSpec> sides;
-    NeutralSpec neutral;
-    std::vector<UnitSpec> robots;  // explicit robots
-    std::vector<UnitSpec> towers;  // explicit guard towers
+    std::vector<SideEntry> sides;
+    NeutralEntry neutral;
+    std::vector<UnitEntry> robots;  // explicit robots
+    std::vector<UnitEntry> towers;  // explicit guard towers
 };
 
 // Throws std::runtime_error with the reason when the text is not a valid recipe.
