@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     render->add_option("--scale", scale, "pixels per cell, 1 .. 16 (default: by map size)");
     render->add_option("--view", viewTexts, "outline the screen of view X,Y");
     render->add_option("--area", areaText, "draw only the cells X1,Y1,X2,Y2");
+    std::string sketchView;
+    render->add_option("--sketch", sketchView, "instead a rough sketch of the screen at view X,Y");
 
     CLI::App* checkCmd = app.add_subcommand("check", "check a map set");
     checkCmd->add_option("map", mapPath, "terrain file of the set")->required();
@@ -113,6 +115,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (*render) {
+            if (!sketchView.empty()) {
+                auto v = ParseViews({sketchView}).front();
+                tv::WritePng(pngPath, tvmap::RenderViewSketch(*w, v.first, v.second));
+                return 0;
+            }
             tv::RgbaImage img = tvmap::RenderOverview(*w, defaultScale(*w), ParseViews(viewTexts));
             if (!areaText.empty()) img = Crop(img, areaText, defaultScale(*w));
             tv::WritePng(pngPath, img);

@@ -133,6 +133,64 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
     return img;
 }
 
+RgbaImage RenderViewSketch(const World& w, int vx, int vy) {
+    RgbaImage img;
+    img.width = 800;
+    img.height = 600;
+    img.rgba.assign(size_t(800) * 600 * 4, 0);
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    auto put = [&](int px, int py, Rgb c) {
+        if (px < 0 || py < 0 || px >= 800 || py >= 600) return;
+        uint8_t* p = &img.rgba[(size_t(py) * 800 + px) * 4];
+        p[0] = c.r, p[1] = c.g, p[2] = c.b;
+    };
+    auto box = [&](int x0, int y0, int wd, int ht, Rgb c) {
+        for (int y = y0; y < y0 + ht; ++y)
+            for (int x = x0; x < x0 + wd; ++x) put(x, y, (x == x0 || y == y0 || x == x0 + wd - 1 || y == y0 + ht - 1) ? Rgb{0, 0, 0} : c);
+    };
+    if (vx < -MapSize || vx > 2 * MapSize || vy < -MapSize || vy > 2 * MapSize) return img;
+    const int mx = std::clamp(w.MapMaxX, 0, MapSize), my = std::clamp(w.MapMaxY, 0, MapSize);
+    auto onMap = [&](int x, int y) { return x >= 1 && y >= 1 && x <= mx && y <= my; };
+    // Ground: the diamond of each cell, rows 20 .. 77 of its tile.
+    for (int i = -4; i <= 15; ++i)
+        for (int j = -4; j <= 15; ++j) {
+            int x = vx + i, y = vy + j;
+            int sx = 350 + 50 * i - 50 * j, sy = 29 * i + 29 * j - 49;
+            Rgb c = onMap(x, y) ? GroundColour(w.MapLayers[Terrain][x][y]) : Rgb{40, 78, 150};
+            for (int r = 0; r < 58; ++r) {
+                int half = 50 - std::abs(2 * r - 57) * 50 / 58;
+                for (int px = sx + 50 - half; px < sx + 50 + half; ++px) put(px, sy + 20 + r, c);
+            }
+        }
+    // Things, nearer the viewer later: rows of equal x + y from the back, left to right.
+    for (int row = -8; row <= 30; ++row)
+        for (int d = -12; d <= 12; ++d) {
+            if ((row + d) % 2 != 0) continue;
+            int i = (row + d) / 2, j = (row - d) / 2, x = vx + i, y = vy + j;
+            if (!onMap(x, y)) continue;
+            int cx = 400 + 50 * (i - j), cy = 29 * (i + j);  // the cell's middle
+            int o = w.MapLayers[Object][x][y], m = w.MapLayers[Mask][x][y], occ = w.MapLayers[Occupant][x][y];
+            if (o > 0 && o != ObjApron) {
+                int floors = m >= 12 ? m - 10 : 1;
+                box(cx - 22, cy - 12 - 24 * floors, 44, 24 * floors + 8, ObjectColour(o, m));
+            }
+            if (occ >= 1 && occ <= SideCount * SlotCount) {
+                bool tower = (occ - 1) % SlotCount + 1 > RobotSlots;
+                box(cx - 9, cy - (tower ? 44 : 34), 18, tower ? 44 : 34, SideColour[(occ - 1) / SlotCount + 1]);
+            } else if (occ > BaseCode && occ <= BaseCode + BaseCount) {
+                int own = std::clamp(w.BaseTable[occ - BaseCode][BldOwner], 0, 7);
+                box(cx - 69, cy - 126 - 49 + 41, 138, 130, SideColour[own]);
+            } else if (occ > FactoryCode && occ <= FactoryCode + FactoryCount) {
+                int own = std::clamp(w.FactoryTable[occ - FactoryCode][BldOwner], 0, 7);
+                box(cx - 30, cy - 70, 60, 70, SideColour[own]);
+            }
+        }
+    // The plate of the menus.
+    for (int x = 150; x <= 650; ++x) put(x, 190, {255, 255, 255}), put(x, 510, {255, 255, 255});
+    for (int y = 190; y <= 510; ++y) put(150, y, {255, 255, 255}), put(650, y, {255, 255, 255});
+    return img;
+}
+
 std::string MapSummary(const World& w) {
     std::ostringstream out;
     out << "size " << w.MapMaxX << " x " << w.MapMaxY << "\n";

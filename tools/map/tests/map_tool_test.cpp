@@ -315,6 +315,14 @@ TEST(MapOverview, PictureAndSummary) {
     RgbaImage img = RenderOverview(*w, 3, {{10, 10}});
     EXPECT_EQ(img.width, 180);
     EXPECT_EQ(img.height, 168);
+    // The sketch of a screen: 800 x 600, the base of side 1 drawn in blue where the projection
+    // puts its cell (view (2, 2): cell (10, 10) has its middle at (400, 464)).
+    RgbaImage sketch = RenderViewSketch(*w, 2, 2);
+    ASSERT_EQ(sketch.width, 800);
+    ASSERT_EQ(sketch.height, 600);
+    const uint8_t* px = &sketch.rgba[(size_t(464 - 60) * 800 + 400) * 4];
+    EXPECT_EQ(px[2], 255);  // side 1 blue
+    EXPECT_LT(px[0], 100);
     std::string s = MapSummary(*w);
     EXPECT_NE(s.find("size 60 x 56"), std::string::npos);
     EXPECT_NE(s.find("side 1: 1 bases, 2 factories, 2 towers, 3 robots"), std::string::npos) << s;
