@@ -1,0 +1,214 @@
+#include "recipe.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace tvmap {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("recipe: " + what); }
+
+Point ReadPoint(const json& j, const char* what) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
+        Fail(std::string(what) + " must be [x, y]");
+    return {j[0].get<int>(), j[1].get<int>()};
+}
+
+void ReadRange(const json& j, const char* key, int& lo, int& hi) {
+    if (!j.contains(key)) return;
+    Point p = ReadPoint(j[key], key);
+    lo = p.x;
+    hi = p.y;
+    if (lo > hi || lo < 0) Fail(std::string(key) + " must be [low, high]");
+}
+
+template <class T>
+void Get(const json& j, const char* key, T& out) {
+    if (j.contains(key)) out = j[key].get<T>();
+}
+
+Patches ReadPatches(const json& j) {
+    Patches p;
+    Get(j, "count", p.count);
+    ReadRange(j, "radius", p.rmin, p.rmax);
+    Get(j, "density", p.density);
+    return p;
+}
+
+FactoryGroup ReadFactories(const json& j) {
+    FactoryGroup g;
+    if (j.contains("kind")) g.kinds.push_back(j["kind"].get<int>());
+    if (j.contains("kinds")) g.kinds = j["kinds"].get<std::vector<int>>();
+    if (j.contains("at")) g.at.push_back(ReadPoint(j["at"], "factory at"));
+    if (j.contains("near")) {
+        g.hasNear = true;
+        g.near = ReadPoint(j["near"], "factory near");
+    }
+    ReadRange(j, "ring", g.rmin, g.rmax);
+    for (int k : g.kinds)
+        if (k < 1 || k > 12) Fail("factory kind " + std::to_string(k) + " is not 1 .. 12");
+    if (!g.at.empty() && g.at.size() != g.kinds.size()) Fail("a factory with \"at\" names one kind");
+    return g;
+}
+
+UnitEntry ReadUnit(const json& j) {
+    UnitEntry u;
+    Get(j, "side", u.side);
+    u.at = ReadPoint(j.at("at"), "unit at");
+    Get(j, "foot", u.foot);
+    if (j.contains("guns")) {
+        auto g = j["guns"].get<std::vector<int>>();
+        if (g.size() > 3) Fail("a unit has at most three guns");
+        for (size_t i = 0; i < g.size(); ++i) u.guns[i] = g[i];
+    }
+    if (j.contains("equip")) {
+        Point e = ReadPoint(j["equip"], "equip");
+        u.equip1 = e.x;
+        u.equip2 = e.y;
+    }
+    Get(j, "order", u.order);
+    Get(j, "heading", u.heading);
+    if (u.side < 1 || u.side > 6) Fail("unit side must be 1 .. 6");
+    if (u.foot < 0 || u.foot > 4) Fail("foot must be 0 .. 4");
+    for (int g : u.guns)
+        if (g < 0 || g > 6) Fail("gun must be 0 .. 6");
+    return u;
+}
+
+}  // namespace
+
+Recipe ParseRecipe(const std::string& text) {
+    json j;
+    try {
+        j = json::parse(text, nullptr, true, true);
+    } catch (const json::exception& e) {
+        Fail(e.what());
+    }
+    if (!j.is_object()) Fail("a recipe is a JSON object");
+    static const char* Known[] = {"name", "comment", "size", "seed", "info", "research", "require_all_kinds", "ground",
+                                  "border", "coast", "land", "islands", "lakes", "lava", "forests", "rivers", "ridges",
+                                  "props", "towns", "extra_roads", "sides", "neutral", "robots", "towers"};
+    for (const auto& item : j.items()) {
+        bool known = false;
+        for (const char* k : Known) known |= item.key() == k;
+        if (!known) Fail("unknown key \"" + item.key() + "\"");  // a misspelt key would silently do nothing
+    }
+    Recipe r;
+    try {
+        r.name = j.at("name").get<std::string>();
+        if (j.contains("size")) {
+            Point s = ReadPoint(j["size"], "size");
+            r.width = s.x;
+            r.height = s.y;
+        }
+        Get(j, "seed", r.seed);
+        Get(j, "info", r.info);
+        Get(j, "research", r.research);
+        Get(j, "require_all_kinds", r.requireAllKinds);
+        if (j.contains("ground")) {
+            const json& g = j["ground"];
+            Get(g, "scale", r.groundScale);
+            Get(g, "moisture_scale", r.moistureScale);
+            Get(g, "sand", r.sandShare);
+            Get(g, "lowland", r.lowlandShare);
+            Get(g, "stone", r.stoneShare);
+            Get(g, "earth", r.earthShare);
+        }
+        Get(j, "border", r.border);
+        Get(j, "coast", r.coast);
+        if (j.contains("land"))
+            for (const json& a : j["land"])
+                r.land.push_back({ReadPoint(a.at("from"), "land from"), ReadPoint(a.at("to"), "land to")});
+        if (j.contains("islands"))
+            for (const json& a : j["islands"]) r.islands.push_back({ReadPoint(a.at("at"), "island at"), a.at("radius").get<int>()});
+        if (j.contains("lakes")) r.lakes = ReadPatches(j["lakes"]);
+        if (j.contains("lava")) r.lava = ReadPatches(j["lava"]);
+        if (j.contains("forests")) r.forests = ReadPatches(j["forests"]);
+        if (j.contains("rivers"))
+            for (const json& a : j["rivers"]) {
+                River v;
+                v.from = ReadPoint(a.at("from"), "river from");
+                v.to = ReadPoint(a.at("to"), "river to");
+                Get(a, "width", v.width);
+                Get(a, "ford_every", v.fordEvery);
+                if (v.width < 1 || v.width > 8 || v.fordEvery < 4) Fail("river width 1 .. 8, ford_every 4 or more");
+                r.rivers.push_back(v);
+            }
+        if (j.contains("ridges")) {
+            const json& a = j["ridges"];
+            Get(a, "count", r.ridges.count);
+            ReadRange(a, "length", r.ridges.lmin, r.ridges.lmax);
+            Get(a, "width", r.ridges.width);
+            Get(a, "pass_every", r.ridges.passEvery);
+            if (r.ridges.passEvery < 3) Fail("ridges pass_every must be 3 or more");
+        }
+        Get(j, "props", r.props);
+        if (j.contains("towns"))
+            for (const json& a : j["towns"]) {
+                Town t;
+                t.at = ReadPoint(a.at("at"), "town at");
+                Point s = ReadPoint(a.at("size"), "town size");
+                t.w = s.x;
+                t.h = s.y;
+                ReadRange(a, "storeys", t.minStoreys, t.maxStoreys);
+                if (t.minStoreys < 1 || t.maxStoreys > 6) Fail("town storeys 1 .. 6");
+                r.towns.push_back(t);
+            }
+        Get(j, "extra_roads", r.extraRoads);
+        if (j.contains("sides"))
+            for (const json& a : j["sides"]) {
+                SideEntry s;
+                s.side = a.at("side").get<int>();
+                if (s.side < 1 || s.side > 6) Fail("side must be 1 .. 6");
+                for (const json& b : a.at("bases")) s.bases.push_back(ReadPoint(b, "base"));
+                Get(a, "towers_per_base", s.towersPerBase);
+                Get(a, "robots", s.robots);
+                if (a.contains("factories"))
+                    for (const json& f : a["factories"]) s.factories.push_back(ReadFactories(f));
+                r.sides.push_back(s);
+            }
+        if (j.contains("neutral")) {
+            const json& a = j["neutral"];
+            Get(a, "owner", r.neutral.owner);
+            if (r.neutral.owner <= 6) Fail("a neutral owner is above 6");
+            if (a.contains("bases"))
+                for (const json& b : a["bases"]) r.neutral.bases.push_back(ReadPoint(b, "base"));
+            if (a.contains("factories"))
+                for (const json& f : a["factories"]) r.neutral.factories.push_back(ReadFactories(f));
+        }
+        if (j.contains("robots"))
+            for (const json& a : j["robots"]) r.robots.push_back(ReadUnit(a));
+        if (j.contains("towers"))
+            for (const json& a : j["towers"]) r.towers.push_back(ReadUnit(a));
+    } catch (const json::exception& e) {
+        Fail(e.what());
+    }
+    if (r.name.empty() || r.name.find('/') != std::string::npos) Fail("name must be a plain file name");
+    // Bounds that keep a build short; a map holds far less than these anyway.
+    for (const Patches* p : {&r.lakes, &r.lava, &r.forests})
+        if (p->count < 0 || p->count > 5000 || p->rmax > 60 || p->density < 0 || p->density > 1) Fail("patches: count 0 .. 5000, radius up to 60, density 0 .. 1");
+    if (r.ridges.count < 0 || r.ridges.count > 2000 || r.ridges.lmax > 500 || r.ridges.width < 1 || r.ridges.width > 6) Fail("ridges: count 0 .. 2000, length up to 500, width 1 .. 6");
+    if (r.props < 0 || r.props > 100000) Fail("props: 0 .. 100000");
+    if (r.extraRoads < 0 || r.extraRoads > 200) Fail("extra_roads: 0 .. 200");
+    if (r.rivers.size() > 50 || r.towns.size() > 50 || r.islands.size() > 200 || r.land.size() > 200) Fail("too many rivers, towns, islands or land areas");
+    if (r.border < 0 || r.border > 100 || r.coast < 0 || r.coast > 50 || r.groundScale < 1 || r.moistureScale < 1) Fail("border, coast or ground scale out of range");
+    if (r.width < 24 || r.width > 500 || r.height < 24 || r.height > 500) Fail("size must be 24 .. 500 each way");
+    if (r.sandShare < 0 || r.lowlandShare < 0 || r.stoneShare < 0 || r.sandShare + r.lowlandShare + r.stoneShare > 1.0)
+        Fail("ground shares must be positive and add up to 1 at most");
+    return r;
+}
+
+Recipe LoadRecipe(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseRecipe(ss.str());
+}
+
+}  // namespace tvmap
