@@ -20,6 +20,27 @@ void Tick(World& w) {
     SimulationTick(w);
     ++w.TickCount;
 }
+
+// The passes of the unit and research screens.
+void PlayScreenPasses(World& w) {
+    DrawTerrain(w);
+    DrawWorldObjects(w);
+    DrawPanels(w);
+    DrawTopBar(w);
+    DrawHudText(w);
+    DrawPointer(w);
+    Tick(w);
+}
+
+// The passes of the radar and statistics screens.
+void ChartScreenPasses(World& w) {
+    DrawTerrain(w);
+    DrawWorldObjects(w);
+    DrawPanels(w);
+    DrawHudText(w);
+    DrawPointer(w);
+    Tick(w);
+}
 }  // namespace
 
 void DXTimer1Timer(World& w) {
@@ -97,23 +118,9 @@ void FrameDispatch(World& w) {
             w.GameState = MapView;
             return;
         }
-        DrawTerrain(w);
-        DrawWorldObjects(w);
-        DrawPanels(w);
-        DrawTopBar(w);
-        DrawHudText(w);
-        DrawPointer(w);
-        Tick(w);
+        PlayScreenPasses(w);
     }
-    if (w.GameState == ResearchScreen) {
-        DrawTerrain(w);
-        DrawWorldObjects(w);
-        DrawPanels(w);
-        DrawTopBar(w);
-        DrawHudText(w);
-        DrawPointer(w);
-        Tick(w);
-    }
+    if (w.GameState == ResearchScreen) PlayScreenPasses(w);
     if (w.GameState == MainMenu || (w.GameState >= GameTypeMenu && w.GameState <= GameMenu)) {
         DrawTerrain(w);
         DrawWorldObjects(w);
@@ -123,22 +130,8 @@ void FrameDispatch(World& w) {
         Tick(w);
     }
     if (w.GameState == IntroScreen) DrawTitleBackdrop(w);
-    if (w.GameState == RadarScreen) {
-        DrawTerrain(w);
-        DrawWorldObjects(w);
-        DrawPanels(w);
-        DrawHudText(w);
-        DrawPointer(w);
-        Tick(w);
-    }
-    if (w.GameState == StatisticsScreen) {
-        DrawTerrain(w);
-        DrawWorldObjects(w);
-        DrawPanels(w);
-        DrawHudText(w);
-        DrawPointer(w);
-        Tick(w);
-    }
+    if (w.GameState == RadarScreen) ChartScreenPasses(w);
+    if (w.GameState == StatisticsScreen) ChartScreenPasses(w);
     if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);
 }
 
