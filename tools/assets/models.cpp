@@ -353,6 +353,7 @@ Mesh Weapon(int kind, int f) {
                 if (f > 0 && f < 12 && rc == 0) FlashStar(m, V3{0.43, y, 0.1}, 0.13 * (0.4 + fl), k);
             }
             m.Box(T(0.02, -0.1, 0.09), 0.1, 0.05, 0.06, k.dark);  // ammo box
+            m.Box(T(0.02, -0.129, 0.09), 0.08, 0.008, 0.045, k.plate);  // it covers that side's plate
             m.Box(T(0.08, 0, 0.15), 0.1, 0.05, 0.03, k.metal);
             break;
         }
@@ -371,6 +372,10 @@ Mesh Weapon(int kind, int f) {
             double rc = 0.02 * Recoil(f, 1, 3);
             Base(m, k, 0.11, 0.18, 0.16, 0.09);
             m.Sphere(T(0.0, 0, 0.12) * S(1.3, 1, 0.8), 0.08, 16, k.body);
+            // The round body hides the base's plates: plates of its own stand proud of it, so the
+            // side reads in every heading.
+            for (int s = -1; s <= 1; s += 2) m.Box(T(-0.03, 0.088 * s, 0.115), 0.13, 0.012, 0.08, k.plate);
+            m.Box(T(-0.05, 0, 0.18), 0.08, 0.09, 0.014, k.plate);
             Rod(m, V3{0.05 - rc, 0, 0.12}, V3{0.38 - rc, 0, 0.12}, 0.025, 0.02, 10, k.metal);
             for (int i = 0; i < 3; ++i) m.Torus(T(0.14 + 0.07 * i - rc, 0, 0.12) * RY(Pi / 2), 0.03, 0.011, 12, k.dark);
             int lens = m.M({Rgb(120, 20, 30), 0.9, 50, Rgb(255, 60, 80) * (0.45 + 0.55 * fl), false, true});
@@ -395,6 +400,7 @@ Mesh Weapon(int kind, int f) {
             Rod(m, V3{-0.13, -0.045, 0.2}, V3{-0.13, 0.045, 0.2}, 0.054, 0.054, 12, glow);
             int haz = m.M({Rgb(230, 190, 30), 0.3, 16, {}, false, false});
             m.Box(T(0.2 - rc, 0, 0.17), 0.06, 0.03, 0.02, haz);
+            m.Box(T(0.0, 0, 0.154), 0.07, 0.14, 0.01, k.plate);  // the canister hides the base's top plate
             FlashStar(m, V3{0.42, 0, 0.11}, 0.24 * fl, k);
             break;
         }
