@@ -381,12 +381,13 @@ Mesh Weapon(int kind, int f) {
             int lens = m.M({Rgb(120, 20, 30), 0.9, 50, Rgb(255, 60, 80) * (0.45 + 0.55 * fl), false, true});
             m.Sphere(T(0.4 - rc, 0, 0.12), 0.035, 12, lens);
             if (fl > 0) {
-                m.Sphere(T(0.42, 0, 0.12), 0.02 + 0.03 * fl, 12, k.flash2);
+                // Big enough that a firing laser reads at a glance next to an idle one.
+                m.Sphere(T(0.42, 0, 0.12), 0.025 + 0.045 * fl, 12, k.flash2);
                 for (int i = 0; i < 4; ++i) {
                     double a = Pi / 4 + Pi / 2 * i;
-                    Rod(m, V3{0.42, 0, 0.12}, V3{0.42, 0.09 * fl * Cos(a), 0.12 + 0.09 * fl * Sin(a)}, 0.01, 0, 6, k.flash);
+                    Rod(m, V3{0.42, 0, 0.12}, V3{0.42, 0.13 * fl * Cos(a), 0.12 + 0.13 * fl * Sin(a)}, 0.014, 0, 6, k.flash);
                 }
-                Rod(m, V3{0.42, 0, 0.12}, V3{0.42 + 0.16 * fl, 0, 0.12}, 0.014, 0, 6, k.flash2);
+                Rod(m, V3{0.42, 0, 0.12}, V3{0.42 + 0.26 * fl, 0, 0.12}, 0.02, 0, 6, k.flash2);
             }
             break;
         }
