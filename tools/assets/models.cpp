@@ -398,7 +398,9 @@ Mesh Weapon(int kind, int f) {
             Rod(m, V3{0.3 - rc, 0, 0.11}, V3{0.35 - rc, 0, 0.11}, 0.092, 0.092, 14, k.dark);
             int glow = m.M({Rgb(40, 90, 30), 0.5, 20, Rgb(90, 255, 60) * (0.5 + 0.5 * fl), false, false});
             Rod(m, V3{-0.13, -0.06, 0.2}, V3{-0.13, 0.06, 0.2}, 0.05, 0.05, 12, k.metal);
-            Rod(m, V3{-0.13, -0.045, 0.2}, V3{-0.13, 0.045, 0.2}, 0.054, 0.054, 12, glow);
+            // Only a narrow band glows: a whole green canister on top outshone the side colour
+            // and made every nuke thrower look like side 3's.
+            Rod(m, V3{-0.13, -0.014, 0.2}, V3{-0.13, 0.014, 0.2}, 0.054, 0.054, 12, glow);
             int haz = m.M({Rgb(230, 190, 30), 0.3, 16, {}, false, false});
             m.Box(T(0.2 - rc, 0, 0.17), 0.06, 0.03, 0.02, haz);
             m.Box(T(0.0, 0, 0.154), 0.07, 0.14, 0.01, k.plate);  // the canister hides the base's top plate
