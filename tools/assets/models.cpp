@@ -432,7 +432,8 @@ Mesh Weapon(int kind, int f) {
         case 6: {  // A-bomb: a marked warhead on a cradle
             m.Cyl(T(0, 0, 0), 0.1, 0.09, 0.04, 12, k.dark);
             m.Box(T(0, 0, 0.06), 0.1, 0.14, 0.04, k.metal);
-            int shell = m.M({Rgb(70, 78, 72), 0.4, 20, {}, false, false});
+            // Mid grey: the dark shell it had vanished into the olive chassis.
+            int shell = m.M({Rgb(135, 140, 135), 0.4, 20, {}, false, false});
             int yel = m.M({Rgb(240, 200, 30), 0.35, 20, {}, false, false});
             int blk = m.M({Rgb(20, 20, 20), 0.2, 10, {}, false, false});
             Rod(m, V3{-0.2, 0, 0.14}, V3{0.16, 0, 0.14}, 0.07, 0.07, 16, shell);
