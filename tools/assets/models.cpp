@@ -353,6 +353,7 @@ Mesh Weapon(int kind, int f) {
                 if (f > 0 && f < 12 && rc == 0) FlashStar(m, V3{0.43, y, 0.1}, 0.13 * (0.4 + fl), k);
             }
             m.Box(T(0.02, -0.1, 0.09), 0.1, 0.05, 0.06, k.dark);  // ammo box
+            m.Box(T(0.02, -0.129, 0.09), 0.08, 0.008, 0.045, k.plate);  // it covers that side's plate
             m.Box(T(0.08, 0, 0.15), 0.1, 0.05, 0.03, k.metal);
             break;
         }
@@ -371,17 +372,22 @@ Mesh Weapon(int kind, int f) {
             double rc = 0.02 * Recoil(f, 1, 3);
             Base(m, k, 0.11, 0.18, 0.16, 0.09);
             m.Sphere(T(0.0, 0, 0.12) * S(1.3, 1, 0.8), 0.08, 16, k.body);
+            // The round body hides the base's plates: plates of its own stand proud of it, so the
+            // side reads in every heading.
+            for (int s = -1; s <= 1; s += 2) m.Box(T(-0.03, 0.088 * s, 0.115), 0.13, 0.012, 0.08, k.plate);
+            m.Box(T(-0.05, 0, 0.18), 0.08, 0.09, 0.014, k.plate);
             Rod(m, V3{0.05 - rc, 0, 0.12}, V3{0.38 - rc, 0, 0.12}, 0.025, 0.02, 10, k.metal);
             for (int i = 0; i < 3; ++i) m.Torus(T(0.14 + 0.07 * i - rc, 0, 0.12) * RY(Pi / 2), 0.03, 0.011, 12, k.dark);
             int lens = m.M({Rgb(120, 20, 30), 0.9, 50, Rgb(255, 60, 80) * (0.45 + 0.55 * fl), false, true});
             m.Sphere(T(0.4 - rc, 0, 0.12), 0.035, 12, lens);
             if (fl > 0) {
-                m.Sphere(T(0.42, 0, 0.12), 0.02 + 0.03 * fl, 12, k.flash2);
+                // Big enough that a firing laser reads at a glance next to an idle one.
+                m.Sphere(T(0.42, 0, 0.12), 0.025 + 0.045 * fl, 12, k.flash2);
                 for (int i = 0; i < 4; ++i) {
                     double a = Pi / 4 + Pi / 2 * i;
-                    Rod(m, V3{0.42, 0, 0.12}, V3{0.42, 0.09 * fl * Cos(a), 0.12 + 0.09 * fl * Sin(a)}, 0.01, 0, 6, k.flash);
+                    Rod(m, V3{0.42, 0, 0.12}, V3{0.42, 0.13 * fl * Cos(a), 0.12 + 0.13 * fl * Sin(a)}, 0.014, 0, 6, k.flash);
                 }
-                Rod(m, V3{0.42, 0, 0.12}, V3{0.42 + 0.16 * fl, 0, 0.12}, 0.014, 0, 6, k.flash2);
+                Rod(m, V3{0.42, 0, 0.12}, V3{0.42 + 0.26 * fl, 0, 0.12}, 0.02, 0, 6, k.flash2);
             }
             break;
         }
@@ -392,9 +398,12 @@ Mesh Weapon(int kind, int f) {
             Rod(m, V3{0.3 - rc, 0, 0.11}, V3{0.35 - rc, 0, 0.11}, 0.092, 0.092, 14, k.dark);
             int glow = m.M({Rgb(40, 90, 30), 0.5, 20, Rgb(90, 255, 60) * (0.5 + 0.5 * fl), false, false});
             Rod(m, V3{-0.13, -0.06, 0.2}, V3{-0.13, 0.06, 0.2}, 0.05, 0.05, 12, k.metal);
-            Rod(m, V3{-0.13, -0.045, 0.2}, V3{-0.13, 0.045, 0.2}, 0.054, 0.054, 12, glow);
+            // Only a narrow band glows: a whole green canister on top outshone the side colour
+            // and made every nuke thrower look like side 3's.
+            Rod(m, V3{-0.13, -0.014, 0.2}, V3{-0.13, 0.014, 0.2}, 0.054, 0.054, 12, glow);
             int haz = m.M({Rgb(230, 190, 30), 0.3, 16, {}, false, false});
             m.Box(T(0.2 - rc, 0, 0.17), 0.06, 0.03, 0.02, haz);
+            m.Box(T(0.0, 0, 0.154), 0.07, 0.14, 0.01, k.plate);  // the canister hides the base's top plate
             FlashStar(m, V3{0.42, 0, 0.11}, 0.24 * fl, k);
             break;
         }
@@ -423,7 +432,8 @@ Mesh Weapon(int kind, int f) {
         case 6: {  // A-bomb: a marked warhead on a cradle
             m.Cyl(T(0, 0, 0), 0.1, 0.09, 0.04, 12, k.dark);
             m.Box(T(0, 0, 0.06), 0.1, 0.14, 0.04, k.metal);
-            int shell = m.M({Rgb(70, 78, 72), 0.4, 20, {}, false, false});
+            // Mid grey: the dark shell it had vanished into the olive chassis.
+            int shell = m.M({Rgb(135, 140, 135), 0.4, 20, {}, false, false});
             int yel = m.M({Rgb(240, 200, 30), 0.35, 20, {}, false, false});
             int blk = m.M({Rgb(20, 20, 20), 0.2, 10, {}, false, false});
             Rod(m, V3{-0.2, 0, 0.14}, V3{0.16, 0, 0.14}, 0.07, 0.07, 16, shell);

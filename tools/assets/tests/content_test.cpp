@@ -245,6 +245,18 @@ TEST(PictureLists, SideColoursAreDistinctInEveryHeading) {
         }
 }
 
+TEST(PictureLists, EverySideMarkIsBigEnoughToSee) {
+    // A mark hidden behind the weapon's own body leaves a unit whose side nobody can tell.
+    const auto& col = List("colors.dxg");
+    for (int g = 0; g < 5; ++g)
+        for (int h = 0; h < 8; ++h) {
+            const tv::Image& m = col[size_t(g * 48 + h)];
+            int n = 0;
+            for (uint16_t p : m.pixels) n += p != 0xF81F;
+            EXPECT_GE(n, 30) << "weapon " << g + 1 << " heading " << h + 1;
+        }
+}
+
 TEST(PictureLists, TwoRunsGiveTheSameBytes) {
     // The build wrote the files with its own thread count; this run uses another.
     for (const art::ListSpec& l : art::AllLists()) {
