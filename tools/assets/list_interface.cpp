@@ -662,7 +662,8 @@ Pic TopBar() {
     for (int y = 0; y < 38; ++y)
         for (int x = 0; x < 250; ++x)
             if (p.isOn(x, y) && y < 37 && x > 4 + y * 0.33 && x < 246 - y * 0.33) p.at(x, y) = p.at(x, y) * (0.95 + 0.08 * Noise2(x / 30.0, y / 1.5, 51));
-    Recess(p, 30, 8, 190, 27, Rgb(196, 204, 210), 2);
+    // The time of size 16 at x 450 runs to about 505 for two-digit hours, its digits to y 35.
+    Recess(p, 30, 8, 202, 28, Rgb(196, 204, 210), 2);
     return p;
 }
 
