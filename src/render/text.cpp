@@ -49,12 +49,18 @@ bool TextRenderer::Open(const std::string& regularPath, const std::string& boldP
 }
 
 std::string TextRenderer::FindFace(const std::string& dataFolder, bool bold) {
-    const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    // The condensed cut first: the panels' texts sit a fixed distance apart (button cells of
+    // 100 px, statistics columns of 150 px, menu items inside x < 630), and the wide cut runs
+    // neighbouring texts into one another.
+    const char* files[2][2] = {{"DejaVuSansCondensed.ttf", "DejaVuSans.ttf"},
+                               {"DejaVuSansCondensed-Bold.ttf", "DejaVuSans-Bold.ttf"}};
     std::error_code ec;
-    std::filesystem::path local = std::filesystem::path(dataFolder) / "fonts" / file;
-    if (std::filesystem::exists(local, ec)) return local.string();
-    std::filesystem::path sys = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
-    if (std::filesystem::exists(sys, ec)) return sys.string();
+    for (const char* file : files[bold ? 1 : 0]) {
+        std::filesystem::path local = std::filesystem::path(dataFolder) / "fonts" / file;
+        if (std::filesystem::exists(local, ec)) return local.string();
+        std::filesystem::path sys = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
+        if (std::filesystem::exists(sys, ec)) return sys.string();
+    }
     return {};
 }
 

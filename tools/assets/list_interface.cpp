@@ -613,10 +613,18 @@ Pic BasePanel() {
     Hazard(p, 504, 372, 200, 8);
     // Money counter plate and the buttons
     Plate(p, 530, 392, 170, 22, Rgb(186, 192, 198), 2, 16);
-    static const int bx[2] = {502, 600}, by[3] = {431, 451, 493};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 2; ++c) Plate(p, bx[c], by[r], 98, r == 1 ? 40 : 19, Rgb(196, 202, 208), 2, uint32_t(20 + r * 2 + c));
-    Plate(p, 502, 471, 98, 20, Rgb(196, 202, 208), 2, 27);
+    // The button texts of size 12 stand 20 px apart with descenders: one plate, divided by
+    // 1 px grooves that fall between a row's descenders and the next row's capitals.
+    Plate(p, 500, 429, 202, 89, Rgb(196, 202, 208), 2, 20);
+    const Col groove = Rgb(196, 202, 208) * 0.5, lip = Lerp(Rgb(196, 202, 208), Col{1, 1, 1}, 0.35);
+    for (int y : {454, 494}) {
+        Rect(p, 502, y, 198, 1, groove);
+        Rect(p, 502, y + 1, 198, 1, lip);
+    }
+    Rect(p, 502, 474, 100, 1, groove);  // "Очистить" owns the right half of rows 2 and 3
+    Rect(p, 502, 475, 100, 1, lip);
+    Rect(p, 602, 431, 1, 85, groove);
+    Rect(p, 603, 431, 1, 85, lip);
     Hazard(p, 0, 588, 800, 12);
     Rivets(p, 0, 0, 800, 600, Rgb(96, 104, 112));
     return p;
@@ -654,7 +662,8 @@ Pic TopBar() {
     for (int y = 0; y < 38; ++y)
         for (int x = 0; x < 250; ++x)
             if (p.isOn(x, y) && y < 37 && x > 4 + y * 0.33 && x < 246 - y * 0.33) p.at(x, y) = p.at(x, y) * (0.95 + 0.08 * Noise2(x / 30.0, y / 1.5, 51));
-    Recess(p, 30, 8, 190, 27, Rgb(196, 204, 210), 2);
+    // The time of size 16 at x 450 runs to about 505 for two-digit hours, its digits to y 35.
+    Recess(p, 30, 8, 202, 28, Rgb(196, 204, 210), 2);
     return p;
 }
 
