@@ -96,7 +96,7 @@ protected:
     json Dump(ScenarioRunner& r) { return json::parse(r.DumpJson()); }
     // Advances virtual time to `t` ms with the timers and frames running.
     json At(ScenarioRunner& r, long long t) {
-        const long long now = Dump(r)["TimeMs"].get<long long>();
+        const long long now = static_cast<long long>(r.platform().clock.NowMs());
         if (t > now) Run(r, "ms " + std::to_string(t - now) + "\n");
         return Dump(r);
     }
@@ -222,7 +222,6 @@ TEST_F(DuelScenario, BasesBuildRobotsThatWalkFightCaptureAFactoryAndAWeekPaysInc
             for (const json& u : d["Units"]) destroyed += !next.count({u["side"].get<int>(), u["slot"].get<int>()});
         }
     }
-    std::printf("DIAG shots %d expl %d damaged %d destroyed %d dumps %zu\n", withShots, withExplosions, damaged, destroyed, dumps.size());
     EXPECT_GT(withShots, 0);
     EXPECT_GT(withExplosions, 0);
     EXPECT_GT(damaged, 0);
@@ -245,7 +244,6 @@ TEST_F(DuelScenario, BasesBuildRobotsThatWalkFightCaptureAFactoryAndAWeekPaysInc
             EXPECT_EQ(FactoryField(d, 3, FactCapture), 0);
         }
     }
-    std::printf("DIAG progress %d captured %lld\n", progressSeen, capturedAt);
     EXPECT_GT(progressSeen, 0);
     EXPECT_LE(progressSeen, 200);
     EXPECT_GT(capturedAt, 0) << "side 4's factory was never taken";
