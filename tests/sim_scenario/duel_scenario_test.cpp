@@ -135,6 +135,12 @@ TEST_F(DuelScenario, BasesBuildRobotsThatWalkFightCaptureAFactoryAndAWeekPaysInc
         const long long due = 4000LL * round;
         for (long long t = due - 3500; t < due - 20; t += 500) dumps.push_back(At(r, t));
         if (round == 4) Run(r, "set SideStock 3 1 100\n");  // side 3 can no longer pay
+        const int gateX = Bases[0].x - 1, gateY = Bases[0].y;
+        const std::string gate = std::to_string(gateX) + " " + std::to_string(gateY);
+        if (round == 5) {  // a reservation held on side 2's entrance for this round only
+            ASSERT_EQ(OccupantAt(r, gateX, gateY), 0);
+            Run(r, "set MapLayers 1 " + gate + " " + std::to_string(Reserved) + "\n");
+        }
         json before = At(r, due - 20);
         std::map<int, bool> expectRobot;
         for (int k = 1; k <= 2; ++k) {
@@ -150,6 +156,10 @@ TEST_F(DuelScenario, BasesBuildRobotsThatWalkFightCaptureAFactoryAndAWeekPaysInc
             expectRobot[s] = OccupantAt(r, b.x - 1, b.y) == 0 && chassis && gun;
         }
         json after = At(r, due);
+        if (round == 5) {
+            ASSERT_EQ(OccupantAt(r, gateX, gateY), Reserved);
+            Run(r, "set MapLayers 1 " + gate + " 0\n");
+        }
         ASSERT_EQ(after["SlowTicks"], round);
         for (int k = 1; k <= 2; ++k) {
             const Building& b = Bases[k - 1];
@@ -173,8 +183,9 @@ TEST_F(DuelScenario, BasesBuildRobotsThatWalkFightCaptureAFactoryAndAWeekPaysInc
         dumps.push_back(before);
         dumps.push_back(after);
     }
-    // Every round built a robot on each side, except side 3's after its money ran out.
-    EXPECT_EQ(produced[2], 6);
+    // Every round built a robot on each side, except side 3's after its money ran out and side
+    // 2's while its entrance was taken.
+    EXPECT_EQ(produced[2], 5);
     EXPECT_EQ(produced[3], 3);
     Run(r, "set SideStock 3 1 1000000\n");
 
