@@ -206,6 +206,23 @@ TEST_F(DuelScenario, BasesBuildRobotsThatWalkFightCaptureAFactoryAndAWeekPaysInc
     ASSERT_EQ(weekStart["Weekday"], 1);
     EXPECT_EQ(weekStart["Ticks"].get<int>(), turn / 20);
 
+    // The tick's counters: buildings as held at its end, robots as alive when it visited them
+    // (some may have fallen later in the same tick).
+    for (const json& d : dumps)
+        for (int s : {2, 3, 4}) {
+            SCOPED_TRACE("at " + std::to_string(d["TimeMs"].get<long long>()) + " ms, side " + std::to_string(s));
+            const json& counts = d["SideCounts"][s - 1];
+            int bases = 0;
+            for (const json& b : d["BaseTable"]) bases += b[BldOwner - 1] == s;
+            EXPECT_EQ(counts[CountBases - 1], bases);
+            for (int kind = 1; kind <= PartKinds; ++kind) {
+                int held = 0;
+                for (const json& f : d["FactoryTable"]) held += f[BldOwner - 1] == s && f[FactProduct - 1] == kind;
+                EXPECT_EQ(counts[CountFactories(kind) - 1], held) << "kind " << kind;
+            }
+            EXPECT_GE(counts[CountRobots - 1].get<size_t>(), UnitsOf(d, s).size());
+        }
+
     // Walking and turning: a robot of each side left its entrance and turned on the way.
     for (int s : {2, 3}) {
         std::set<std::pair<int, int>> cells;
