@@ -65,7 +65,7 @@ json TableJson(const TableInfo& t, int dim, int* idx) {
     json arr = json::array();
     for (int i = t.lo[dim]; i <= t.hi[dim]; ++i) {
         idx[dim] = i;
-        if (dim + 1 == t.dims) arr.push_back(ReadCell(t.type, t.At(idx)));
+        if (dim + 1 >= t.dims || dim == 2) arr.push_back(ReadCell(t.type, t.At(idx)));
         else arr.push_back(TableJson(t, dim + 1, idx));
     }
     return arr;

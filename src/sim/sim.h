@@ -2,6 +2,7 @@
 // combat; targeting and towers; bases, factories and the economy.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "world/world.h"
@@ -15,7 +16,15 @@ struct Step {
 // The cell step of heading 1..8 (0, 0 for anything else).
 Step HeadingStep(int heading);
 int TurnToward(int current, int wanted);
-int CellDistance(int x1, int y1, int x2, int y2);
+// Chebyshev distance. Inline: the target search measures every enemy in its window with it.
+inline int CellDistance(int x1, int y1, int x2, int y2) {
+    int64_t dx = static_cast<int64_t>(x2) - x1;
+    int64_t dy = static_cast<int64_t>(y2) - y1;
+    if (dx < 0) dx = -dx;
+    if (dy < 0) dy = -dy;
+    // Only coordinates from a broken file get this far; saturate instead of wrapping.
+    return static_cast<int>(std::min<int64_t>(std::max(dx, dy), INT32_MAX));
+}
 int LookDirection(int ownX, int ownY, int targetX, int targetY);
 extern const uint8_t LookTable[19 * 19];
 int SightRadius(const World& w);

@@ -64,15 +64,6 @@ int TurnToward(int current, int wanted) {
     return Headings - d >= d ? -1 : 1;
 }
 
-int CellDistance(int x1, int y1, int x2, int y2) {
-    int64_t dx = static_cast<int64_t>(x2) - x1;
-    int64_t dy = static_cast<int64_t>(y2) - y1;
-    if (dx < 0) dx = -dx;
-    if (dy < 0) dy = -dy;
-    // Only coordinates from a broken file get this far; saturate instead of wrapping.
-    return static_cast<int>(std::min<int64_t>(std::max(dx, dy), INT32_MAX));
-}
-
 int LookDirection(int ownX, int ownY, int targetX, int targetY) {
     int64_t dx = static_cast<int64_t>(targetX) - ownX;
     int64_t dy = static_cast<int64_t>(targetY) - ownY;
