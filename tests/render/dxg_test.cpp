@@ -48,6 +48,7 @@ TEST(Dxg, SoundsRoundTrip) {
 
 TEST(Dxg, DamagedFilesAreRejectedWithAReason) {
     auto good = EncodeImageList(Sample());
+    ASSERT_GT(good.size(), 40u);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -62,7 +63,7 @@ TEST(Dxg, DamagedFilesAreRejectedWithAReason) {
     cut.pop_back();
     cases.push_back({"truncated", cut, "wrong length"});
     auto flipped = good;
-    flipped[flipped.size() - 3] ^= 0x55;
+    flipped.at(good.size() - 3) = uint8_t(flipped.at(good.size() - 3) ^ 0x55);
     cases.push_back({"flipped", flipped, "damaged image list"});
     auto count = good;
     count[12] = 9;  // more items than the payload holds

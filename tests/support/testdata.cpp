@@ -102,7 +102,12 @@ void MakeDataFolder(const std::filesystem::path& folder) {
     }
     WriteBytes(folder / "wavelist1.dxg", EncodeWaveList(sounds));
     WriteBytes(folder / "mp3" / "a1.mp3", EncodeTestMp3(1000));
-    for (int i = 1; i <= 8; ++i) WriteBytes(folder / "mp3" / ("b" + std::to_string(i) + ".mp3"), EncodeTestMp3(400 + 100 * i));
+    for (int i = 1; i <= 8; ++i) {
+        std::string name = "b";  // built up in steps: GCC 12 misreports the one-line concatenation
+        name += std::to_string(i);
+        name += ".mp3";
+        WriteBytes(folder / "mp3" / name, EncodeTestMp3(400 + 100 * i));
+    }
     auto w = NewWorld();
     FillDemoWorld(*w);
     WriteMapSet(*w, (folder / "demo_map").string(), false);
