@@ -105,9 +105,10 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
             std::copy(src, src + n, dst);
             continue;
         }
+        // Every pixel of the row is stored (the old value where the key is), so that the loop
+        // has no branch and runs many pixels at once.
         const uint16_t key = img->key;
-        for (int i = 0; i < n; ++i)
-            if (src[i] != key) dst[i] = src[i];
+        for (int i = 0; i < n; ++i) dst[i] = src[i] != key ? src[i] : dst[i];
     }
 }
 

@@ -76,3 +76,38 @@ TEST(CanvasStretch, MatchesTheLiteralRuleOnRandomDraws) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// The branch-free plain draw against the literal rule: the picture's pixels at their own size
+// from (x, y), the transparent colour left out, clipped at the screen edges.
+TEST(CanvasStretch, PlainDrawMatchesTheLiteralRuleOnRandomDraws) {
+    std::mt19937 rng(77);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Canvas c;
+    std::vector<uint16_t> want(size_t(ScreenW) * ScreenH);
+    for (int round = 0; round < 150; ++round) {
+        const int w = pick(1, 260), h = pick(1, 200);
+        const bool transparent = pick(0, 3) != 0;
+        std::vector<uint16_t> full(size_t(w) * h);
+        for (uint16_t& p : full) p = pick(0, 2) == 0 ? 0xF81F : uint16_t(pick(0, 0xFFFF));
+        ImageList l = {MakeImage("p", w, h, full, 0xF81F, transparent)};
+        const int x0 = pick(-300, 850), y0 = pick(-250, 650);
+        for (size_t i = 0; i < want.size(); ++i) want[i] = uint16_t(rng());
+        std::copy(want.begin(), want.end(), c.Pixels());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int sx = x0 + x, sy = y0 + y;
+                const uint16_t p = full[size_t(y) * w + x];
+                if (sx < 0 || sx >= ScreenW || sy < 0 || sy >= ScreenH || (transparent && p == 0xF81F)) continue;
+                want[size_t(sy) * ScreenW + sx] = p;
+            }
+        c.DrawPlain(l, 0, x0, y0);
+        ASSERT_TRUE(std::equal(want.begin(), want.end(), c.Pixels()))
+            << "round " << round << " at " << x0 << "," << y0 << " picture " << w << "x" << h;
+    }
+}
+
+}  // namespace
+}  // namespace tv
