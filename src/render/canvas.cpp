@@ -29,11 +29,14 @@ inline uint16_t AddPixelFast(uint16_t d, uint16_t s, int strength) {
     return uint16_t((std::min(r, 31) << 11) | (std::min(g, 63) << 5) | std::min(b, 31));
 }
 
-inline uint16_t BlendPixel(uint16_t d, uint16_t s, int a) {
-    int ia = 255 - a;
-    int r = Div255((s >> 11) * a + (d >> 11) * ia);
-    int g = Div255(((s >> 5) & 63) * a + ((d >> 5) & 63) * ia);
-    int b = Div255((s & 31) * a + (d & 31) * ia);
+// Every sum stays below 63 * 255 + 64, so the whole blend fits 16-bit lanes.
+inline uint16_t Div255u16(uint16_t x) { return uint16_t(uint16_t(x + 1 + (x >> 8)) >> 8); }
+
+inline uint16_t BlendPixel(uint16_t d, uint16_t s, uint16_t a) {
+    const uint16_t ia = uint16_t(255 - a);
+    const uint16_t r = Div255u16(uint16_t((s >> 11) * a + (d >> 11) * ia));
+    const uint16_t g = Div255u16(uint16_t(((s >> 5) & 63) * a + ((d >> 5) & 63) * ia));
+    const uint16_t b = Div255u16(uint16_t((s & 31) * a + (d & 31) * ia));
     return uint16_t((r << 11) | (g << 5) | b);
 }
 
@@ -43,21 +46,37 @@ void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
     int x0 = std::max(r.left, 0), x1 = std::min(r.left + r.width, ScreenW);
     int y0 = std::max(r.top, 0), y1 = std::min(r.top + r.height, ScreenH);
     if (x0 >= x1 || y0 >= y1) return;
-    // Source columns once per draw, not per pixel.
+    // Source columns once per draw, not per pixel. They never decrease with x, so the columns
+    // inside the crop box are one run [xa, xb).
     int srcX[ScreenW];
-    for (int x = x0; x < x1; ++x) srcX[x] = int(int64_t(x - r.left) * img.width / r.width);
+    int xa = x1, xb = x0;
+    for (int x = x0; x < x1; ++x) {
+        srcX[x] = int(int64_t(x - r.left) * img.width / r.width) - img.cropX;
+        if (unsigned(srcX[x]) < unsigned(img.cropW)) {
+            xa = std::min(xa, x);
+            xb = x + 1;
+        }
+    }
+    if (xa >= xb) return;
+    // Each row is gathered first and blended after, so that the blend loop has no lookups and
+    // the compiler can run it over many pixels at once.
+    uint16_t src[ScreenW];
+    const uint16_t key = img.key;
     for (int y = y0; y < y1; ++y) {
         int sy = int(int64_t(y - r.top) * img.height / r.height);
         int cy = sy - img.cropY;
         if (unsigned(cy) >= unsigned(img.cropH)) continue;
         const uint16_t* srcRow = &img.pixels[size_t(cy) * img.cropW];
         uint16_t* row = px + size_t(y) * ScreenW;
-        for (int x = x0; x < x1; ++x) {
-            int cx = srcX[x] - img.cropX;
-            if (unsigned(cx) >= unsigned(img.cropW)) continue;
-            uint16_t s = srcRow[cx];
-            if (img.transparent && s == img.key) continue;
-            row[x] = op(row[x], s);
+        for (int x = xa; x < xb; ++x) src[x] = srcRow[srcX[x]];
+        if (img.transparent) {
+            for (int x = xa; x < xb; ++x) {
+                const uint16_t s = src[x], d = row[x];
+                const uint16_t v = op(d, s);
+                row[x] = s == key ? d : v;
+            }
+        } else {
+            for (int x = xa; x < xb; ++x) row[x] = op(row[x], src[x]);
         }
     }
 }
@@ -86,9 +105,10 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
             std::copy(src, src + n, dst);
             continue;
         }
+        // Every pixel of the row is stored (the old value where the key is), so that the loop
+        // has no branch and runs many pixels at once.
         const uint16_t key = img->key;
-        for (int i = 0; i < n; ++i)
-            if (src[i] != key) dst[i] = src[i];
+        for (int i = 0; i < n; ++i) dst[i] = src[i] != key ? src[i] : dst[i];
     }
 }
 
@@ -108,7 +128,8 @@ void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {
         Stretch(px_.data(), *img, r, [](uint16_t, uint16_t s) { return s; });
         return;
     }
-    Stretch(px_.data(), *img, r, [opacity](uint16_t d, uint16_t s) { return BlendPixel(d, s, opacity); });
+    const uint16_t a = uint16_t(opacity);
+    Stretch(px_.data(), *img, r, [a](uint16_t d, uint16_t s) { return BlendPixel(d, s, a); });
 }
 
 }  // namespace tv

@@ -1,0 +1,120 @@
+// Whole frames (DXTimer1Timer: every pass of the screen and the tick) of each screen on the
+// default world with the real data folder, and the single passes of the heaviest screens.
+// The data folder is the build's (TV_BENCH_DATA) unless TARVOSS_DATA names another one.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/runner.h"
+#include "render/render.h"
+#include "sim/sim.h"
+#include "ui/ui.h"
+
+namespace tv {
+namespace {
+
+std::string DataFolder() {
+    if (const char* env = std::getenv("TARVOSS_DATA"); env && *env) return env;
+#ifdef TV_BENCH_DATA
+    return TV_BENCH_DATA;
+#else
+    return {};
+#endif
+}
+
+bool HaveData(const std::string& dir) {
+    std::error_code ec;
+    return !dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "land.dxg", ec);
+}
+
+// The default world started from the main menu as a player does, then the screen `state` opened
+// the way its click opens it, with the panels slid fully in.
+std::unique_ptr<ScenarioRunner> Screen(const std::string& data, int state) {
+    auto r = std::make_unique<ScenarioRunner>(data);
+    if (!r->Start()) return nullptr;
+    std::ostringstream out;
+    std::string script = "ms 300\nset GameState 5\nmouse 350 285\nframes 3\nclick\nframes 2\n";
+    switch (state) {
+        case 2: script += "set SelectedIndex 1\nset PanelTable 5 1 0\nset PanelTable 1 1 1\n"; break;
+        case 3: script += "set SelectedIndex 1\nset PanelTable 2 1 1\nset PanelTable 6 1 1\n"; break;
+        case 4: script += "set SelectedIndex 1\nset PanelTable 5 1 0\nset PanelTable 3 1 1\n"; break;
+        case 13: script += "set SelectedIndex 1\nset PanelTable 5 1 0\nset PanelTable 7 1 1\n"; break;
+        case 14: script += "set SelectedIndex 1\nset PanelTable 5 1 0\nset PanelTable 8 1 1\n"; break;
+        default: break;
+    }
+    script += "set GameState " + std::to_string(state) + "\n";
+    // The pointer rests in the middle, away from the scrolling edges and the menu items.
+    script += "mouse 400 300\n";
+    // A frame of the intro ends it after two slow ticks; no slow tick runs inside the loop below.
+    script += state == 6 ? "frames 1\n" : "frames 12\n";
+    if (r->RunScript(script, out, out) != 0) return nullptr;
+    return r;
+}
+
+void BM_Frame(benchmark::State& st) {
+    const std::string data = DataFolder();
+    if (!HaveData(data)) {
+        st.SkipWithError("no data folder: build with TV_BUILD_DATA=ON or set TARVOSS_DATA");
+        return;
+    }
+    const int state = int(st.range(0));
+    auto r = Screen(data, state);
+    if (!r) {
+        st.SkipWithError("start-up against the data folder failed");
+        return;
+    }
+    World& w = r->world();
+    int left = 0;
+    for (auto _ : st) {
+        DXTimer1Timer(w);
+        if (w.GameState != state) {  // a selection that died or the intro timing out
+            ++left;
+            w.GameState = uint8_t(state);
+        }
+    }
+    st.counters["left_screen"] = left;
+    st.counters["frames_per_s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Frame)->ArgName("GameState")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(12)->Arg(13)->Arg(14)
+    ->Unit(benchmark::kMicrosecond);
+
+// One pass alone on a prepared screen.
+enum Pass { Terrain_, Objects_, Panels_, HudText_, Backdrop_, Tick_ };
+
+void BM_Pass(benchmark::State& st) {
+    const std::string data = DataFolder();
+    if (!HaveData(data)) {
+        st.SkipWithError("no data folder: build with TV_BUILD_DATA=ON or set TARVOSS_DATA");
+        return;
+    }
+    const int state = int(st.range(0));
+    const Pass pass = Pass(st.range(1));
+    auto r = Screen(data, state);
+    if (!r) {
+        st.SkipWithError("start-up against the data folder failed");
+        return;
+    }
+    World& w = r->world();
+    for (auto _ : st) {
+        switch (pass) {
+            case Terrain_: DrawTerrain(w); break;
+            case Objects_: DrawWorldObjects(w); break;
+            case Panels_: DrawPanels(w); break;
+            case HudText_: DrawHudText(w); break;
+            case Backdrop_: DrawTitleBackdrop(w); break;
+            case Tick_: SimulationTick(w); break;
+        }
+        w.GameState = uint8_t(state);
+    }
+}
+BENCHMARK(BM_Pass)->ArgNames({"GameState", "pass"})
+    ->ArgsProduct({{1, 13}, {Terrain_, Objects_, Panels_, HudText_, Tick_}})
+    ->Args({5, Backdrop_})->Args({5, HudText_})->Args({2, Panels_})->Args({2, HudText_})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tv

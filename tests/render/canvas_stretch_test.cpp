@@ -1,0 +1,113 @@
+// The row-batched stretch of the additive and alpha draws against the literal rule: every screen
+// pixel of the rectangle takes the picture's pixel at (x - left) * width / w, (y - top) * height / h
+// of the full-size picture, the transparent colour left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "render/canvas.h"
+
+namespace tv {
+namespace {
+
+uint16_t PlainAdd(uint16_t d, uint16_t s, int k) {
+    int r = std::min((d >> 11) + ((s >> 11) * k) / 255, 31);
+    int g = std::min(((d >> 5) & 63) + (((s >> 5) & 63) * k) / 255, 63);
+    int b = std::min((d & 31) + ((s & 31) * k) / 255, 31);
+    return uint16_t((r << 11) | (g << 5) | b);
+}
+
+uint16_t PlainBlend(uint16_t d, uint16_t s, int a) {
+    if (a >= 255) return s;
+    int r = ((s >> 11) * a + (d >> 11) * (255 - a)) / 255;
+    int g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * (255 - a)) / 255;
+    int b = ((s & 31) * a + (d & 31) * (255 - a)) / 255;
+    return uint16_t((r << 11) | (g << 5) | b);
+}
+
+void LiteralStretch(std::vector<uint16_t>& screen, const Image& img, Rect r, bool add, int k) {
+    if (k <= 0 || r.width <= 0 || r.height <= 0) return;
+    const std::vector<uint16_t> full = FullPixels(img);
+    for (int y = r.top; y < r.top + r.height; ++y)
+        for (int x = r.left; x < r.left + r.width; ++x) {
+            if (x < 0 || x >= ScreenW || y < 0 || y >= ScreenH) continue;
+            int sx = int(int64_t(x - r.left) * img.width / r.width);
+            int sy = int(int64_t(y - r.top) * img.height / r.height);
+            uint16_t s = full[size_t(sy) * img.width + sx];
+            if (img.transparent && s == img.key) continue;
+            uint16_t& d = screen[size_t(y) * ScreenW + x];
+            d = add ? PlainAdd(d, s, k) : PlainBlend(d, s, k);
+        }
+}
+
+TEST(CanvasStretch, MatchesTheLiteralRuleOnRandomDraws) {
+    std::mt19937 rng(2026);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Canvas c;
+    std::vector<uint16_t> want(size_t(ScreenW) * ScreenH);
+    for (int round = 0; round < 150; ++round) {
+        // A picture with a keyed border of random width, so that the stored crop box is smaller.
+        const int w = pick(1, 120), h = pick(1, 90);
+        const int bx = pick(0, w / 3), by = pick(0, h / 3);
+        const bool transparent = pick(0, 3) != 0;
+        const int keyShare = pick(0, 4);
+        std::vector<uint16_t> full(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool border = x < bx || y < by || x >= w - bx || y >= h - by;
+                full[size_t(y) * w + x] = border || pick(0, 9) < keyShare ? 0xF81F : uint16_t(pick(0, 0xFFFF));
+            }
+        ImageList l = {MakeImage("r", w, h, full, 0xF81F, transparent)};
+        // Rectangles shrinking or enlarging the picture, partly or wholly off the screen.
+        Rect r{pick(-300, 850), pick(-250, 650), pick(-2, 900), pick(-2, 700)};
+        const bool add = pick(0, 1) == 1;
+        const int k = add ? pick(-5, 1200) : pick(-5, 300);
+        for (size_t i = 0; i < want.size(); ++i) want[i] = uint16_t(rng());
+        std::copy(want.begin(), want.end(), c.Pixels());
+        LiteralStretch(want, l[0], r, add, k);
+        if (add) c.DrawAdd(l, 0, r, k);
+        else c.DrawAlpha(l, 0, r, k);
+        ASSERT_TRUE(std::equal(want.begin(), want.end(), c.Pixels()))
+            << "round " << round << " rect " << r.left << "," << r.top << " " << r.width << "x" << r.height
+            << (add ? " add " : " alpha ") << k << " picture " << w << "x" << h;
+    }
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+// The branch-free plain draw against the literal rule: the picture's pixels at their own size
+// from (x, y), the transparent colour left out, clipped at the screen edges.
+TEST(CanvasStretch, PlainDrawMatchesTheLiteralRuleOnRandomDraws) {
+    std::mt19937 rng(77);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Canvas c;
+    std::vector<uint16_t> want(size_t(ScreenW) * ScreenH);
+    for (int round = 0; round < 150; ++round) {
+        const int w = pick(1, 260), h = pick(1, 200);
+        const bool transparent = pick(0, 3) != 0;
+        std::vector<uint16_t> full(size_t(w) * h);
+        for (uint16_t& p : full) p = pick(0, 2) == 0 ? 0xF81F : uint16_t(pick(0, 0xFFFF));
+        ImageList l = {MakeImage("p", w, h, full, 0xF81F, transparent)};
+        const int x0 = pick(-300, 850), y0 = pick(-250, 650);
+        for (size_t i = 0; i < want.size(); ++i) want[i] = uint16_t(rng());
+        std::copy(want.begin(), want.end(), c.Pixels());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int sx = x0 + x, sy = y0 + y;
+                const uint16_t p = full[size_t(y) * w + x];
+                if (sx < 0 || sx >= ScreenW || sy < 0 || sy >= ScreenH || (transparent && p == 0xF81F)) continue;
+                want[size_t(sy) * ScreenW + sx] = p;
+            }
+        c.DrawPlain(l, 0, x0, y0);
+        ASSERT_TRUE(std::equal(want.begin(), want.end(), c.Pixels()))
+            << "round " << round << " at " << x0 << "," << y0 << " picture " << w << "x" << h;
+    }
+}
+
+}  // namespace
+}  // namespace tv
