@@ -311,6 +311,8 @@ SdlPlatform::SdlPlatform(const std::string& dataFolder, const SdlOptions& option
     }
     if (audio) {
         Mix_AllocateChannels(32);
+        // Headroom for a blast over loud music: the effects alone never clip.
+        Mix_VolumeMusic(MIX_MAX_VOLUME * 7 / 10);
         impl_->mixerOpen = true;
         impl_->media = std::make_unique<MixerMedia>(impl_->files);
         impl_->waves = std::make_unique<MixerWaves>();
