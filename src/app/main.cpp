@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
                     ->expected(0, 1)
                     ->default_str("1");
     app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)");
+    app.footer(tv::ScriptHelp() + "See docs/SCENARIOS.md.");
     CLI11_PARSE(app, argc, argv);
 
     if (headless) {

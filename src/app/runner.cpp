@@ -167,144 +167,280 @@ std::string ScenarioRunner::CellsJson(int x1, int y1, int x2, int y2) {
     return j.dump() + "\n";
 }
 
+namespace {
+
+// What a command's handler works on: the runner's parts and the line it was given.
+struct ScriptLine {
+    ScenarioRunner& runner;
+    World& w;
+    Game& game;
+    HeadlessPlatform& hp;
+    Scheduler& sched;
+    bool& quit;
+    std::ostream& out;
+    const std::string& line;               // without its comment
+    const std::vector<std::string>& words;  // words[0] is the command
+
+    void Need(size_t n) const {
+        if (words.size() < n + 1) Bad(words[0] + " needs " + std::to_string(n) + " argument(s)");
+    }
+    long long Int(size_t i) const { return ToInt(words.at(i)); }
+    // The text after the first n words, for file names and strings that may hold spaces.
+    std::string Rest(size_t n) const { return RestAfter(line, n); }
+};
+
+// ---- call NAME [ARGS]: the routines a script may run directly ----
+
+// Side and slot of a unit, checked against the unit table.
+std::pair<int, int> SlotArgs(const ScriptLine& s) {
+    long long side = s.Int(2), slot = s.Int(3);
+    if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) Bad("no such unit slot");
+    return {int(side), int(slot)};
+}
+
+void CallWeeklyIncome(const ScriptLine& s) {
+    RunSequence(s.w, [&] { WeeklyIncome(s.w); });
+}
+void CallProduceRobot(const ScriptLine& s) {
+    long long k = s.Int(2);
+    RunSequence(s.w, [&] { ProduceRobot(s.w, int(k)); });
+}
+void CallPlaceCars(const ScriptLine& s) { PlaceCars(s.w); }
+void CallMoveCars(const ScriptLine& s) { MoveCars(s.w); }
+void CallBlockObjectCells(const ScriptLine& s) { BlockObjectCells(s.w); }
+void CallLoadMapSet(const ScriptLine& s) {
+    std::string name = s.Rest(2);
+    RunSequence(s.w, [&] { LoadMapSet(s.w, name); });
+}
+void CallLoadMapInfo(const ScriptLine& s) {
+    std::string name = s.Rest(2);
+    RunSequence(s.w, [&] { LoadMapInfo(s.w, name); });
+}
+void CallDemolitionBlast(const ScriptLine& s) {
+    long long x = s.Int(2), y = s.Int(3);
+    RunSequence(s.w, [&] { DemolitionBlast(s.w, int(x), int(y)); });
+}
+void CallRobotThink(const ScriptLine& s) {
+    auto [side, slot] = SlotArgs(s);
+    RobotThink(s.w, side, slot);
+}
+void CallLookAndFire(const ScriptLine& s) {
+    auto [side, slot] = SlotArgs(s);
+    LookAndFire(s.w, side, slot);
+}
+void CallFindPath(const ScriptLine& s) {
+    auto [side, slot] = SlotArgs(s);
+    PathResult r = FindPath(s.w, side, slot);
+    s.out << "FindPath " << side << " " << slot << ": ";
+    if (r.outcome == PathOutcome::NoWay) s.out << "no way\n";
+    else if (r.outcome == PathOutcome::NoStep) s.out << "no step\n";
+    else s.out << "step " << r.dx << " " << r.dy << " heading " << r.heading << "\n";
+}
+void CallSimulationTick(const ScriptLine& s) {
+    SimulationTick(s.w);
+    ++s.w.TickCount;
+}
+void CallNextTrack(const ScriptLine& s) {
+    RunSequence(s.w, [&] { NextTrack(s.w); });
+}
+void CallStartDefaultWorld(const ScriptLine& s) {
+    RunSequence(s.w, [&] { StartDefaultWorld(s.w); });
+}
+void CallStartCustomGame(const ScriptLine& s) {
+    RunSequence(s.w, [&] { StartCustomGame(s.w); });
+}
+
+struct Routine {
+    const char* name;
+    const char* usage;  // its arguments, for the help text
+    size_t args;        // words that must follow its name, checked before it runs
+    void (*run)(const ScriptLine&);
+};
+
+// A new routine is a handler above and a row here.
+constexpr Routine Routines[] = {
+    {"WeeklyIncome", "", 0, CallWeeklyIncome},
+    {"ProduceRobot", "K", 1, CallProduceRobot},
+    {"PlaceCars", "", 0, CallPlaceCars},
+    {"MoveCars", "", 0, CallMoveCars},
+    {"BlockObjectCells", "", 0, CallBlockObjectCells},
+    {"LoadMapSet", "NAME", 0, CallLoadMapSet},  // an empty name reports the missing file
+    {"LoadMapInfo", "NAME", 0, CallLoadMapInfo},
+    {"DemolitionBlast", "X Y", 2, CallDemolitionBlast},
+    {"RobotThink", "S N", 2, CallRobotThink},
+    {"LookAndFire", "S N", 2, CallLookAndFire},
+    {"FindPath", "S N", 2, CallFindPath},
+    {"SimulationTick", "", 0, CallSimulationTick},
+    {"NextTrack", "", 0, CallNextTrack},
+    {"StartDefaultWorld", "", 0, CallStartDefaultWorld},
+    {"StartCustomGame", "", 0, CallStartCustomGame},
+};
+
+// ---- the script commands ----
+
+void Ms(const ScriptLine& s) {
+    long long n = s.Int(1);
+    if (n < 0) Bad("ms takes a count of 0 or more");
+    s.sched.AdvanceTo(s.hp.clock.NowMs() + uint64_t(n));
+}
+
+void Frames(const ScriptLine& s) {
+    long long n = s.Int(1);
+    if (!s.hp.input.active) Bad("frames while the application is inactive");
+    uint64_t target = s.w.FrameCount + uint64_t(n);
+    while (s.w.FrameCount < target && !s.sched.QuitRequested()) {
+        uint64_t next = s.sched.NextDue();
+        s.hp.clock.SleepUntil(next);
+        s.sched.RunInstant(next);
+    }
+}
+
+void Tick(const ScriptLine& s) {
+    long long n = s.Int(1);
+    for (long long i = 0; i < n; ++i) CallSimulationTick(s);
+}
+
+void Mouse(const ScriptLine& s) {
+    s.hp.input.x = int(std::clamp<long long>(s.Int(1), 0, ScreenW - 1));
+    s.hp.input.y = int(std::clamp<long long>(s.Int(2), 0, ScreenH - 1));
+}
+
+void Click(const ScriptLine& s) { DXDraw1Click(s.w); }
+
+void KeyCommand(const ScriptLine& s) {
+    const KeyName* k = nullptr;
+    for (const KeyName& kn : KeyNames)
+        if (s.words[1] == kn.name) k = &kn;
+    if (!k) Bad("unknown key " + s.words[1]);
+    if (s.words[2] != "down" && s.words[2] != "up") Bad("key takes down or up");
+    s.hp.input.held[k->key] = s.words[2] == "down";
+}
+
+void Active(const ScriptLine& s) { s.hp.input.active = s.Int(1) != 0; }
+
+void Set(const ScriptLine& s) {
+    const std::string& name = s.words[1];
+    for (const VarInfo& v : ScalarVariables(s.w))
+        if (name == v.name) {
+            if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = s.Rest(2);
+            else WriteVar(v, s.Int(2));
+            return;
+        }
+    for (const TableInfo& t : Tables(s.w))
+        if (name == t.name) {
+            size_t dims = size_t(t.dims);
+            s.Need(dims + 1);
+            if (s.words.size() != dims + 3) Bad(name + " takes " + std::to_string(t.dims) + " indices and a value");
+            int idx[3] = {0, 0, 0};
+            for (size_t d = 0; d < dims; ++d) {
+                long long i = s.Int(d + 2);
+                if (i < t.lo[d] || i > t.hi[d]) Bad("index out of range: " + s.words[d + 2]);
+                idx[d] = int(i);
+            }
+            WriteCell(t.type, t.At(idx), s.Int(dims + 2));
+            return;
+        }
+    Bad("unknown variable " + name);
+}
+
+void Call(const ScriptLine& s) {
+    const std::string& name = s.words[1];
+    for (const Routine& r : Routines)
+        if (name == r.name) {
+            s.Need(r.args + 1);
+            r.run(s);
+            return;
+        }
+    Bad("unknown routine " + name);
+}
+
+void Reset(const ScriptLine& s) { ResetWorld(s.w); }
+
+void Screenshot(const ScriptLine& s) {
+    std::string path = s.Rest(1);
+    const uint16_t* px = s.hp.display.last.empty() ? s.game.canvas.Pixels() : s.hp.display.last.data();
+    WritePngFrame(path, px);
+}
+
+void Dump(const ScriptLine& s) { WriteText(s.Rest(1), s.runner.DumpJson()); }
+
+void Cells(const ScriptLine& s) {
+    long long x1 = s.Int(2), y1 = s.Int(3), x2 = s.Int(4), y2 = s.Int(5);
+    if (x2 < x1 || y2 < y1 || x2 - x1 > 600 || y2 - y1 > 600) Bad("cells: bad rectangle");
+    WriteText(s.words[1], s.runner.CellsJson(int(x1), int(y1), int(x2), int(y2)));
+}
+
+void Quit(const ScriptLine& s) { s.quit = true; }
+
+struct Command {
+    const char* name;
+    const char* usage;  // its arguments, for the help text
+    size_t args;        // words that must follow its name, checked before it runs
+    void (*run)(const ScriptLine&);
+};
+
+// A new command is a handler above and a row here; a short line stops with
+// "NAME needs ARGS argument(s)" before the handler runs.
+constexpr Command Commands[] = {
+    {"ms", "N", 1, Ms},
+    {"frames", "N", 1, Frames},
+    {"tick", "N", 1, Tick},
+    {"mouse", "X Y", 2, Mouse},
+    {"click", "", 0, Click},
+    {"key", "NAME down|up", 2, KeyCommand},
+    {"active", "0|1", 1, Active},
+    {"set", "NAME [I [J [K]]] VALUE", 2, Set},
+    {"call", "NAME [ARGS]", 1, Call},
+    {"reset", "", 0, Reset},
+    {"screenshot", "FILE", 1, Screenshot},
+    {"dump", "FILE", 1, Dump},
+    {"cells", "FILE X1 Y1 X2 Y2", 5, Cells},
+    {"quit", "", 0, Quit},
+};
+
+}  // namespace
+
 void ScenarioRunner::RunCommand(const std::string& raw, std::ostream& out) {
     std::string line = raw.substr(0, raw.find('#'));
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string s; in >> s;) words.push_back(s);
     if (words.empty()) return;
-    World& w = *game_.world;
-    const std::string& cmd = words[0];
-    auto need = [&](size_t n) {
-        if (words.size() < n + 1) Bad(cmd + " needs " + std::to_string(n) + " argument(s)");
-    };
-    auto arg = [&](size_t i) { return ToInt(words.at(i)); };
+    ScriptLine step{*this, *game_.world, game_, hp_, sched_, quit_, out, line, words};
+    for (const Command& c : Commands)
+        if (words[0] == c.name) {
+            step.Need(c.args);
+            c.run(step);
+            return;
+        }
+    Bad("unknown command " + words[0]);
+}
 
-    if (cmd == "ms") {
-        need(1);
-        long long n = arg(1);
-        if (n < 0) Bad("ms takes a count of 0 or more");
-        sched_.AdvanceTo(hp_.clock.NowMs() + uint64_t(n));
-    } else if (cmd == "frames") {
-        need(1);
-        long long n = arg(1);
-        if (!hp_.input.active) Bad("frames while the application is inactive");
-        uint64_t target = w.FrameCount + uint64_t(n);
-        while (w.FrameCount < target && !sched_.QuitRequested()) {
-            uint64_t next = sched_.NextDue();
-            hp_.clock.SleepUntil(next);
-            sched_.RunInstant(next);
-        }
-    } else if (cmd == "tick") {
-        need(1);
-        for (long long i = 0; i < arg(1); ++i) {
-            SimulationTick(w);
-            ++w.TickCount;
-        }
-    } else if (cmd == "mouse") {
-        need(2);
-        hp_.input.x = int(std::clamp<long long>(arg(1), 0, ScreenW - 1));
-        hp_.input.y = int(std::clamp<long long>(arg(2), 0, ScreenH - 1));
-    } else if (cmd == "click") {
-        DXDraw1Click(w);
-    } else if (cmd == "key") {
-        need(2);
-        const KeyName* k = nullptr;
-        for (const KeyName& kn : KeyNames)
-            if (words[1] == kn.name) k = &kn;
-        if (!k) Bad("unknown key " + words[1]);
-        if (words[2] != "down" && words[2] != "up") Bad("key takes down or up");
-        hp_.input.held[k->key] = words[2] == "down";
-    } else if (cmd == "active") {
-        need(1);
-        hp_.input.active = arg(1) != 0;
-    } else if (cmd == "set") {
-        need(2);
-        for (const VarInfo& v : ScalarVariables(w))
-            if (words[1] == v.name) {
-                if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = RestAfter(line, 2);
-                else WriteVar(v, arg(2));
-                return;
+std::string ScriptHelp() {
+    auto form = [](const char* name, const char* usage) {
+        return *usage ? std::string(name) + " " + usage : std::string(name);
+    };
+    std::string text = "Script commands (one a line, # starts a comment):\n";
+    for (const Command& c : Commands) text += "  " + form(c.name, c.usage) + "\n";
+    // Routines and keys as wrapped lists.
+    auto list = [&text](const std::string& head, const std::vector<std::string>& items) {
+        std::string row = head;
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::string item = items[i] + (i + 1 < items.size() ? "," : "");
+            if (row.size() + 1 + item.size() > 96) {
+                text += row + "\n";
+                row = " ";
             }
-        for (const TableInfo& t : Tables(w))
-            if (words[1] == t.name) {
-                need(size_t(t.dims) + 1);
-                if (words.size() != size_t(t.dims) + 3) Bad(std::string(t.name) + " takes " + std::to_string(t.dims) + " indices and a value");
-                int idx[3] = {0, 0, 0};
-                for (int d = 0; d < t.dims; ++d) {
-                    long long i = arg(size_t(d) + 2);
-                    if (i < t.lo[d] || i > t.hi[d]) Bad("index out of range: " + words[size_t(d) + 2]);
-                    idx[d] = int(i);
-                }
-                WriteCell(t.type, t.At(idx), arg(size_t(t.dims) + 2));
-                return;
-            }
-        Bad("unknown variable " + words[1]);
-    } else if (cmd == "call") {
-        need(1);
-        const std::string& fn = words[1];
-        auto two = [&](auto f) {
-            need(3);
-            long long a = arg(2), b = arg(3);
-            RunSequence(w, [&] { f(int(a), int(b)); });
-        };
-        auto slotArgs = [&](auto f) {
-            need(3);
-            long long s = arg(2), n = arg(3);
-            if (s < 1 || s > SideCount || n < 1 || n > SlotCount) Bad("no such unit slot");
-            f(int(s), int(n));
-        };
-        if (fn == "WeeklyIncome") RunSequence(w, [&] { WeeklyIncome(w); });
-        else if (fn == "ProduceRobot") {
-            need(2);
-            long long k = arg(2);
-            RunSequence(w, [&] { ProduceRobot(w, int(k)); });
-        } else if (fn == "PlaceCars") PlaceCars(w);
-        else if (fn == "MoveCars") MoveCars(w);
-        else if (fn == "BlockObjectCells") BlockObjectCells(w);
-        else if (fn == "LoadMapSet") {
-            std::string name = RestAfter(line, 2);
-            RunSequence(w, [&] { LoadMapSet(w, name); });
-        } else if (fn == "LoadMapInfo") {
-            std::string name = RestAfter(line, 2);
-            RunSequence(w, [&] { LoadMapInfo(w, name); });
-        } else if (fn == "DemolitionBlast") two([&](int x, int y) { DemolitionBlast(w, x, y); });
-        else if (fn == "RobotThink") slotArgs([&](int s, int n) { RobotThink(w, s, n); });
-        else if (fn == "LookAndFire") slotArgs([&](int s, int n) { LookAndFire(w, s, n); });
-        else if (fn == "FindPath") {
-            slotArgs([&](int s, int n) {
-                PathResult r = FindPath(w, s, n);
-                if (r.outcome == PathOutcome::NoWay) out << "FindPath " << s << " " << n << ": no way\n";
-                else if (r.outcome == PathOutcome::NoStep) out << "FindPath " << s << " " << n << ": no step\n";
-                else out << "FindPath " << s << " " << n << ": step " << r.dx << " " << r.dy << " heading " << r.heading << "\n";
-            });
-        } else if (fn == "SimulationTick") {
-            SimulationTick(w);
-            ++w.TickCount;
-        } else if (fn == "NextTrack") RunSequence(w, [&] { NextTrack(w); });
-        else if (fn == "StartDefaultWorld") RunSequence(w, [&] { StartDefaultWorld(w); });
-        else if (fn == "StartCustomGame") RunSequence(w, [&] { StartCustomGame(w); });
-        else Bad("unknown routine " + fn);
-    } else if (cmd == "reset") {
-        ResetWorld(w);
-    } else if (cmd == "screenshot") {
-        need(1);
-        std::string path = RestAfter(line, 1);
-        const uint16_t* px = hp_.display.last.empty() ? game_.canvas.Pixels() : hp_.display.last.data();
-        WritePngFrame(path, px);
-    } else if (cmd == "dump") {
-        need(1);
-        WriteText(RestAfter(line, 1), DumpJson());
-    } else if (cmd == "cells") {
-        need(5);
-        long long x1 = arg(2), y1 = arg(3), x2 = arg(4), y2 = arg(5);
-        if (x2 < x1 || y2 < y1 || x2 - x1 > 600 || y2 - y1 > 600) Bad("cells: bad rectangle");
-        WriteText(words[1], CellsJson(int(x1), int(y1), int(x2), int(y2)));
-    } else if (cmd == "quit") {
-        quit_ = true;
-    } else {
-        Bad("unknown command " + cmd);
-    }
+            row += " " + item;
+        }
+        text += row + "\n";
+    };
+    std::vector<std::string> routines, keys;
+    for (const Routine& r : Routines) routines.push_back(form(r.name, r.usage));
+    for (const KeyName& k : KeyNames) keys.push_back(k.name);
+    list("Routines for call:", routines);
+    list("Keys:", keys);
+    return text;
 }
 
 int ScenarioRunner::RunScript(const std::string& text, std::ostream& out, std::ostream& err) {
@@ -315,9 +451,6 @@ int ScenarioRunner::RunScript(const std::string& text, std::ostream& out, std::o
         ++number;
         try {
             RunCommand(line, out);
-        } catch (const std::invalid_argument& e) {
-            err << "line " << number << ": " << e.what() << "\n";
-            return 2;
         } catch (const std::exception& e) {
             err << "line " << number << ": " << e.what() << "\n";
             return 2;

@@ -38,6 +38,9 @@ private:
     bool quit_ = false;
 };
 
+// The script commands, the routines of `call` and the key names, for --help.
+std::string ScriptHelp();
+
 // Runs `tarvoss --headless`: returns the process exit code.
 int RunHeadless(const std::string& dataFolder, const std::string& scriptPath);
 

@@ -103,6 +103,45 @@ TEST_F(RunnerTest, BadCommandsStopWithTheirLineNumber) {
     }
 }
 
+TEST_F(RunnerTest, ShortAndBadArgumentsOfCommandsAndRoutinesAreNamed) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"ms\n", "line 1: ms needs 1 argument(s)"},
+        {"mouse 5 # 6\n", "line 1: mouse needs 2 argument(s)"},
+        {"key Esc\n", "line 1: key needs 2 argument(s)"},
+        {"key Esc sideways\n", "line 1: key takes down or up"},
+        {"set ROBOTS 1 2\n", "line 1: set needs 4 argument(s)"},
+        {"set ROBOTS 1 2 3 4 5\n", "line 1: ROBOTS takes 3 indices and a value"},
+        {"cells f 1 2 3\n", "line 1: cells needs 5 argument(s)"},
+        {"cells f 5 5 4 5\n", "line 1: cells: bad rectangle"},
+        {"dump\n", "line 1: dump needs 1 argument(s)"},
+        {"call\n", "line 1: call needs 1 argument(s)"},
+        {"call Nothing\n", "line 1: unknown routine Nothing"},
+        {"call ProduceRobot\n", "line 1: call needs 2 argument(s)"},
+        {"call DemolitionBlast 3\n", "line 1: call needs 3 argument(s)"},
+        {"tick 1\ncall FindPath 1\n", "line 2: call needs 3 argument(s)"},
+        {"call RobotThink 7 1\n", "line 1: no such unit slot"},
+        {"call LookAndFire 1 x\n", "line 1: not a number: x"},
+    };
+    for (const Case& c : cases) {
+        ScenarioRunner r(data_->str());
+        ASSERT_TRUE(r.Start());
+        Run(r, c.script, 2);
+        EXPECT_NE(lastErr_.find(c.message), std::string::npos) << c.script << " gave " << lastErr_;
+    }
+}
+
+TEST_F(RunnerTest, QuitStopsTheScriptAndFindPathPrintsItsResult) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    json d = Run(r, "call FindPath 1 1   # an empty slot\nquit\nfly\n");
+    EXPECT_TRUE(r.quit());
+    EXPECT_EQ(lastOut_.rfind("FindPath 1 1: ", 0), 0u) << lastOut_;
+    EXPECT_EQ(lastOut_.back(), '\n');
+}
+
 TEST_F(RunnerTest, FramesStopWhileInactiveButTimersRun) {
     ScenarioRunner r(data_->str());
     ASSERT_TRUE(r.Start());
