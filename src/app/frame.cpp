@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "render/render.h"
 #include "sim/sim.h"
+#include "ui/steps.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -21,11 +22,37 @@ void Tick(World& w) {
     ++w.TickCount;
 }
 
+// The selected slot comes from a click or a map; a value past the robot table names nobody.
+const int32_t* SelectedUnit(const World& w) {
+    const int s = w.SelectedIndex;
+    return (s >= 1 && s <= SlotCount) ? w.ROBOTS[1][s] : nullptr;
+}
+
+// On the unit screen the view is drawn shifted by the selected unit's progress in its step.
+void SetFollowOffset(World& w) {
+    const int32_t* u = w.GameState == UnitScreen ? SelectedUnit(w) : nullptr;
+    w.FollowDX = u ? u[XX] : 0;
+    w.FollowDY = u ? u[YY] : 0;
+}
+
+// Without a living selected unit the unit screen closes, and nothing is drawn in this frame.
+bool LeaveDeadUnitScreen(World& w) {
+    const int32_t* u = SelectedUnit(w);
+    if (u && u[Life] > 0) return false;
+    w.SelectedIndex = 0;
+    w.PanelTable[OrdersPanel][PanelOpen] = 0;
+    w.PanelTable[UnitInfoPanel][PanelOpen] = 0;
+    w.GameState = MapView;
+    return true;
+}
+
 // The passes of the unit and research screens.
 void PlayScreenPasses(World& w) {
     DrawTerrain(w);
     DrawWorldObjects(w);
+    SlidePanels(w);
     DrawPanels(w);
+    LeaveLostBaseScreen(w);
     DrawTopBar(w);
     DrawHudText(w);
     DrawPointer(w);
@@ -36,7 +63,9 @@ void PlayScreenPasses(World& w) {
 void ChartScreenPasses(World& w) {
     DrawTerrain(w);
     DrawWorldObjects(w);
+    SlidePanels(w);
     DrawPanels(w);
+    LeaveLostBaseScreen(w);
     DrawHudText(w);
     DrawPointer(w);
     Tick(w);
@@ -73,26 +102,16 @@ void PollKeys(World& w) {
 }
 
 void FrameDispatch(World& w) {
-    // The selected slot comes from a click or a map; a value past the robot table names nobody.
-    auto selected = [&w]() -> int32_t* {
-        int s = w.SelectedIndex;
-        return (s >= 1 && s <= SlotCount) ? w.ROBOTS[1][s] : nullptr;
-    };
-    if (w.GameState == UnitScreen) {
-        int32_t* u = selected();
-        w.FollowDX = u ? u[XX] : 0;
-        w.FollowDY = u ? u[YY] : 0;
-    } else {
-        w.FollowDX = 0;
-        w.FollowDY = 0;
-    }
+    SetFollowOffset(w);
 
     if (w.GameState == MapView) {
-        PickHoverCell(w);
+        StoreHoverCell(w, PickHoverCell(w));
         DrawTerrain(w);
         DrawCellCursor(w);
         DrawWorldObjects(w);
+        SlidePanels(w);
         DrawPanels(w);
+        LeaveLostBaseScreen(w);
         DrawTopBar(w);
         DrawHudText(w);
         DrawHoverFeedback(w);
@@ -102,7 +121,9 @@ void FrameDispatch(World& w) {
     if (w.GameState == BaseScreen) {
         DrawTerrain(w);
         DrawWorldObjects(w);
+        SlidePanels(w);
         DrawPanels(w);
+        LeaveLostBaseScreen(w);
         DrawBuildScreen(w);
         DrawTopBar(w);
         DrawHudText(w);
@@ -110,26 +131,26 @@ void FrameDispatch(World& w) {
         Tick(w);
     }
     if (w.GameState == UnitScreen) {
-        int32_t* u = selected();
-        if (!u || u[Life] <= 0) {
-            w.SelectedIndex = 0;
-            w.PanelTable[OrdersPanel][PanelOpen] = 0;
-            w.PanelTable[UnitInfoPanel][PanelOpen] = 0;
-            w.GameState = MapView;
-            return;
-        }
+        if (LeaveDeadUnitScreen(w)) return;
         PlayScreenPasses(w);
     }
     if (w.GameState == ResearchScreen) PlayScreenPasses(w);
     if (w.GameState == MainMenu || (w.GameState >= GameTypeMenu && w.GameState <= GameMenu)) {
         DrawTerrain(w);
         DrawWorldObjects(w);
+        AdvanceTitleTour(w);
+        FadeTitle(w);
         DrawTitleBackdrop(w);
         DrawHudText(w);
         DrawPointer(w);
         Tick(w);
     }
-    if (w.GameState == IntroScreen) DrawTitleBackdrop(w);
+    if (w.GameState == IntroScreen) {
+        AdvanceTitleTour(w);
+        EndIntro(w);
+        FadeTitle(w);
+        DrawTitleBackdrop(w);
+    }
     if (w.GameState == RadarScreen) ChartScreenPasses(w);
     if (w.GameState == StatisticsScreen) ChartScreenPasses(w);
     if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);

@@ -99,7 +99,7 @@ void BuildCarBuckets(const World& w, CarBuckets& out) {
     }
 }
 
-void DrawWorldObjects(World& w) {
+void DrawWorldObjects(const World& w) {
     if (!CanPaint(w)) return;
     CarBuckets buckets;
     if (w.CarsOn != 0) BuildCarBuckets(w, buckets);

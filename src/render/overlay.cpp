@@ -47,7 +47,7 @@ constexpr std::string_view FieldLabel[15] = {
 
 }  // namespace
 
-void DrawDeveloperOverlay(World& w) {
+void DrawDeveloperOverlay(const World& w) {
     Canvas& c = *w.canvas;
     TextRenderer& text = w.assets->text;
     const ImageList& ico = w.assets->lists[ListIcons];

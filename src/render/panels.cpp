@@ -13,64 +13,17 @@ bool FarOff(int32_t pos) { return pos < -1000000 || pos > 1000000; }
 // Strengths and opacities from a sine are truncated toward zero.
 int Trunc(double v) { return static_cast<int>(v); }
 
-const ImageList& Menu(World& w) { return w.assets->lists[ListMenu]; }
-const ImageList& Icons(World& w) { return w.assets->lists[ListIcons]; }
+const ImageList& Menu(const World& w) { return w.assets->lists[ListMenu]; }
+const ImageList& Icons(const World& w) { return w.assets->lists[ListIcons]; }
 
-// Only the unit screen's selection is a unit slot; every other state keeps a base there.
+// Only the unit screen's selection is a unit slot.
 bool SelectionIsUnit(const World& w) {
     return w.GameState == UnitScreen && w.SelectedIndex >= 1 && w.SelectedIndex <= SlotCount;
-}
-bool SelectionIsBase(const World& w) {
-    return w.GameState != UnitScreen && w.SelectedIndex >= 1 && w.SelectedIndex <= BaseCount;
-}
-
-void SlidePanels(World& w) {
-    auto& t = w.PanelTable;
-    int32_t& base = t[BasePanel][PanelPos];
-    if (t[BasePanel][PanelOpen] == 1) {
-        if (base < 0) base += 150;
-    } else if (base > -800) {
-        base -= 150;
-    }
-    if (w.SelectedIndex <= RobotSlots) {
-        int32_t& orders = t[OrdersPanel][PanelPos];
-        if (t[OrdersPanel][PanelOpen] == 1) {
-            if (orders > 650) orders -= 40;
-        } else if (orders < 840) {
-            orders += 40;
-        }
-    }
-    int32_t& research = t[ResearchPanel][PanelPos];
-    if (t[ResearchPanel][PanelOpen] == 1) {
-        if (research < 0) research += 100;
-    } else if (research > -600) {
-        research -= 100;
-    }
-    int32_t& bar = t[HudBarPanel][PanelPos];
-    if (t[HudBarPanel][PanelOpen] == 1) {
-        if (bar > 650) bar -= 25;
-    } else if (bar < 800) {
-        bar += 25;
-    }
-    int32_t& info = t[UnitInfoPanel][PanelPos];
-    if (t[UnitInfoPanel][PanelOpen] == 1) {
-        if (info <= -10) info += 20;
-    } else if (info > -200) {
-        info -= 20;
-    }
-    for (int rec : {RadarPanel, StatisticsPanel}) {
-        int32_t& p = t[rec][PanelPos];
-        if (t[rec][PanelOpen] == 1) {
-            if (p > 0) p -= 100;
-        } else if (p < 800) {
-            p += 100;
-        }
-    }
 }
 
 bool CanFireTrack(int32_t weapon) { return weapon >= 1 && weapon <= 5; }
 
-void DrawUnitBars(World& w, int q) {
+void DrawUnitBars(const World& w, int q) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     const int32_t* u = w.ROBOTS[1][w.SelectedIndex];
@@ -104,19 +57,12 @@ int AntigravRule(const World& w, int o) {
     return o;
 }
 
-void DrawPartIcons(World& w, int b) {
+void DrawPartIcons(const World& w, int b) {
     Canvas& c = *w.canvas;
     const ImageList& foot = w.assets->lists[ListFoot];
     const ImageList& gun = w.assets->lists[ListGun];
     for (int ch = 1; ch <= 4; ++ch)
         c.DrawAlpha(foot, (ch - 1) * 168 + 127 + w.AnimD, {b + 90 * ch - 20, 65, 200, 200}, PartOpacity(w, ch));
-
-    // The opened base was lost: leave its screen (this frame's icons are still drawn).
-    if (SelectionIsBase(w) && w.BaseTable[w.SelectedIndex][BldOwner] >= 2) {
-        w.PanelTable[BasePanel][PanelOpen] = 0;
-        w.PanelTable[HudBarPanel][PanelOpen] = 1;
-        w.GameState = MapView;
-    }
 
     for (int wp = 1; wp <= 4; ++wp)
         c.DrawAlpha(gun, (wp - 1) * 160 + 120 + w.AnimD, {b + 100 * wp, 300, 100, 100},
@@ -139,7 +85,7 @@ constexpr int ResearchPicture[UpgradeRows + 1] = {0,  22, 11, 26, 28, 21, 19, 27
 
 }  // namespace
 
-void DrawResearchGrid(World& w) {
+void DrawResearchGrid(const World& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     const int r = w.PanelTable[ResearchPanel][PanelPos];
@@ -166,7 +112,7 @@ void DrawResearchGrid(World& w) {
     }
 }
 
-void DrawSideStatistics(World& w) {
+void DrawSideStatistics(const World& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     const ImageList& flags = w.assets->lists[ListFlags];
@@ -198,8 +144,12 @@ void DrawSideStatistics(World& w) {
         }
 }
 
-void DrawPanels(World& w) {
-    SlidePanels(w);
+bool BasePanelShown(const World& w) {
+    const int32_t base = w.PanelTable[BasePanel][PanelPos];
+    return base > -800 && !FarOff(base);
+}
+
+void DrawPanels(const World& w) {
     Canvas& c = *w.canvas;
     const auto& t = w.PanelTable;
 
@@ -226,14 +176,14 @@ void DrawPanels(World& w) {
     if (t[HudBarPanel][PanelPos] < 800) DrawRadar(w);
     const int32_t orders = t[OrdersPanel][PanelPos];
     if (orders < 800 && !FarOff(orders)) c.DrawPlain(Menu(w), 1, orders, 150);
-    const int32_t base = t[BasePanel][PanelPos];
-    if (base > -800 && !FarOff(base)) {
+    if (BasePanelShown(w)) {
+        const int32_t base = t[BasePanel][PanelPos];
         c.DrawPlain(Menu(w), 0, base, 0);
         DrawPartIcons(w, base);
     }
 }
 
-void DrawBuildScreen(World& w) {
+void DrawBuildScreen(const World& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     const int32_t b = w.PanelTable[BasePanel][PanelPos];
@@ -279,22 +229,9 @@ void DrawBuildScreen(World& w) {
     if (a[AsmBiochip] != 0) c.DrawPlain(gun, 818, b + 550, 170 + 15 * e);
 }
 
-void DrawTopBar(World& w) { w.canvas->DrawPlain(Menu(w), 3, 275, 0); }
+void DrawTopBar(const World& w) { w.canvas->DrawPlain(Menu(w), 3, 275, 0); }
 
-void DrawTitleBackdrop(World& w) {
-    if (w.GameState != GameMenu) {
-        switch (w.SlowTicks) {
-            case 26: w.ViewX = -2, w.ViewY = -2; break;
-            case 17: w.ViewX = 120, w.ViewY = 22; break;
-            case 7: w.ViewX = 0, w.ViewY = 0; break;
-            case 9: w.ViewX = 90, w.ViewY = 56; break;
-            default: break;
-        }
-        if (w.SlowTicks == 2 && w.GameState == IntroScreen) w.GameState = MainMenu;
-    }
-    if (w.FadeLevel > 10) w.FadeLevel = uint8_t(w.FadeLevel - 10);
-    if (w.GameState == IntroScreen) w.FadeLevel = 255;
-
+void DrawTitleBackdrop(const World& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     c.DrawAlpha(ico, 39, {0, 0, 800, 600}, 200);

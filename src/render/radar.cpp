@@ -14,7 +14,7 @@ constexpr int RadarCells = 118;
 
 bool IsRoad(int32_t terrain) { return terrain >= 24 && terrain <= 27; }
 
-void DrawCellDotsLiteral(World& w, int x, int y, int px, int py) {
+void DrawCellDotsLiteral(const World& w, int x, int y, int px, int py) {
     const ImageList& ico = w.assets->lists[ListIcons];
     Canvas& c = *w.canvas;
     if (w.MapLayers[Mask][x][y] > 0) c.DrawPlain(ico, DotBlocked, px, py);
@@ -67,7 +67,7 @@ DotColours ResolveDots(const ImageList& ico) {
 // Paints cells x0..x1 by y0..y1 at pixel (ox + x, oy + y); every pixel lies on the screen. One
 // pixel per cell, so the cells never overlap and their order does not matter. Free of branches
 // on the cell contents: on a busy map they are unpredictable.
-void PaintDots(World& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
+void PaintDots(const World& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
     // Side of a unit code from min(code - 1, 3000) / 500; 3000 and above (and codes below 1,
     // which wrap to large values) mean no unit.
     static constexpr uint8_t SideOf[SideCount + 1] = {1, 2, 3, 4, 5, 6, 0};
@@ -86,7 +86,7 @@ void PaintDots(World& w, const DotColours& t, int x0, int x1, int y0, int y1, in
     }
 }
 
-void RadarDotsLiteral(World& w, int p) {
+void RadarDotsLiteral(const World& w, int p) {
     for (int i = 1; i <= RadarCells; ++i)
         for (int j = 1; j <= RadarCells; ++j) {
             int64_t x = int64_t(w.ViewX) + i - 59, y = int64_t(w.ViewY) + j - 59;
@@ -95,7 +95,7 @@ void RadarDotsLiteral(World& w, int p) {
         }
 }
 
-void WorldMapDotsLiteral(World& w, int q) {
+void WorldMapDotsLiteral(const World& w, int q) {
     for (int x = 1; x <= MapSize; ++x)
         for (int y = 1; y <= MapSize; ++y) DrawCellDotsLiteral(w, x, y, q + 150 + x, 40 + y);
 }
@@ -105,20 +105,20 @@ bool FarOff(int32_t pos) { return pos < -1000000 || pos > 1000000; }
 
 }  // namespace
 
-void DrawRadarLiteral(World& w) {
+void DrawRadarLiteral(const World& w) {
     const int32_t p = w.PanelTable[HudBarPanel][PanelPos];
     if (FarOff(p)) return;
     w.canvas->DrawPlain(w.assets->lists[ListMenu], 5, p, 450);
     RadarDotsLiteral(w, p);
 }
 
-void DrawWorldMapLiteral(World& w) {
+void DrawWorldMapLiteral(const World& w) {
     const int32_t q = w.PanelTable[RadarPanel][PanelPos];
     if (FarOff(q)) return;
     WorldMapDotsLiteral(w, q);
 }
 
-void DrawRadar(World& w) {
+void DrawRadar(const World& w) {
     const int32_t p = w.PanelTable[HudBarPanel][PanelPos];
     if (FarOff(p)) return;
     w.canvas->DrawPlain(w.assets->lists[ListMenu], 5, p, 450);
@@ -135,7 +135,7 @@ void DrawRadar(World& w) {
     PaintDots(w, t, int(x0), int(x1), int(y0), int(y1), int(ox), int(oy));
 }
 
-void DrawWorldMap(World& w) {
+void DrawWorldMap(const World& w) {
     const int32_t q = w.PanelTable[RadarPanel][PanelPos];
     if (FarOff(q)) return;
     DotColours t = ResolveDots(w.assets->lists[ListIcons]);

@@ -1,7 +1,10 @@
 // Drawing passes. Each reads the world and the view variables and paints into w.canvas with the
-// lists of w.assets; none changes the world except where a rule says so (the pick, the panel
-// slides, the title backdrop's camera tour).
+// lists of w.assets; none changes the world. What a screen changes between its passes (panel
+// slides, the pick's result, the title tour) is done by the frame's steps.
 #pragma once
+
+#include <cstdint>
+#include <optional>
 
 #include "render/assets.h"
 #include "world/world.h"
@@ -15,14 +18,16 @@ struct ScreenPoint {
 // ---- Isometric view and terrain -----------------------------------------------------------------
 ScreenPoint CellToScreen(const World& w, int x, int y, int shake);
 ScreenPoint SubCellShift(int px, int py);
-void DrawTerrain(World& w);
-void PickHoverCell(World& w);
-void DrawCellCursor(World& w);
-void DrawPointer(World& w);
-void DrawHoverFeedback(World& w);
+void DrawTerrain(const World& w);
+// Paints the pick mask under the pointer, reads the pixel there and clears the canvas again;
+// the colour tells which neighbour of the pointer's block is hovered (none without a canvas).
+std::optional<uint16_t> PickHoverCell(const World& w);
+void DrawCellCursor(const World& w);
+void DrawPointer(const World& w);
+void DrawHoverFeedback(const World& w);
 
 // ---- Objects, robots, effects -------------------------------------------------------------------
-void DrawWorldObjects(World& w);
+void DrawWorldObjects(const World& w);
 void DrawCell(const World& w, int x, int y, int sx, int sy);
 void DrawRobot(const World& w, int sx, int sy, int code);
 void DrawBase(const World& w, int k, int sx, int sy);
@@ -32,19 +37,21 @@ void DrawShot(const World& w, int row, int sx, int sy);
 void DrawExplosion(const World& w, int row, int sx, int sy);
 
 // ---- Panels and title backdrop ------------------------------------------------------------------
-void DrawPanels(World& w);
-void DrawBuildScreen(World& w);
-void DrawTopBar(World& w);
-void DrawTitleBackdrop(World& w);
+void DrawPanels(const World& w);
+// The base panel is on the screen, so DrawPanels paints it and its part icons.
+bool BasePanelShown(const World& w);
+void DrawBuildScreen(const World& w);
+void DrawTopBar(const World& w);
+void DrawTitleBackdrop(const World& w);
 // Contents of the research and statistics panels, painted by DrawPanels.
-void DrawResearchGrid(World& w);
-void DrawSideStatistics(World& w);
+void DrawResearchGrid(const World& w);
+void DrawSideStatistics(const World& w);
 
 // ---- Radar --------------------------------------------------------------------------------------
-void DrawRadar(World& w);
-void DrawWorldMap(World& w);
+void DrawRadar(const World& w);
+void DrawWorldMap(const World& w);
 
 // ---- Developer overlays -------------------------------------------------------------------------
-void DrawDeveloperOverlay(World& w);
+void DrawDeveloperOverlay(const World& w);
 
 }  // namespace tv

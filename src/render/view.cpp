@@ -11,7 +11,7 @@ ScreenPoint CellToScreen(const World& w, int x, int y, int shake) { return CellP
 
 ScreenPoint SubCellShift(int px, int py) { return Shift(px, py); }
 
-void DrawTerrain(World& w) {
+void DrawTerrain(const World& w) {
     if (!CanPaint(w)) return;
     Canvas& c = *w.canvas;
     const ImageList& land = List(w, ListLand);
@@ -38,23 +38,14 @@ void DrawTerrain(World& w) {
     }
 }
 
-void PickHoverCell(World& w) {
-    if (!CanPaint(w)) return;
+std::optional<uint16_t> PickHoverCell(const World& w) {
+    if (!CanPaint(w)) return std::nullopt;
     Canvas& c = *w.canvas;
     const int u = w.MouseX / 100, v = w.MouseY / 58;
     c.DrawPlain(List(w, ListIcons), 38, Coord(100 * int64_t(u)), Coord(58 * int64_t(v)));
     const uint16_t colour = c.ReadPixel(w.MouseX, w.MouseY);
-    w.HoverCellDX = v + u - 3;
-    w.HoverCellDY = v - u + 4;
-    switch (colour) {
-        case 0xF800: w.CursorDX = -50; w.CursorDY = -29; w.HoverCellDX -= 1; break;
-        case 0x07E0: w.CursorDX = 50;  w.CursorDY = -29; w.HoverCellDY -= 1; break;
-        case 0x001F: w.CursorDX = -50; w.CursorDY = 29;  w.HoverCellDY += 1; break;
-        case 0x07FF: w.CursorDX = 50;  w.CursorDY = 29;  w.HoverCellDX += 1; break;
-        case 0x0000: w.CursorDX = 0;   w.CursorDY = 0;   break;
-        default: break;
-    }
     c.Fill(0);
+    return colour;
 }
 
 namespace {
@@ -67,18 +58,18 @@ ScreenPoint CursorBox(const World& w) {
 
 }  // namespace
 
-void DrawCellCursor(World& w) {
+void DrawCellCursor(const World& w) {
     if (!CanPaint(w)) return;
     const ScreenPoint b = CursorBox(w);
     w.canvas->DrawPlain(List(w, ListIcons), 0, b.x, b.y);
 }
 
-void DrawPointer(World& w) {
+void DrawPointer(const World& w) {
     if (!CanPaint(w)) return;
     w.canvas->DrawPlain(List(w, ListIcons), 1, w.MouseX, w.MouseY);
 }
 
-void DrawHoverFeedback(World& w) {
+void DrawHoverFeedback(const World& w) {
     if (!CanPaint(w)) return;
     Canvas& c = *w.canvas;
     const ImageList& icons = List(w, ListIcons);

@@ -217,6 +217,16 @@ void RobotThink(World& w, int side, int slot) {
     Arrival(w, side, u);
 }
 
+void FollowSelectedUnit(World& w) {
+    if (w.GameState != UnitScreen || w.SelectedIndex < 1 || w.SelectedIndex > SlotCount) return;
+    const int32_t* sel = w.ROBOTS[1][w.SelectedIndex];
+    const int64_t cx = int64_t(w.ViewX) + 6, cy = int64_t(w.ViewY) + 6;
+    if (sel[X] > cx) w.ViewX = Saturate(int64_t(w.ViewX) + 1);
+    else if (sel[X] < cx) w.ViewX = Saturate(int64_t(w.ViewX) - 1);
+    if (sel[Y] > cy) w.ViewY = Saturate(int64_t(w.ViewY) + 1);
+    else if (sel[Y] < cy) w.ViewY = Saturate(int64_t(w.ViewY) - 1);
+}
+
 void MoveStep(World& w, int h, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return;
     int32_t* u = w.ROBOTS[side][slot];
@@ -254,14 +264,7 @@ void MoveStep(World& w, int h, int side, int slot) {
             u[X] = Saturate(int64_t(u[X]) - 1);
             u[XX] = 0;
         }
-        if (w.GameState == UnitScreen && w.SelectedIndex >= 1 && w.SelectedIndex <= SlotCount) {
-            const int32_t* sel = w.ROBOTS[1][w.SelectedIndex];
-            const int64_t cx = int64_t(w.ViewX) + 6, cy = int64_t(w.ViewY) + 6;
-            if (sel[X] > cx) w.ViewX = Saturate(int64_t(w.ViewX) + 1);
-            else if (sel[X] < cx) w.ViewX = Saturate(int64_t(w.ViewX) - 1);
-            if (sel[Y] > cy) w.ViewY = Saturate(int64_t(w.ViewY) + 1);
-            else if (sel[Y] < cy) w.ViewY = Saturate(int64_t(w.ViewY) - 1);
-        }
+        FollowSelectedUnit(w);
         SetCell(w, Occupant, u[X], u[Y], UnitCode(side, slot));
         return;
     }

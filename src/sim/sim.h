@@ -38,6 +38,9 @@ void SimulationTick(World& w);
 // ---- Robot orders and AI -----------------------------------------------------------------------
 void RobotThink(World& w, int side, int slot);
 void MoveStep(World& w, int heading, int side, int slot);
+// On the unit screen the view moves a cell toward the selected unit. The move step calls it for
+// every unit (of any side) that moves on within its step.
+void FollowSelectedUnit(World& w);
 
 // ---- Path finding ------------------------------------------------------------------------------
 constexpr int SearchRadius = 20;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fixture.h"
+#include "ui/steps.h"
 #include "render/png.h"
 
 namespace tv {
@@ -180,7 +181,7 @@ TEST(RenderScene, BusyViewReadsRight) {
     // Hover over the robot at (5, 9): its box (150, 377) is the cyan corner of block u = 1, v = 6.
     w.MouseX = 197;
     w.MouseY = 58 * 6 + 55;
-    PickHoverCell(w);
+    StoreHoverCell(w, PickHoverCell(w));
     ASSERT_EQ(w.HoverCellDX, 5);
     ASSERT_EQ(w.HoverCellDY, 9);
     DrawTerrain(w);

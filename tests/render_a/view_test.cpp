@@ -4,6 +4,7 @@
 
 #include "render/draw_support.h"
 #include "fixture.h"
+#include "ui/steps.h"
 
 namespace tv {
 namespace {
@@ -275,7 +276,7 @@ TEST(PickHoverCell, FiveMaskColoursAndTheirCorrections) {
         w.CursorDX = 99;
         w.CursorDY = 99;
         s.canvas.Fill(0x1234);  // anything left in the buffer is erased by the pick
-        PickHoverCell(w);
+        StoreHoverCell(w, PickHoverCell(w));
         EXPECT_EQ(w.CursorDX, c.cursorX) << c.mx << "," << c.my;
         EXPECT_EQ(w.CursorDY, c.cursorY) << c.mx << "," << c.my;
         EXPECT_EQ(w.HoverCellDX, c.hoverX) << c.mx << "," << c.my;
@@ -292,7 +293,7 @@ TEST(PickHoverCell, UnknownColourKeepsTheCursorAndTakesTheCentreCell) {
     w.MouseY = 599;
     w.CursorDX = 50;
     w.CursorDY = -29;
-    PickHoverCell(w);
+    StoreHoverCell(w, PickHoverCell(w));
     EXPECT_EQ(w.CursorDX, 50);
     EXPECT_EQ(w.CursorDY, -29);
     EXPECT_EQ(w.HoverCellDX, 14);  // u = 7, v = 10
@@ -305,7 +306,7 @@ TEST(PickHoverCell, MouseAtTheOrigin) {
     World& w = s.W();
     w.MouseX = w.MouseY = 0;
     w.CursorDX = w.CursorDY = 7;
-    PickHoverCell(w);
+    StoreHoverCell(w, PickHoverCell(w));
     // (0, 0) is the mask's red corner: the centre values -3, 4 corrected to -4, 4
     EXPECT_EQ(w.HoverCellDX, -4);
     EXPECT_EQ(w.HoverCellDY, 4);
@@ -324,7 +325,7 @@ TEST(PickHoverCell, HoveredCellsDiamondHoldsThePointer) {
         for (int mx = 0; mx < ScreenW; mx += 13) {
             w.MouseX = mx;
             w.MouseY = my;
-            PickHoverCell(w);
+            StoreHoverCell(w, PickHoverCell(w));
             const ScreenPoint p = CellToScreen(w, w.ViewX + w.HoverCellDX, w.ViewY + w.HoverCellDY, 0);
             const int bx = 100 * (mx / 100) + w.CursorDX, by = 58 * (my / 58) + w.CursorDY;
             ASSERT_EQ(p.x, bx) << mx << "," << my;

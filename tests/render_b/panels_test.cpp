@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "render/render.h"
+#include "ui/steps.h"
 
 namespace tv::testing {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(PanelsTest, EveryPanelSlidesToItsStopAndStays) {
         w.PanelTable[c.record][PanelOpen] = c.flag;
         w.PanelTable[c.record][PanelPos] = c.start;
         for (size_t f = 0; f < c.positions.size(); ++f) {
-            DrawPanels(w);
+            SlidePanels(w);
             ASSERT_EQ(w.PanelTable[c.record][PanelPos], c.positions[f])
                 << "record " << c.record << " flag " << c.flag << " frame " << f + 1;
         }
@@ -60,10 +61,10 @@ TEST_F(PanelsTest, OrdersPanelHoldsStillWhileATowerIsSelected) {
         w.PanelTable[OrdersPanel][PanelOpen] = flag;
         w.PanelTable[OrdersPanel][PanelPos] = 720;
         w.SelectedIndex = 401;
-        DrawPanels(w);
+        SlidePanels(w);
         EXPECT_EQ(w.PanelTable[OrdersPanel][PanelPos], 720);
         w.SelectedIndex = 400;
-        DrawPanels(w);
+        SlidePanels(w);
         EXPECT_EQ(w.PanelTable[OrdersPanel][PanelPos], flag ? 680 : 760);
     }
 }
@@ -107,6 +108,7 @@ TEST_F(PanelsTest, PanelPicturesSitWhereTheTableSays) {
     w.PanelTable[OrdersPanel][PanelOpen] = 1;
     w.PanelTable[UnitInfoPanel][PanelPos] = -100;
     w.PanelTable[UnitInfoPanel][PanelOpen] = 1;
+    SlidePanels(w);
     DrawPanels(w);  // orders to 640, unit panel to -80
     const uint16_t orders = CodeColour(ListMenu, 1), info = CodeColour(ListMenu, 6);
     EXPECT_EQ(At(640, 150), orders);
@@ -166,11 +168,13 @@ TEST_F(UnitBarsTest, BarsFollowThePanelAndNeedASelectedUnit) {
     int32_t* u = w.ROBOTS[1][7];
     u[Life] = 20;
     w.PanelTable[UnitInfoPanel][PanelPos] = -100;
+    SlidePanels(w);
     DrawPanels(w);  // slides to -80
     EXPECT_EQ(At(645, 42 - 80), 0);  // off the top
     w.PanelTable[UnitInfoPanel][PanelPos] = 80;
     w.PanelTable[UnitInfoPanel][PanelOpen] = 0;
     canvas.Fill(0);
+    SlidePanels(w);
     DrawPanels(w);  // closing: 60
     EXPECT_EQ(At(645, 102), Icon(2));
     // No unit selected, or the selection is a base of another screen: the picture alone.
@@ -304,6 +308,7 @@ TEST_F(PartIconsTest, PicturesFollowTheAnimationAndThePanel) {
     w.AssemblySlots[AsmElectronics] = 1;
     w.AnimD = 5;
     w.PanelTable[BasePanel][PanelPos] = -150;  // slides to 0 in this frame
+    SlidePanels(w);
     DrawPanels(w);
     for (int c = 1; c <= 4; ++c) {
         EXPECT_EQ(At(90 * c - 20, 65), CodeColour(ListFoot, (c - 1) * 168 + 127 + 5)) << c;
@@ -318,6 +323,7 @@ TEST_F(PartIconsTest, PicturesFollowTheAnimationAndThePanel) {
     w.PanelTable[BasePanel][PanelOpen] = 0;
     w.PanelTable[BasePanel][PanelPos] = -150;
     canvas.Fill(0);
+    SlidePanels(w);
     DrawPanels(w);
     EXPECT_EQ(At(100 * 4 - 300, 300), CodeColour(ListGun, 3 * 160 + 125));
     EXPECT_EQ(At(100 * 4 - 300 - 1, 300), CodeColour(ListGun, 2 * 160 + 125));
@@ -326,6 +332,7 @@ TEST_F(PartIconsTest, PicturesFollowTheAnimationAndThePanel) {
 TEST_F(PartIconsTest, LostBaseClosesTheBaseScreenAfterTheChassisIcons) {
     w.BaseTable[1][BldOwner] = 2;
     DrawPanels(w);
+    LeaveLostBaseScreen(w);
     EXPECT_EQ(w.GameState, MapView);
     EXPECT_EQ(w.PanelTable[BasePanel][PanelOpen], 0);
     EXPECT_EQ(w.PanelTable[HudBarPanel][PanelOpen], 1);
@@ -336,7 +343,7 @@ TEST_F(PartIconsTest, LostBaseClosesTheBaseScreenAfterTheChassisIcons) {
     for (int owner : {0, 1}) {
         PartIconsScene fresh;
         fresh.w.BaseTable[1][BldOwner] = owner;
-        DrawPanels(fresh.w);
+        LeaveLostBaseScreen(fresh.w);
         EXPECT_EQ(fresh.w.GameState, BaseScreen);
         EXPECT_EQ(fresh.w.PanelTable[BasePanel][PanelOpen], 1);
     }
@@ -346,13 +353,14 @@ TEST_F(PartIconsTest, LostBaseClosesTheBaseScreenAfterTheChassisIcons) {
     unit.w.SelectedIndex = 1;
     unit.w.BaseTable[1][BldOwner] = 3;
     unit.w.PanelTable[BasePanel][PanelOpen] = 0;
-    DrawPanels(unit.w);
+    SlidePanels(unit.w);
+    LeaveLostBaseScreen(unit.w);
     EXPECT_EQ(unit.w.GameState, UnitScreen);
     EXPECT_EQ(unit.w.PanelTable[HudBarPanel][PanelOpen], 0);
     // A selection past the base table reads nothing.
     PartIconsScene far;
     far.w.SelectedIndex = 21;
-    DrawPanels(far.w);
+    LeaveLostBaseScreen(far.w);
     EXPECT_EQ(far.w.GameState, BaseScreen);
 }
 
@@ -471,6 +479,7 @@ TEST_F(ResearchTest, GridMovesWithThePanel) {
     w.UpgradeTable[20][UpgAvail] = 1;  // column 5, line 4: box (555, 355)
     w.PanelTable[ResearchPanel][PanelOpen] = 0;
     w.PanelTable[ResearchPanel][PanelPos] = 0;
+    SlidePanels(w);
     DrawPanels(w);  // -100
     EXPECT_EQ(At(555 + 45, 355 - 100 + 45), Icon(37));
     EXPECT_EQ(At(555 + 45, 455 - 100 + 45), 0x001F);

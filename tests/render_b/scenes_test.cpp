@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "render/render.h"
+#include "ui/steps.h"
 
 namespace tv::testing {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(SceneTest, UnitScreenWithRadar) {
     for (int r : {OrdersPanel, UnitInfoPanel, HudBarPanel}) w.PanelTable[r][PanelOpen] = 1;
     for (int f = 0; f < 12; ++f) {
         canvas.Fill(Rgb565(40, 60, 40));
+        SlidePanels(w);
         DrawPanels(w);
         DrawTopBar(w);
     }
@@ -102,6 +104,7 @@ TEST_F(SceneTest, BaseScreen) {
     w.UpgradeFlags[1][5] = 1;
     for (int f = 0; f < 7; ++f) {
         canvas.Fill(0);
+        SlidePanels(w);
         DrawPanels(w);
         DrawBuildScreen(w);
         DrawTopBar(w);
@@ -120,6 +123,7 @@ TEST_F(SceneTest, ResearchScreen) {
     w.AnimA = 9;
     for (int f = 0; f < 7; ++f) {
         canvas.Fill(0);
+        SlidePanels(w);
         DrawPanels(w);
     }
     WritePicture("render_b_research_screen.png");
@@ -138,6 +142,7 @@ TEST_F(SceneTest, StatisticsAndRadarScreens) {
     w.PanelTable[StatisticsPanel][PanelOpen] = 1;
     for (int f = 0; f < 9; ++f) {
         canvas.Fill(0);
+        SlidePanels(w);
         DrawPanels(w);
     }
     WritePicture("render_b_statistics_screen.png");
@@ -148,6 +153,7 @@ TEST_F(SceneTest, StatisticsAndRadarScreens) {
     w.PanelTable[RadarPanel][PanelOpen] = 1;
     for (int f = 0; f < 9; ++f) {
         canvas.Fill(0);
+        SlidePanels(w);
         DrawPanels(w);
     }
     WritePicture("render_b_radar_screen.png");
@@ -166,6 +172,7 @@ TEST_F(SceneTest, TitleBackdropAndOverlay) {
     w.FadeLevel = 125;
     w.MouseX = 380, w.MouseY = 330, w.AnimA = 14;
     canvas.Fill(Rgb565(60, 120, 60));
+    FadeTitle(w);
     DrawTitleBackdrop(w);
     WritePicture("render_b_title_backdrop.png");
     EXPECT_EQ(w.FadeLevel, 115);

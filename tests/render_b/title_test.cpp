@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "render/render.h"
+#include "ui/steps.h"
 
 namespace tv::testing {
 namespace {
@@ -42,7 +43,8 @@ TEST_F(TitleTest, CameraTourAndTheEndOfTheTitleScreen) {
         w.GameState = uint8_t(c.state);
         w.SlowTicks = uint8_t(c.slow);
         w.ViewX = 89, w.ViewY = 59;
-        DrawTitleBackdrop(w);
+        AdvanceTitleTour(w);
+        EndIntro(w);
         EXPECT_EQ(w.ViewX, c.viewX) << "state " << c.state << " slow " << c.slow;
         EXPECT_EQ(w.ViewY, c.viewY) << "state " << c.state << " slow " << c.slow;
         EXPECT_EQ(w.GameState, c.stateAfter) << "state " << c.state << " slow " << c.slow;
@@ -55,6 +57,8 @@ TEST_F(TitleTest, SplashThenFadeToTheMenu) {
     w.SlowTicks = 1;
     for (int f = 0; f < 3; ++f) {
         canvas.Fill(0);
+        EndIntro(w);
+        FadeTitle(w);
         DrawTitleBackdrop(w);
         EXPECT_EQ(w.FadeLevel, 255);
         EXPECT_EQ(At(0, 0), 0xFFFF);
@@ -64,6 +68,8 @@ TEST_F(TitleTest, SplashThenFadeToTheMenu) {
     std::vector<int> drawn;
     for (int f = 0; f < 30; ++f) {
         canvas.Fill(0);
+        EndIntro(w);
+        FadeTitle(w);
         DrawTitleBackdrop(w);
         EXPECT_EQ(w.GameState, MainMenu);
         drawn.push_back(Red(400, 100));

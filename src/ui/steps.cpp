@@ -1,0 +1,99 @@
+#include "ui/steps.h"
+
+#include "render/render.h"
+
+namespace tv {
+
+void SlidePanels(World& w) {
+    auto& t = w.PanelTable;
+    int32_t& base = t[BasePanel][PanelPos];
+    if (t[BasePanel][PanelOpen] == 1) {
+        if (base < 0) base += 150;
+    } else if (base > -800) {
+        base -= 150;
+    }
+    if (w.SelectedIndex <= RobotSlots) {
+        int32_t& orders = t[OrdersPanel][PanelPos];
+        if (t[OrdersPanel][PanelOpen] == 1) {
+            if (orders > 650) orders -= 40;
+        } else if (orders < 840) {
+            orders += 40;
+        }
+    }
+    int32_t& research = t[ResearchPanel][PanelPos];
+    if (t[ResearchPanel][PanelOpen] == 1) {
+        if (research < 0) research += 100;
+    } else if (research > -600) {
+        research -= 100;
+    }
+    int32_t& bar = t[HudBarPanel][PanelPos];
+    if (t[HudBarPanel][PanelOpen] == 1) {
+        if (bar > 650) bar -= 25;
+    } else if (bar < 800) {
+        bar += 25;
+    }
+    int32_t& info = t[UnitInfoPanel][PanelPos];
+    if (t[UnitInfoPanel][PanelOpen] == 1) {
+        if (info <= -10) info += 20;
+    } else if (info > -200) {
+        info -= 20;
+    }
+    for (int rec : {RadarPanel, StatisticsPanel}) {
+        int32_t& p = t[rec][PanelPos];
+        if (t[rec][PanelOpen] == 1) {
+            if (p > 0) p -= 100;
+        } else if (p < 800) {
+            p += 100;
+        }
+    }
+}
+
+void LeaveLostBaseScreen(World& w) {
+    // Outside the unit screen the selection names a base.
+    const int k = w.SelectedIndex;
+    if (w.GameState == UnitScreen || k < 1 || k > BaseCount) return;
+    if (!BasePanelShown(w) || w.BaseTable[k][BldOwner] < 2) return;
+    w.PanelTable[BasePanel][PanelOpen] = 0;
+    w.PanelTable[HudBarPanel][PanelOpen] = 1;
+    w.GameState = MapView;
+}
+
+void StoreHoverCell(World& w, std::optional<uint16_t> maskColour) {
+    if (!maskColour) return;
+    const int u = w.MouseX / 100, v = w.MouseY / 58;
+    w.HoverCellDX = v + u - 3;
+    w.HoverCellDY = v - u + 4;
+    // The mask's corners name the four neighbours of the block's centre cell; any colour but
+    // these leaves the cursor where it was.
+    switch (*maskColour) {
+        case 0xF800: w.CursorDX = -50; w.CursorDY = -29; w.HoverCellDX -= 1; break;
+        case 0x07E0: w.CursorDX = 50;  w.CursorDY = -29; w.HoverCellDY -= 1; break;
+        case 0x001F: w.CursorDX = -50; w.CursorDY = 29;  w.HoverCellDY += 1; break;
+        case 0x07FF: w.CursorDX = 50;  w.CursorDY = 29;  w.HoverCellDX += 1; break;
+        case 0x0000: w.CursorDX = 0;   w.CursorDY = 0;   break;
+        default: break;
+    }
+}
+
+void AdvanceTitleTour(World& w) {
+    // Behind the game menu the view is the game's own.
+    if (w.GameState == GameMenu) return;
+    switch (w.SlowTicks) {
+        case 26: w.ViewX = -2, w.ViewY = -2; break;
+        case 17: w.ViewX = 120, w.ViewY = 22; break;
+        case 7: w.ViewX = 0, w.ViewY = 0; break;
+        case 9: w.ViewX = 90, w.ViewY = 56; break;
+        default: break;
+    }
+}
+
+void EndIntro(World& w) {
+    if (w.SlowTicks == 2 && w.GameState == IntroScreen) w.GameState = MainMenu;
+}
+
+void FadeTitle(World& w) {
+    if (w.FadeLevel > 10) w.FadeLevel = uint8_t(w.FadeLevel - 10);
+    if (w.GameState == IntroScreen) w.FadeLevel = 255;
+}
+
+}  // namespace tv
