@@ -159,8 +159,10 @@ void WeeklyIncome(World& w) {
         if (!IsSide(o)) continue;
         Add(w.SideStock[o][Credits], 75);
         const int32_t kind = f[FactProduct];
-        if (kind >= 1 && kind <= PartKinds)
-            Add(w.SideStock[o][StockOf(kind)], WeeklyParts[kind] + 2 * w.UpgradeFlags[o][ResearchFactoryOutput]);
+        if (kind >= 1 && kind <= PartKinds) {
+            const int32_t extra = 2 * w.UpgradeFlags[o][ResearchFactoryOutput];
+            Add(w.SideStock[o][StockOf(kind)], WeeklyParts[kind] + extra);
+        }
     }
     for (int k = 1; k <= BaseCount; ++k) {
         const int32_t o = w.BaseTable[k][BldOwner];

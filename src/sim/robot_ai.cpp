@@ -111,6 +111,16 @@ void Arrival(World& w, int side, int32_t* u) {
     }
 }
 
+// One tick of capture progress on a building record: past `limit` it changes hands.
+void CaptureStep(int32_t* building, int progressField, int32_t limit, int side) {
+    int32_t& progress = building[progressField];
+    progress = Saturate(int64_t(progress) + 1);
+    if (progress > limit) {
+        progress = 0;
+        building[BldOwner] = side;
+    }
+}
+
 // Capture of the building next to the robot. Returns the goal heading (1 while capturing).
 int Capture(World& w, int side, int slot, int goal) {
     int32_t* u = w.ROBOTS[side][slot];
@@ -122,12 +132,7 @@ int Capture(World& w, int side, int slot, int goal) {
             if (k <= FactoryCount && IsEnemyOwner(w.FactoryTable[k][BldOwner], side)) {
                 goal = 1;
                 if (order == OrderBombFactory) DemolitionBlast(w, u[X], u[Y]);
-                int32_t* f = w.FactoryTable[k];
-                f[FactCapture] = Saturate(int64_t(f[FactCapture]) + 1);
-                if (f[FactCapture] > 200) {
-                    f[FactCapture] = 0;
-                    f[BldOwner] = side;
-                }
+                CaptureStep(w.FactoryTable[k], FactCapture, 200, side);
             }
         }
     }
@@ -138,12 +143,7 @@ int Capture(World& w, int side, int slot, int goal) {
             if (k >= 1 && k <= BaseCount && IsEnemyOwner(w.BaseTable[k][BldOwner], side)) {
                 goal = 1;
                 if (order == OrderBombBase) DemolitionBlast(w, u[X], u[Y]);
-                int32_t* b = w.BaseTable[k];
-                b[BaseCapture] = Saturate(int64_t(b[BaseCapture]) + 1);
-                if (b[BaseCapture] > 250) {
-                    b[BaseCapture] = 0;
-                    b[BldOwner] = side;
-                }
+                CaptureStep(w.BaseTable[k], BaseCapture, 250, side);
             }
         }
     }

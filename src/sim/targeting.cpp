@@ -14,7 +14,8 @@ namespace tv {
 
 int FireRange(const World& w, int side, int slot) {
     const uint8_t* f = w.UpgradeFlags[side];
-    if (slot <= RobotSlots) return 4 + 2 * f[ResearchSatelliteAim] + 2 * f[ResearchBallistics] + f[ResearchSniper];
+    if (slot <= RobotSlots)
+        return 4 + 2 * f[ResearchSatelliteAim] + 2 * f[ResearchBallistics] + f[ResearchSniper];
     return 6 + 3 * f[ResearchTowerRange];
 }
 

@@ -71,7 +71,8 @@ void ReleaseRobot(World& w, int base) {
 
     // A released robot keeps the home its slot had; its first target lies five cells past the gate.
     const int32_t homeX = w.ROBOTS[1][n][HomeX], homeY = w.ROBOTS[1][n][HomeY];
-    const RobotDesign d{a[AsmChassis], {a[AsmGun1], a[AsmGun2], a[AsmGun3]}, a[AsmElectronics], a[AsmBiochip]};
+    const RobotDesign d{a[AsmChassis], {a[AsmGun1], a[AsmGun2], a[AsmGun3]}, a[AsmElectronics],
+                        a[AsmBiochip]};
     int32_t* u = PlaceNewRobot(w, 1, n, d, bx - 1, by);
     u[TargetY] = by + 5;
     u[HomeX] = homeX;
