@@ -1,0 +1,116 @@
+#include "platform/user_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <fstream>
+#include <string>
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tv_user_files_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        SaveEnv("XDG_DATA_HOME");
+        SaveEnv("XDG_CONFIG_HOME");
+        SaveEnv("HOME");
+    }
+    void TearDown() override {
+        for (auto& [name, value] : env_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        fs::remove_all(dir_);
+    }
+    void SaveEnv(const std::string& name) {
+        const char* v = std::getenv(name.c_str());
+        env_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    static std::string Contents(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env_;
+};
+
+TEST_F(UserFilesTest, FoldersFollowXdgWithTheHomeFallback) {
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/x", 1);
+    ::setenv("XDG_CONFIG_HOME", "/conf/y", 1);
+    EXPECT_EQ(UserDataDir(), fs::path("/data/x/tarvoss"));
+    EXPECT_EQ(UserConfigDir(), fs::path("/conf/y/tarvoss"));
+    // Relative values are not valid base directories.
+    ::setenv("XDG_DATA_HOME", "relative", 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserDataDir(), fs::path("/home/player/.local/share/tarvoss"));
+    EXPECT_EQ(UserConfigDir(), fs::path("/home/player/.config/tarvoss"));
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    EXPECT_TRUE(UserDataDir().empty());
+}
+
+TEST_F(UserFilesTest, AtomicWriteReplacesOnlyAtTheRename) {
+    const fs::path target = dir_ / "sub" / "slot1.sav";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(target, "old", 3, error)) << error;
+    EXPECT_EQ(Contents(target), "old");
+
+    // Interrupted before the rename: the old file is intact.
+    const fs::path temp = WriteTempFile(target, "newer", 5, error);
+    ASSERT_FALSE(temp.empty()) << error;
+    EXPECT_EQ(Contents(target), "old");
+    ASSERT_TRUE(CommitTempFile(temp, target, error)) << error;
+    EXPECT_EQ(Contents(target), "newer");
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(UserFilesTest, WriteIntoAFolderItCannotCreateFailsWithAReason) {
+    std::ofstream(dir_ / "file") << "x";
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(dir_ / "file" / "slot.sav", "a", 1, error));
+    EXPECT_NE(error.find("file"), std::string::npos) << error;
+}
+
+TEST_F(UserFilesTest, ReadRefusesWhatIsNotASmallRegularFile) {
+    std::ofstream(dir_ / "ok", std::ios::binary) << "hello";
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_directories(dir_ / "folder");
+    struct Case {
+        const char* name;
+        size_t limit;
+        bool ok;
+        const char* why;
+    } cases[] = {
+        {"ok", 5, true, ""},
+        {"ok", 4, false, "too large"},
+        {"missing", 100, false, "cannot open"},
+        {"pipe", 100, false, "not a regular file"},
+        {"folder", 100, false, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out{1, 2, 3};
+        std::string error;
+        EXPECT_EQ(ReadUserFile(dir_ / c.name, c.limit, out, error), c.ok) << c.name;
+        if (c.ok) EXPECT_EQ(std::string(out.begin(), out.end()), "hello");
+        else {
+            EXPECT_TRUE(out.empty()) << c.name;
+            EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tv
