@@ -94,7 +94,7 @@ void PollKeys(World& w) {
     if (in->Held(Key1)) w.DebugUnitDump = 1 - w.DebugUnitDump;
     if (in->Held(Key2)) w.DebugMask = 1 - w.DebugMask;
     if (in->Held(Key3)) w.DebugPaths = 1 - w.DebugPaths;
-    if (in->Held(KeyEsc) && w.GameState < 5) {
+    if (in->Held(KeyEsc) && IsPlayScreen(w.GameState)) {
         w.Difficulty = w.GameState;
         w.GameState = GameMenu;
         w.StartUpgrades = GameMenu;
@@ -135,7 +135,7 @@ void FrameDispatch(World& w) {
         PlayScreenPasses(w);
     }
     if (w.GameState == ResearchScreen) PlayScreenPasses(w);
-    if (w.GameState == MainMenu || (w.GameState >= GameTypeMenu && w.GameState <= GameMenu)) {
+    if (IsMenuScreen(w.GameState)) {
         DrawTerrain(w);
         DrawWorldObjects(w);
         AdvanceTitleTour(w);

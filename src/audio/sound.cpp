@@ -37,7 +37,7 @@ void NextTrack(World& w) {
 }
 
 void PlayEffect(World& w, int number) {
-    if (w.GameState >= 5 || w.EffectsOn == 0) return;
+    if (!IsPlayScreen(w.GameState) || w.EffectsOn == 0) return;
     if (!w.platform || !w.platform->waves) return;
     WaveDevice& d = *w.platform->waves;
     // A number past the loaded list names no sound: nothing to play.

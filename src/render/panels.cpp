@@ -44,15 +44,13 @@ void DrawUnitBars(const World& w, int q) {
     }
 }
 
-int PartOpacity(const World& w, int kind) {
-    return w.SideStock[1][Credits] >= w.PartPrice[1][kind] && w.SideStock[1][StockOf(kind)] > 0 ? 255 : 50;
-}
+int PartOpacity(const World& w, int kind) { return PartAffordable(w, kind) ? 255 : 50; }
 
-// An antigrav chassis carries a second weapon only with research row 7 and a third with row 8.
+// An antigrav chassis carries a second and a third weapon only with their research.
 int AntigravRule(const World& w, int o) {
     if (w.AssemblySlots[AsmChassis] == PartAntigrav) {
-        if (w.AssemblySlots[AsmGun1] != 0 && w.UpgradeFlags[1][7] == 0) o = 50;
-        if (w.AssemblySlots[AsmGun2] != 0 && w.UpgradeFlags[1][8] == 0) o = 50;
+        if (w.AssemblySlots[AsmGun1] != 0 && w.UpgradeFlags[1][ResearchAntigravGun2] == 0) o = 50;
+        if (w.AssemblySlots[AsmGun2] != 0 && w.UpgradeFlags[1][ResearchAntigravGun3] == 0) o = 50;
     }
     return o;
 }
@@ -196,16 +194,16 @@ void DrawBuildScreen(const World& w) {
         {270, 4, 120, 10, 2},
         {270, 4, 210, 5, 2},
         {270, 4, 300, 20, 2},
-        {270, 4, 390, 10 + 25 * u[5] + 25 * u[6], 2},
+        {270, 4, 390, 10 + 25 * u[ResearchAntigravSpeed] + 25 * u[ResearchHyperdrive], 2},
         {370, 2, 120, 1, 2},
         {370, 2, 220, 18, 2},
         {370, 2, 320, 6, 2},
         {370, 2, 420, 10, 2},
-        {385, 3, 120, (40 - 30 * u[17]) / 5, 2},
+        {385, 3, 120, (40 - 30 * u[ResearchGunCooling]) / 5, 2},
         {385, 3, 220, 20, 2},
         {385, 3, 320, 4, 2},
         {385, 3, 420, 10, 2},
-        {470, 2, 120, 60 + 100 * u[18], 1},
+        {470, 2, 120, 60 + 100 * u[ResearchWarhead], 1},
         {485, 3, 120, 40, 2},
     };
     for (const Bar& bar : bars) {

@@ -18,11 +18,11 @@ struct WeaponRule {
 WeaponRule Weapon(const World& w, int side, int code) {
     const uint8_t* f = w.UpgradeFlags[side];
     switch (code) {
-        case 1: return {f[17] != 0 ? 10 : 40, 3, FxMachineGun};
+        case 1: return {f[ResearchGunCooling] != 0 ? 10 : 40, 3, FxMachineGun};
         case 2: return {100, 18, FxCannon};
         case 3: return {20, 6, FxLaser};
         case 4: return {50, 10, FxNuke};
-        default: return {f[18] != 0 ? 250 : 150, f[18] != 0 ? 160 : 60, FxRockets};
+        default: return {f[ResearchWarhead] != 0 ? 250 : 150, f[ResearchWarhead] != 0 ? 160 : 60, FxRockets};
     }
 }
 

@@ -28,16 +28,49 @@ void Refund(World& w, int side, int kind) {
     Add(w.SideStock[side][Credits], w.PartPrice[side][kind]);
 }
 
+int32_t Owned(const World& w, int side, int row) { return w.UpgradeFlags[side][row] != 0 ? 1 : 0; }
+
+}  // namespace
+
 int32_t ChassisSpeed(const World& w, int side, int chassis) {
     switch (chassis) {
         case PartMetalLegs: return 10;
         case PartAndroidLegs: return 5;
         case PartTracks: return 20;
-        default: return 10 + 15 * w.UpgradeFlags[side][5] + 25 * w.UpgradeFlags[side][6];
+        case PartAntigrav:
+            return 10 + 15 * Owned(w, side, ResearchAntigravSpeed) + 25 * Owned(w, side, ResearchHyperdrive);
+        default: return 10;
     }
 }
 
-}  // namespace
+int32_t AntigravRefitSpeed(const World& w, int side) {
+    return 5 + 5 * Owned(w, side, ResearchAntigravSpeed) + 15 * Owned(w, side, ResearchHyperdrive);
+}
+
+int32_t* PlaceNewRobot(World& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y) {
+    SetCell(w, Occupant, x, y, UnitCode(side, slot));
+    int32_t* u = w.ROBOTS[side][slot];
+    for (int f = 1; f <= UnitFields; ++f) u[f] = 0;
+    u[Life] = 100;
+    u[X] = x;
+    u[Y] = y;
+    u[R] = 1;
+    u[Foot] = design.chassis;
+    u[Gun1] = design.guns[0];
+    u[Gun2] = design.guns[1];
+    u[Gun3] = design.guns[2];
+    u[Equip1] = design.electronics;
+    u[Equip2] = design.biochip;
+    u[TurretR] = 1;
+    u[Order] = OrderHold;
+    u[TargetX] = x;
+    u[TargetY] = y;
+    u[Speed] = ChassisSpeed(w, side, design.chassis);
+    u[MaxLife] = 100;
+    u[HomeX] = x;
+    u[HomeY] = y;
+    return u;
+}
 
 void UpdateBuildings(World& w) {
     for (int k = 1; k <= BaseCount; ++k) {
@@ -85,7 +118,8 @@ void ProduceRobot(World& w, int base) {
     }
     if (chassis == 0) return;
 
-    int32_t guns[3] = {0, 0, 0};
+    RobotDesign d{chassis, {0, 0, 0}, 0, 0};
+    int32_t* guns = d.guns;
     for (int kind : {PartRockets, PartNuke, PartLaser, PartCannon, PartMachineGun}) {
         if (Buy(w, s, kind)) {
             guns[0] = kind - 4;
@@ -102,34 +136,12 @@ void ProduceRobot(World& w, int base) {
         guns[mount] = 6 - r;
     }
 
-    int32_t equip1 = 0, equip2 = 0;
     if (Buy(w, s, PartElectronics)) {
-        equip1 = 1;
-        if (Buy(w, s, PartBiochip)) equip2 = 1;
+        d.electronics = 1;
+        if (Buy(w, s, PartBiochip)) d.biochip = 1;
     }
 
-    const int32_t x = int32_t(ex), y = int32_t(ey);
-    SetCell(w, Occupant, x, y, UnitCode(s, n));
-    int32_t* u = w.ROBOTS[s][n];
-    for (int f = 1; f <= UnitFields; ++f) u[f] = 0;
-    u[Life] = 100;
-    u[X] = x;
-    u[Y] = y;
-    u[R] = 1;
-    u[Foot] = chassis;
-    u[Gun1] = guns[0];
-    u[Gun2] = guns[1];
-    u[Gun3] = guns[2];
-    u[Equip1] = equip1;
-    u[Equip2] = equip2;
-    u[TurretR] = 1;
-    u[TargetX] = x;
-    u[TargetY] = y;
-    u[Speed] = ChassisSpeed(w, s, chassis);
-    u[MaxLife] = 100;
-    u[HomeX] = x;
-    u[HomeY] = y;
-
+    int32_t* u = PlaceNewRobot(w, s, n, d, int32_t(ex), int32_t(ey));
     int32_t order = OrderCaptureBases;
     if (n <= 200) order = RandomBelow(w, 2) + 2;
     if (n <= 100) order = OrderCaptureFactories;
@@ -139,7 +151,7 @@ void ProduceRobot(World& w, int base) {
 }
 
 void WeeklyIncome(World& w) {
-    for (int side = 2; side <= SideCount; ++side) w.UpgradeFlags[side][RandomBelow(w, 20) + 1] = 1;
+    for (int side = 2; side <= SideCount; ++side) w.UpgradeFlags[side][RandomBelow(w, UpgradeRows) + 1] = 1;
 
     for (int k = 1; k <= FactoryCount; ++k) {
         const int32_t* f = w.FactoryTable[k];
@@ -147,13 +159,15 @@ void WeeklyIncome(World& w) {
         if (!IsSide(o)) continue;
         Add(w.SideStock[o][Credits], 75);
         const int32_t kind = f[FactProduct];
-        if (kind >= 1 && kind <= PartKinds)
-            Add(w.SideStock[o][StockOf(kind)], WeeklyParts[kind] + 2 * w.UpgradeFlags[o][19]);
+        if (kind >= 1 && kind <= PartKinds) {
+            const int32_t extra = 2 * w.UpgradeFlags[o][ResearchFactoryOutput];
+            Add(w.SideStock[o][StockOf(kind)], WeeklyParts[kind] + extra);
+        }
     }
     for (int k = 1; k <= BaseCount; ++k) {
         const int32_t o = w.BaseTable[k][BldOwner];
         if (!IsSide(o)) continue;
-        Add(w.SideStock[o][Credits], 2500 * (1 + int64_t(w.UpgradeFlags[o][20])));
+        Add(w.SideStock[o][Credits], 2500 * (1 + int64_t(w.UpgradeFlags[o][ResearchBaseCredits])));
         Add(w.SideStock[o][StockOf(PartAndroidLegs)], 2);
         Add(w.SideStock[o][StockOf(PartMachineGun)], 2);
     }

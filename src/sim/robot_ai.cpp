@@ -28,20 +28,26 @@ void RandomMapTarget(World& w, int32_t* u) {
     u[TargetY] = Saturate(int64_t(RandomBelow(w, Saturate(int64_t(w.MapMaxY) - 4))) + 2);
 }
 
-// Nearest enemy factory (orders 4, 6) or base (5, 7): its capture cell becomes the target.
-// Returns false, having drawn a random target, when there is none.
-bool RefreshFactoryTarget(World& w, int side, int32_t* u) {
+// The building of the table (rows 1 .. count) of another side nearest to the unit, the first of
+// equals; 0 when there is none.
+int NearestEnemyBuilding(const int32_t (*table)[BuildingFields + 1], int count, int side, const int32_t* u) {
     int best = 9999, found = 0;
-    for (int k = 1; k <= FactoryCount; ++k) {
-        const int32_t* f = w.FactoryTable[k];
-        if (!IsEnemyOwner(f[BldOwner], side)) continue;
-        const int d = CellDistance(u[X], u[Y], f[BldX], f[BldY]);
+    for (int k = 1; k <= count; ++k) {
+        const int32_t* b = table[k];
+        if (!IsEnemyOwner(b[BldOwner], side)) continue;
+        const int d = CellDistance(u[X], u[Y], b[BldX], b[BldY]);
         if (d < best) {
             best = d;
             found = k;
         }
     }
-    if (found) {
+    return found;
+}
+
+// Nearest enemy factory (orders 4, 6) or base (5, 7): its capture cell becomes the target.
+// Returns false, having drawn a random target, when there is none.
+bool RefreshFactoryTarget(World& w, int side, int32_t* u) {
+    if (const int found = NearestEnemyBuilding(w.FactoryTable, FactoryCount, side, u)) {
         u[TargetX] = w.FactoryTable[found][BldX];
         u[TargetY] = Saturate(int64_t(w.FactoryTable[found][BldY]) + 1);
         return true;
@@ -51,17 +57,7 @@ bool RefreshFactoryTarget(World& w, int side, int32_t* u) {
 }
 
 bool RefreshBaseTarget(World& w, int side, int32_t* u) {
-    int best = 9999, found = 0;
-    for (int k = 1; k <= BaseCount; ++k) {
-        const int32_t* b = w.BaseTable[k];
-        if (!IsEnemyOwner(b[BldOwner], side)) continue;
-        const int d = CellDistance(u[X], u[Y], b[BldX], b[BldY]);
-        if (d < best) {
-            best = d;
-            found = k;
-        }
-    }
-    if (found) {
+    if (const int found = NearestEnemyBuilding(w.BaseTable, BaseCount, side, u)) {
         u[TargetX] = Saturate(int64_t(w.BaseTable[found][BldX]) - 1);
         u[TargetY] = w.BaseTable[found][BldY];
         return true;
@@ -115,6 +111,16 @@ void Arrival(World& w, int side, int32_t* u) {
     }
 }
 
+// One tick of capture progress on a building record: past `limit` it changes hands.
+void CaptureStep(int32_t* building, int progressField, int32_t limit, int side) {
+    int32_t& progress = building[progressField];
+    progress = Saturate(int64_t(progress) + 1);
+    if (progress > limit) {
+        progress = 0;
+        building[BldOwner] = side;
+    }
+}
+
 // Capture of the building next to the robot. Returns the goal heading (1 while capturing).
 int Capture(World& w, int side, int slot, int goal) {
     int32_t* u = w.ROBOTS[side][slot];
@@ -126,12 +132,7 @@ int Capture(World& w, int side, int slot, int goal) {
             if (k <= FactoryCount && IsEnemyOwner(w.FactoryTable[k][BldOwner], side)) {
                 goal = 1;
                 if (order == OrderBombFactory) DemolitionBlast(w, u[X], u[Y]);
-                int32_t* f = w.FactoryTable[k];
-                f[FactCapture] = Saturate(int64_t(f[FactCapture]) + 1);
-                if (f[FactCapture] > 200) {
-                    f[FactCapture] = 0;
-                    f[BldOwner] = side;
-                }
+                CaptureStep(w.FactoryTable[k], FactCapture, 200, side);
             }
         }
     }
@@ -142,12 +143,7 @@ int Capture(World& w, int side, int slot, int goal) {
             if (k >= 1 && k <= BaseCount && IsEnemyOwner(w.BaseTable[k][BldOwner], side)) {
                 goal = 1;
                 if (order == OrderBombBase) DemolitionBlast(w, u[X], u[Y]);
-                int32_t* b = w.BaseTable[k];
-                b[BaseCapture] = Saturate(int64_t(b[BaseCapture]) + 1);
-                if (b[BaseCapture] > 250) {
-                    b[BaseCapture] = 0;
-                    b[BldOwner] = side;
-                }
+                CaptureStep(w.BaseTable[k], BaseCapture, 250, side);
             }
         }
     }

@@ -69,6 +69,24 @@ int FireRange(const World& w, int side, int slot);
 // ---- Factories, bases and economy --------------------------------------------------------------
 void UpdateBuildings(World& w);
 void ProduceRobot(World& w, int base);
+
+// Hundredths of a cell a new robot on the chassis (1..4) advances per tick; research rows
+// ResearchAntigravSpeed and ResearchHyperdrive make the antigrav faster.
+int32_t ChassisSpeed(const World& w, int side, int chassis);
+// What buying one of those two rows sets for the side's antigrav robots already built: their own
+// rule, weaker than a new robot's.
+int32_t AntigravRefitSpeed(const World& w, int side);
+
+// The parts of a new robot: chassis 1..4, weapon codes of mounts 1..3 (0 empty), electronics
+// and biochip 0/1.
+struct RobotDesign {
+    int32_t chassis;
+    int32_t guns[3];
+    int32_t electronics, biochip;
+};
+// Fills the slot's record as a new robot standing at (x, y), full life, heading 1, order hold,
+// its target and its home its own cell, and enters it in the Occupant layer. Returns the record.
+int32_t* PlaceNewRobot(World& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y);
 void WeeklyIncome(World& w);
 
 }  // namespace tv

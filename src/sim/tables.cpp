@@ -73,7 +73,7 @@ int LookDirection(int ownX, int ownY, int targetX, int targetY) {
 
 int SightRadius(const World& w) {
     const uint8_t* f = w.UpgradeFlags[1];
-    return 2 + f[1] + 4 * f[3] + 2 * f[4];
+    return 2 + f[ResearchSight1] + 4 * f[ResearchSight4] + 2 * f[ResearchSight2];
 }
 
 void RevealSight(World& w, int slot) {
@@ -89,12 +89,12 @@ void RevealSquare(World& w, int x, int y) {
 
 void RebuildVisibility(World& w) {
     auto& layer = w.MapLayers[Visibility];
-    if (w.UpgradeFlags[1][10] != 0) {
+    if (w.UpgradeFlags[1][ResearchSatelliteMap] != 0) {
         for (int x = 1; x <= MapSize; ++x) std::fill(&layer[x][1], &layer[x][MapSize] + 1, 1);
         return;
     }
     // One branch-free pass: a cell seen now is remembered (or forgotten), the rest stay.
-    const int32_t remembered = 2 * w.UpgradeFlags[1][2];
+    const int32_t remembered = 2 * w.UpgradeFlags[1][ResearchTerrainMemory];
     for (int x = 1; x <= MapSize; ++x) {
         int32_t* col = &layer[x][1];
         for (int y = 0; y < MapSize; ++y) col[y] = col[y] == 1 ? remembered : col[y];

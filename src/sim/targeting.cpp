@@ -14,8 +14,9 @@ namespace tv {
 
 int FireRange(const World& w, int side, int slot) {
     const uint8_t* f = w.UpgradeFlags[side];
-    if (slot <= RobotSlots) return 4 + 2 * f[11] + 2 * f[12] + f[15];
-    return 6 + 3 * f[16];
+    if (slot <= RobotSlots)
+        return 4 + 2 * f[ResearchSatelliteAim] + 2 * f[ResearchBallistics] + f[ResearchSniper];
+    return 6 + 3 * f[ResearchTowerRange];
 }
 
 namespace {

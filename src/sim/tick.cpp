@@ -22,10 +22,9 @@ void AfterUnitStep(World& w, int side, int slot) {
     }
     // A unit that blew itself up this turn stays destroyed: repair needs a living unit.
     const uint8_t* flags = w.UpgradeFlags[side];
-    if (u[Life] > 0 && u[Equip2] == 1 && flags[13] != 0 && u[Life] < u[MaxLife] && w.AnimB == 1)
-        ++u[Life];
-    if (u[Life] > 0 && slot > RobotSlots && flags[14] != 0 && u[Life] < u[MaxLife] && w.AnimB == 1)
-        ++u[Life];
+    auto mendable = [&] { return u[Life] > 0 && u[Life] < u[MaxLife] && w.AnimB == 1; };
+    if (mendable() && u[Equip2] == 1 && flags[ResearchBiochipRepair] != 0) ++u[Life];
+    if (mendable() && slot > RobotSlots && flags[ResearchTowerRepair] != 0) ++u[Life];
     for (int c : {Cool1, Cool2, Cool3}) {
         if (u[c] > 0) --u[c];
         if (u[c] <= 0) u[c] = 0;

@@ -1,3 +1,4 @@
+#include "sim/sim.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -12,10 +13,6 @@ void Pay(World& w, int kind) {
 bool In(int v, int lo, int hi) { return v > lo && v < hi; }
 
 }  // namespace
-
-bool PartAffordable(const World& w, int kind) {
-    return w.SideStock[1][Credits] >= w.PartPrice[1][kind] && w.SideStock[1][StockOf(kind)] > 0;
-}
 
 void MountChassis(World& w, int chassis) {
     // The test is made before the refund: the old chassis does not pay for the new one.
@@ -36,9 +33,9 @@ void MountWeapon(World& w, int weapon) {
     for (int k = 1; k <= 3 && m == 0; ++k)
         if (w.AssemblySlots[AsmGun1 + k - 1] == 0) m = k;
     if (m == 0) return;
-    if (w.AssemblySlots[AsmChassis] == 4) {
-        if (m >= 2 && w.UpgradeFlags[1][7] == 0) return;
-        if (m == 3 && w.UpgradeFlags[1][8] == 0) return;
+    if (w.AssemblySlots[AsmChassis] == PartAntigrav) {
+        if (m >= 2 && w.UpgradeFlags[1][ResearchAntigravGun2] == 0) return;
+        if (m == 3 && w.UpgradeFlags[1][ResearchAntigravGun3] == 0) return;
     }
     Pay(w, kind);
     w.AssemblySlots[AsmGun1 + m - 1] = uint8_t(weapon);
@@ -72,43 +69,16 @@ void ReleaseRobot(World& w, int base) {
     b[BaseEntrance] = -1;
     b[BaseGate] = 0;
 
-    const int r5 = w.UpgradeFlags[1][5] ? 1 : 0, r6 = w.UpgradeFlags[1][6] ? 1 : 0;
-    int speed = 10;
-    switch (a[AsmChassis]) {
-        case 1: speed = 10; break;
-        case 2: speed = 5; break;
-        case 3: speed = 20; break;
-        case 4: speed = 10 + 15 * r5 + 25 * r6; break;
-        default: speed = 10; break;
-    }
-
-    int32_t* u = w.ROBOTS[1][n];
-    const int32_t homeX = u[HomeX], homeY = u[HomeY];
-    for (int f = 1; f <= UnitFields; ++f) u[f] = 0;
-    u[Life] = 100;
-    u[X] = bx - 1;
-    u[Y] = by;
-    u[R] = 1;
-    u[Foot] = a[AsmChassis];
-    u[Gun1] = a[AsmGun1];
-    u[Gun2] = a[AsmGun2];
-    u[Gun3] = a[AsmGun3];
-    u[Equip1] = a[AsmElectronics];
-    u[Equip2] = a[AsmBiochip];
-    u[TurretR] = 1;
-    u[Order] = OrderHold;
-    u[TargetX] = bx - 1;
+    // A released robot keeps the home its slot had; its first target lies five cells past the gate.
+    const int32_t homeX = w.ROBOTS[1][n][HomeX], homeY = w.ROBOTS[1][n][HomeY];
+    const RobotDesign d{a[AsmChassis], {a[AsmGun1], a[AsmGun2], a[AsmGun3]}, a[AsmElectronics],
+                        a[AsmBiochip]};
+    int32_t* u = PlaceNewRobot(w, 1, n, d, bx - 1, by);
     u[TargetY] = by + 5;
-    u[Speed] = speed;
-    u[MaxLife] = 100;
     u[HomeX] = homeX;
     u[HomeY] = homeY;
 
-    w.MapLayers[Occupant][bx - 1][by] = n;
-
-    w.PanelTable[BasePanel][PanelOpen] = 0;
-    w.PanelTable[HudBarPanel][PanelOpen] = 1;
-    w.GameState = MapView;
+    SwitchScreen(w, BasePanel, HudBarPanel, MapView);
     for (int k = 1; k <= AssemblyFields; ++k) a[k] = 0;
 }
 

@@ -26,6 +26,11 @@ void PutText(World& w, int x, int y, std::string_view s, int points, TextColour 
     PutText(w, x, y, points, colour);
 }
 
+void PutShadowed(World& w, int x, int y, int dx, int dy, int points, TextColour colour) {
+    PutText(w, x, y, points, Black);
+    PutText(w, x + dx, y + dy, points, colour);
+}
+
 TextColour MenuGreen(const World& w) { return FromBgr(uint32_t(32768 + 5 * int(w.AnimA))); }
 
 namespace {
@@ -37,21 +42,19 @@ constexpr const char* WeekdayNames[8] = {
 void DrawClockLine(World& w) {
     TextBegin(w, "день:");
     TextAdd(w, w.DayCount);
-    PutText(w, 310, 17, 8, Black);
-    PutText(w, 310, 18, 8, Blue);
+    PutShadowed(w, 310, 17, 0, 1, 8, Blue);
     if (w.Weekday >= 1 && w.Weekday <= 7) {
-        PutText(w, 370, 17, WeekdayNames[w.Weekday], 8, Black);
-        PutText(w, 370, 18, 8, Blue);
+        TextBegin(w, WeekdayNames[w.Weekday]);
+        PutShadowed(w, 370, 17, 0, 1, 8, Blue);
     }
     TextBegin(w);
     TextAdd(w, w.Hour);
     TextAdd(w, ":");
     TextAdd(w, w.Minute);
-    PutText(w, 450, 12, 16, Black);
     // The flicker draws from the shared generator even when nothing is drawn, so a run without
     // pictures takes the same random sequence.
     int r = RandomBelow(w, 2);
-    PutText(w, 450, 14, 16, FromBgr(uint32_t(32768 + 4 * int(w.AnimA) - 5 * r)));
+    PutShadowed(w, 450, 12, 0, 2, 16, FromBgr(uint32_t(32768 + 4 * int(w.AnimA) - 5 * r)));
 }
 
 void DrawHudText(World& w) {
@@ -65,7 +68,7 @@ void DrawHudText(World& w) {
     else if (s == UnitScreen) DrawUnitScreenText(w);
     else if (s == ResearchScreen) DrawResearchText(w);
     else if (s == BaseScreen) DrawBaseScreenText(w);
-    if (s >= MapView && s <= ResearchScreen) DrawClockLine(w);
+    if (IsPlayScreen(s)) DrawClockLine(w);
 }
 
 }  // namespace tv

@@ -125,11 +125,13 @@ constexpr int32_t StartStock[5][StockFields + 1] = {
     {0, 1000000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000},
 };
 
+// The start research choices: sight, sight and fire range, those and the antigrav, everything.
 bool RowGiven(int startUpgrades, int row) {
+    const bool sight = row >= ResearchSight1 && row <= ResearchSight2;
     switch (startUpgrades) {
-        case 2: return row <= 4;
-        case 3: return row <= 4 || (row >= 9 && row <= 16);
-        case 4: return row <= 16;
+        case 2: return sight;
+        case 3: return sight || (row >= ResearchSatellite && row <= ResearchTowerRange);
+        case 4: return row <= ResearchTowerRange;
         case 5: return true;
         default: return false;
     }
@@ -152,8 +154,8 @@ void ApplyDifficulty(World& w) {
             for (int f = 1; f <= StockFields; ++f) st[f] = Raise(st[f], 5);
         if (d == 3) {
             for (int f = 1; f <= StockFields; ++f) st[f] = Plus(st[f], 5);
-            for (int r = 9; r <= 12; ++r) w.UpgradeFlags[s][r] = 1;
-            for (int r = 15; r <= 18; ++r) w.UpgradeFlags[s][r] = 1;
+            for (int r = ResearchSatellite; r <= ResearchBallistics; ++r) w.UpgradeFlags[s][r] = 1;
+            for (int r = ResearchSniper; r <= ResearchWarhead; ++r) w.UpgradeFlags[s][r] = 1;
         }
         if (d == 4) {
             for (int f = 1; f <= StockFields; ++f) st[f] = 1000000;
@@ -215,31 +217,30 @@ void DrawMapList(World& w) {
             w.HoverItem = uint8_t(a + 1);
             c = Lime;
         }
-        PutText(w, 170, y, name, 14, Black);
-        PutText(w, 172, y + 1, 14, c);
+        TextBegin(w, name);
+        PutShadowed(w, 170, y, 2, 1, 14, c);
     }
-    PutText(w, 170, 480, "<<<  назад  <<<", 14, Black);
     TextColour back = Green;
     if (w.MouseX > 160 && w.MouseX < 630 && w.MouseY > 481 && w.MouseY < 500) {
         w.HoverItem = 100;
         back = Lime;
     }
-    PutText(w, 172, 481, "<<<  назад  <<<", 14, back);
+    TextBegin(w, "<<<  назад  <<<");
+    PutShadowed(w, 170, 480, 2, 1, 14, back);
 }
 
 void DrawNewGameSetup(World& w) {
     DrawVersion(w);
     TextBegin(w, "Карта:");
     TextAdd(w, w.MapName);
-    PutText(w, 170, 210, 14, Black);
-    PutText(w, 172, 211, 14, Silver);
+    PutShadowed(w, 170, 210, 2, 1, 14, Silver);
     const struct {
         const char* text;
         int y;
     } statics[3] = {{"начальные ресурсы", 230}, {"начальные улучшения", 280}, {"Сложность игры:", 380}};
     for (const auto& s : statics) {
-        PutText(w, 170, s.y, s.text, 14, Black);
-        PutText(w, 172, s.y + 1, s.text, 14, Silver);
+        TextBegin(w, s.text);
+        PutShadowed(w, 170, s.y, 2, 1, 14, Silver);
     }
     for (const Item& it : SetupItems)
         PutText(w, it.x, it.y, it.text, 14, Chosen(w, it.code) ? Yellow : Black);

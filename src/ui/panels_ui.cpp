@@ -26,6 +26,12 @@ constexpr const char* OrderRows[12] = {
 
 }  // namespace
 
+void SwitchScreen(World& w, int closePanel, int openPanel, int state) {
+    SetPanel(w, closePanel, 0);
+    SetPanel(w, openPanel, 1);
+    w.GameState = uint8_t(state);
+}
+
 // ---- Map view ---------------------------------------------------------------------------------
 
 void ClickMapView(World& w) {
@@ -41,9 +47,7 @@ void ClickMapView(World& w) {
                 // A code past the base table names no base.
                 if (!IsBase(k) || w.BaseTable[k][BldOwner] != 1) continue;
                 w.SelectedIndex = k;
-                SetPanel(w, BasePanel, 1);
-                SetPanel(w, HudBarPanel, 0);
-                w.GameState = BaseScreen;
+                SwitchScreen(w, HudBarPanel, BasePanel, BaseScreen);
                 return;
             }
         }
@@ -132,29 +136,21 @@ bool BaseEntranceOccupied(const World& w, int base) {
 
 bool ClickBaseButtons(World& w) {
     const int mx = w.MouseX, my = w.MouseY;
-    if (mx > 610 && mx < 700 && my > 495 && my < 510) {  // "Выход"
-        SetPanel(w, BasePanel, 0);
-        SetPanel(w, HudBarPanel, 1);
-        w.GameState = MapView;
-        return true;
-    }
-    if (mx > 500 && mx < 600 && my > 495 && my < 510) {  // "Улучшения"
-        SetPanel(w, BasePanel, 0);
-        SetPanel(w, ResearchPanel, 1);
-        w.GameState = ResearchScreen;
-        return true;
-    }
-    if (mx > 500 && mx < 600 && my > 435 && my < 450) {  // "Радар"
-        SetPanel(w, BasePanel, 0);
-        SetPanel(w, RadarPanel, 1);
-        w.GameState = RadarScreen;
-        return true;
-    }
-    if (mx > 500 && mx < 600 && my > 450 && my < 470) {  // "Статистика"
-        SetPanel(w, BasePanel, 0);
-        SetPanel(w, StatisticsPanel, 1);
-        w.GameState = StatisticsScreen;
-        return true;
+    struct Button {
+        int x1, x2, y1, y2;
+        int panel, state;
+    };
+    static constexpr Button Buttons[4] = {
+        {610, 700, 495, 510, HudBarPanel, MapView},            // "Выход"
+        {500, 600, 495, 510, ResearchPanel, ResearchScreen},   // "Улучшения"
+        {500, 600, 435, 450, RadarPanel, RadarScreen},         // "Радар"
+        {500, 600, 450, 470, StatisticsPanel, StatisticsScreen},  // "Статистика"
+    };
+    for (const Button& b : Buttons) {
+        if (mx > b.x1 && mx < b.x2 && my > b.y1 && my < b.y2) {
+            SwitchScreen(w, BasePanel, b.panel, b.state);
+            return true;
+        }
     }
     if (mx > 600 && mx < 700 && my > 435 && my < 450) {  // "Выпустить"
         ReleaseRobot(w, w.SelectedIndex);

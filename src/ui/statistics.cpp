@@ -28,12 +28,6 @@ constexpr CountLabel Labels[15] = {
     {"завод биочипов:", 14, 550, 105},
 };
 
-void BackToBase(World& w, int panel) {
-    w.PanelTable[panel][PanelOpen] = 0;
-    w.PanelTable[BasePanel][PanelOpen] = 1;
-    w.GameState = BaseScreen;
-}
-
 }  // namespace
 
 void DrawStatisticsBlock(World& w) {
@@ -41,12 +35,11 @@ void DrawStatisticsBlock(World& w) {
     for (const CountLabel& l : Labels) {
         TextBegin(w, l.label);
         TextAdd(w, w.SideCounts[1][l.counter]);
-        PutText(w, p + l.dx + 1, l.y, 8, Black);
-        PutText(w, p + l.dx, l.y, 8, Blue);
+        PutShadowed(w, p + l.dx + 1, l.y, -1, 0, 8, Blue);
     }
 }
 
-void ClickRadarScreen(World& w) { BackToBase(w, RadarPanel); }
-void ClickStatisticsScreen(World& w) { BackToBase(w, StatisticsPanel); }
+void ClickRadarScreen(World& w) { SwitchScreen(w, RadarPanel, BasePanel, BaseScreen); }
+void ClickStatisticsScreen(World& w) { SwitchScreen(w, StatisticsPanel, BasePanel, BaseScreen); }
 
 }  // namespace tv

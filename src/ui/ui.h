@@ -38,6 +38,8 @@ void TextAdd(World& w, std::string_view s);
 void TextAdd(World& w, int64_t n);
 // TextBegin(s) and PutText in one.
 void PutText(World& w, int x, int y, std::string_view s, int points, TextColour colour);
+// w.UiText on a black shadow: the shadow at (x, y), then the text at (x + dx, y + dy).
+void PutShadowed(World& w, int x, int y, int dx, int dy, int points, TextColour colour);
 
 // Menu green: the value 32768 + 5 * AnimA read as blue * 65536 + green * 256 + red.
 TextColour MenuGreen(const World& w);
@@ -59,6 +61,8 @@ void ClickMapList(World& w);
 void ClickNewGameSetup(World& w);
 
 // ---- In-game panels ---------------------------------------------------------------------------
+// A screen change of the panels: one panel slides out, another in, and the state follows.
+void SwitchScreen(World& w, int closePanel, int openPanel, int state);
 void ClickMapView(World& w);
 void ClickUnitScreen(World& w);
 // The button row; returns true when a button's rectangle was hit (the click ends there).
@@ -71,7 +75,6 @@ void DrawClockLine(World& w);
 bool BaseEntranceOccupied(const World& w, int base);
 
 // ---- Robot construction -----------------------------------------------------------------------
-bool PartAffordable(const World& w, int kind);
 void MountChassis(World& w, int chassis);
 void MountWeapon(World& w, int weapon);
 void InstallElectronics(World& w);

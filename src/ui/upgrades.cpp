@@ -1,3 +1,4 @@
+#include "sim/sim.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -50,17 +51,35 @@ bool IsRow(int r) { return r >= 1 && r <= UpgradeRows; }
 
 void SetAvail(World& w, int row, int value) { w.UpgradeTable[row][UpgAvail] = value; }
 
+// The description numbers the purchase rules go by (a row's UpgText). At the start each is
+// shown by the row of the same name; the two differ for rows 3 to 7.
+enum Description : int {
+    TextSight1 = 1, TextTerrainMemory = 2, TextAntigravSpeed = 3, TextAntigravGun2 = 4,
+    TextHyperdrive = 7, TextSatellite = 9, TextSatelliteMap = 10, TextBiochipRepair = 13,
+    TextFactoryOutput = 19, TextBaseCredits = 20,
+};
+
 void ApplyUnlock(World& w, int description) {
     switch (description) {
-        case 1: SetAvail(w, 3, 1); break;
-        case 2: SetAvail(w, 4, 1); break;
-        case 3: SetAvail(w, 6, 1); break;
-        case 4: SetAvail(w, 8, 1); break;
-        case 9: SetAvail(w, 10, 1); SetAvail(w, 11, 1); SetAvail(w, 12, 1); break;
-        case 10: for (int r = 1; r <= 4; ++r) SetAvail(w, r, 0); break;
-        case 13: SetAvail(w, 14, 1); break;
-        case 19: SetAvail(w, 17, 1); SetAvail(w, 18, 1); break;
-        case 20: SetAvail(w, 19, 1); break;
+        case TextSight1: SetAvail(w, ResearchSight4, 1); break;
+        case TextTerrainMemory: SetAvail(w, ResearchSight2, 1); break;
+        case TextAntigravSpeed: SetAvail(w, ResearchHyperdrive, 1); break;
+        case TextAntigravGun2: SetAvail(w, ResearchAntigravGun3, 1); break;
+        case TextSatellite:
+            SetAvail(w, ResearchSatelliteMap, 1);
+            SetAvail(w, ResearchSatelliteAim, 1);
+            SetAvail(w, ResearchBallistics, 1);
+            break;
+        case TextSatelliteMap:
+            // The whole map is seen: the sight rows are withdrawn, bought or not.
+            for (int r = ResearchSight1; r <= ResearchSight2; ++r) SetAvail(w, r, 0);
+            break;
+        case TextBiochipRepair: SetAvail(w, ResearchTowerRepair, 1); break;
+        case TextFactoryOutput:
+            SetAvail(w, ResearchGunCooling, 1);
+            SetAvail(w, ResearchWarhead, 1);
+            break;
+        case TextBaseCredits: SetAvail(w, ResearchFactoryOutput, 1); break;
         default: break;
     }
 }
@@ -82,10 +101,10 @@ bool BuyUpgrade(World& w) {
     w.UpgradeFlags[1][row] = 1;
     const int d = t[UpgText];
     ApplyUnlock(w, d);
-    if (d == 3 || d == 7) {
-        const int r5 = w.UpgradeFlags[1][5] ? 1 : 0, r6 = w.UpgradeFlags[1][6] ? 1 : 0;
+    if (d == TextAntigravSpeed || d == TextHyperdrive) {
+        const int32_t speed = AntigravRefitSpeed(w, 1);
         for (int n = 1; n <= RobotSlots; ++n)
-            if (w.ROBOTS[1][n][Foot] == 4) w.ROBOTS[1][n][Speed] = 5 + 5 * r5 + 15 * r6;
+            if (w.ROBOTS[1][n][Foot] == PartAntigrav) w.ROBOTS[1][n][Speed] = speed;
     }
     return true;
 }
@@ -97,9 +116,7 @@ bool InBox(int v, int lo, int hi) { return v >= lo && v <= hi; }
 void ClickResearchScreen(World& w) {
     const int mx = w.MouseX, my = w.MouseY;
     if (InBox(mx, 555, 645) && InBox(my, 455, 545)) {
-        w.PanelTable[BasePanel][PanelOpen] = 1;
-        w.PanelTable[ResearchPanel][PanelOpen] = 0;
-        w.GameState = BaseScreen;
+        SwitchScreen(w, ResearchPanel, BasePanel, BaseScreen);
         return;
     }
     if (InBox(mx, 455, 545) && InBox(my, 455, 545)) {
@@ -118,7 +135,7 @@ void DrawResearchText(World& w) {
     const int d = t[UpgText];
     if (IsRow(row) && d >= 1 && d <= UpgradeRows) {
         PutText(w, 160, 460, UpgradeLine1[d], 8, Lime);
-        if (d >= 8) PutText(w, 160, 475, UpgradeLine2[d], 8, Lime);
+        if (UpgradeLine2[d]) PutText(w, 160, 475, UpgradeLine2[d], 8, Lime);
     }
     const int32_t* st = w.SideStock[1];
     struct Line {

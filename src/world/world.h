@@ -93,6 +93,28 @@ constexpr int CarKind = 1, CarX = 2, CarY = 3, CarHeading = 4, CarOffX = 5, CarO
 constexpr int UpgAvail = 1, UpgCredits = 2, UpgElectronics = 3, UpgBiochips = 4, UpgSpare = 5;
 constexpr int UpgText = 6;
 
+// Research rows: UpgradeTable rows and UpgradeFlags bytes, named by what owning the row does.
+constexpr int ResearchSight1 = 1;            // sight +1
+constexpr int ResearchTerrainMemory = 2;     // explored cells stay remembered
+constexpr int ResearchSight4 = 3;            // sight +4
+constexpr int ResearchSight2 = 4;            // sight +2
+constexpr int ResearchAntigravSpeed = 5;     // faster antigrav robots
+constexpr int ResearchHyperdrive = 6;        // faster antigrav robots again
+constexpr int ResearchAntigravGun2 = 7;      // an antigrav carries a second weapon
+constexpr int ResearchAntigravGun3 = 8;      // ... and with row 7 a third
+constexpr int ResearchSatellite = 9;         // no effect; opens rows 10 to 12
+constexpr int ResearchSatelliteMap = 10;     // the whole map is seen
+constexpr int ResearchSatelliteAim = 11;     // robots' fire range +2
+constexpr int ResearchBallistics = 12;       // robots' fire range +2
+constexpr int ResearchBiochipRepair = 13;    // a robot with a biochip regains life
+constexpr int ResearchTowerRepair = 14;      // guard towers regain life
+constexpr int ResearchSniper = 15;           // robots' fire range +1
+constexpr int ResearchTowerRange = 16;       // guard towers' fire range +3
+constexpr int ResearchGunCooling = 17;       // the machine gun reloads faster
+constexpr int ResearchWarhead = 18;          // rockets hit harder and reload slower
+constexpr int ResearchFactoryOutput = 19;    // factories make more parts a week
+constexpr int ResearchBaseCredits = 20;      // bases pay more credits a week
+
 // ---- SideStock: 1 credits, 1 + kind for parts ----------------------------------------------------
 constexpr int Credits = 1;
 constexpr int StockOf(int kind) { return kind + 1; }
@@ -119,6 +141,13 @@ constexpr int PanelOpen = 1, PanelPos = 2;
 constexpr int MapView = 1, BaseScreen = 2, UnitScreen = 3, ResearchScreen = 4, MainMenu = 5;
 constexpr int IntroScreen = 6, GameTypeMenu = 7, MapList = 9, NewGameSetup = 10;
 constexpr int OptionsMenu = 11, GameMenu = 12, RadarScreen = 13, StatisticsScreen = 14;
+
+// The screens of a game in progress: Esc pauses them, effects sound, the clock line shows.
+constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= ResearchScreen; }
+// The menus drawn over the demonstration world (8 is never entered).
+constexpr bool IsMenuScreen(int state) {
+    return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu);
+}
 
 // Keys the game reads (the input component's key assignments)
 enum Key : int {
@@ -215,6 +244,11 @@ void ResetWorld(World& w);
 
 // Uniform integer 0 .. n - 1 from the shared generator; 0 when n <= 0.
 int32_t RandomBelow(World& w, int32_t n);
+
+// Side 1 can buy one part of the kind: its credits cover the price and one is in stock.
+inline bool PartAffordable(const World& w, int kind) {
+    return w.SideStock[1][Credits] >= w.PartPrice[1][kind] && w.SideStock[1][StockOf(kind)] > 0;
+}
 
 inline bool OnMap(int x, int y) { return x >= 1 && x <= MapSize && y >= 1 && y <= MapSize; }
 

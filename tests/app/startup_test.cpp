@@ -99,7 +99,7 @@ TEST_F(StartupTest, AFailedStepStopsStartUpThere) {
         ASSERT_EQ(hp_.errors.reported.size(), 1u) << c.remove;
         EXPECT_EQ(x.GameState, c.state) << c.remove;
         EXPECT_EQ(x.MapLayers[Terrain][10][10] == 26, c.terrainLoaded) << c.remove;
-        EXPECT_EQ(x.UpgradeFlags[1][1] == 1, c.flagsSet) << c.remove;
+        EXPECT_EQ(x.UpgradeFlags[1][ResearchSight1] == 1, c.flagsSet) << c.remove;
         EXPECT_EQ(hp_.waves.Count() == 18, c.wavesLoaded) << c.remove;
         EXPECT_EQ(!g.assets.lists[ListLand].empty(), c.landLoaded) << c.remove;
         EXPECT_EQ(x.SideStock[1][Credits] == 300000, c.tablesSet) << c.remove;

@@ -271,7 +271,7 @@ TEST_F(PartIconsTest, OpacityByCreditsStockAndAssembly) {
          [](World& w) {
              w.AssemblySlots[AsmChassis] = 4;
              w.AssemblySlots[AsmGun1] = 2;
-             w.UpgradeFlags[1][7] = 1;
+             w.UpgradeFlags[1][ResearchAntigravGun2] = 1;
          },
          {0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 150}},
         {"antigrav with two weapons, row 7 but not row 8",
@@ -279,7 +279,7 @@ TEST_F(PartIconsTest, OpacityByCreditsStockAndAssembly) {
              w.AssemblySlots[AsmChassis] = 4;
              w.AssemblySlots[AsmGun1] = 2;
              w.AssemblySlots[AsmGun2] = 2;
-             w.UpgradeFlags[1][7] = 1;
+             w.UpgradeFlags[1][ResearchAntigravGun2] = 1;
          },
          {0, 255, 255, 255, 255, 50, 50, 50, 50, 50, 50, 255, 150}},
         {"tracks with two weapons and no research",
@@ -560,7 +560,7 @@ TEST_F(BuildScreenTest, CharacteristicBarsAndResearch) {
                 << "bar at (" << b.x0 << ", " << b.y << ") research " << researched;
     }
     // Only row 5: 35 segments
-    w.UpgradeFlags[1][6] = 0;
+    w.UpgradeFlags[1][ResearchHyperdrive] = 0;
     canvas.Fill(0);
     DrawBuildScreen(w);
     EXPECT_EQ(Segments(4, 390, 270), 35);

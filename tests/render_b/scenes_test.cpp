@@ -101,7 +101,7 @@ TEST_F(SceneTest, BaseScreen) {
     w.AssemblySlots[AsmChassis] = 2;
     w.AssemblySlots[AsmGun1] = 3;
     w.AssemblySlots[AsmElectronics] = 1;
-    w.UpgradeFlags[1][5] = 1;
+    w.UpgradeFlags[1][ResearchAntigravSpeed] = 1;
     for (int f = 0; f < 7; ++f) {
         canvas.Fill(0);
         SlidePanels(w);

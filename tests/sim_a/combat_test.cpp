@@ -53,9 +53,10 @@ TEST_F(Combat, EachWeaponHasItsReloadDamageAndSound) {
     for (const Case& c : cases) {
         Shot(1)[ShotKind] = 0;
         waves.played.clear();
-        w.UpgradeFlags[2][17] = c.row17;
-        w.UpgradeFlags[2][18] = c.row18;
-        w.UpgradeFlags[1][17] = w.UpgradeFlags[1][18] = 1 - c.row17;  // another side's research
+        w.UpgradeFlags[2][ResearchGunCooling] = c.row17;
+        w.UpgradeFlags[2][ResearchWarhead] = c.row18;
+        // another side's research
+        w.UpgradeFlags[1][ResearchGunCooling] = w.UpgradeFlags[1][ResearchWarhead] = 1 - c.row17;
         shooter[Gun1] = c.gun;
         shooter[Cool1] = 0;
         ASSERT_EQ(FireOnce(), 1);

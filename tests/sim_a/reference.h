@@ -90,10 +90,10 @@ inline void RebuildVisibility(World& w) {
     for (int x = 1; x <= MapSize; ++x)
         for (int y = 1; y <= MapSize; ++y) {
             int32_t& c = w.MapLayers[Visibility][x][y];
-            if (w.UpgradeFlags[1][10] != 0)
+            if (w.UpgradeFlags[1][ResearchSatelliteMap] != 0)
                 c = 1;
             else if (c == 1)
-                c = 2 * w.UpgradeFlags[1][2];
+                c = 2 * w.UpgradeFlags[1][ResearchTerrainMemory];
         }
 }
 

@@ -112,10 +112,10 @@ struct Sight : SimWorld {
 TEST_F(Sight, RadiusFollowsTheThreeSightUpgrades) {
     struct Case { int f1, f3, f4, radius; };
     for (Case c : {Case{0, 0, 0, 2}, Case{1, 0, 0, 3}, Case{0, 1, 0, 6}, Case{0, 0, 1, 4}, Case{1, 1, 1, 9}}) {
-        w.UpgradeFlags[1][1] = c.f1;
-        w.UpgradeFlags[1][3] = c.f3;
-        w.UpgradeFlags[1][4] = c.f4;
-        w.UpgradeFlags[2][1] = 1;  // another side's research changes nothing
+        w.UpgradeFlags[1][ResearchSight1] = c.f1;
+        w.UpgradeFlags[1][ResearchSight4] = c.f3;
+        w.UpgradeFlags[1][ResearchSight2] = c.f4;
+        w.UpgradeFlags[2][ResearchSight1] = 1;  // another side's research changes nothing
         EXPECT_EQ(SightRadius(w), c.radius);
     }
 }
@@ -128,7 +128,7 @@ TEST_F(Sight, RobotRevealsItsSquare) {
     EXPECT_EQ(x0, 198);
     EXPECT_EQ(y1, 302);
 
-    w.UpgradeFlags[1][1] = w.UpgradeFlags[1][3] = w.UpgradeFlags[1][4] = 1;
+    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.UpgradeFlags[1][row] = 1;
     RevealSight(w, 12);
     Count();
     EXPECT_EQ(seen, 19 * 19);
@@ -137,7 +137,7 @@ TEST_F(Sight, RobotRevealsItsSquare) {
 }
 
 TEST_F(Sight, SquaresAreClippedAtTheMapEdge) {
-    w.UpgradeFlags[1][1] = w.UpgradeFlags[1][3] = w.UpgradeFlags[1][4] = 1;
+    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.UpgradeFlags[1][row] = 1;
     Place(1, 1, 3, 250);
     RevealSight(w, 1);
     Count();
@@ -154,7 +154,7 @@ TEST_F(Sight, SquaresAreClippedAtTheMapEdge) {
 }
 
 TEST_F(Sight, UnitsFarOffTheMapRevealNothing) {
-    w.UpgradeFlags[1][1] = w.UpgradeFlags[1][3] = w.UpgradeFlags[1][4] = 1;
+    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.UpgradeFlags[1][row] = 1;
     int32_t* u = Unit(1, 3);
     for (auto [x, y] : {std::pair{INT_MIN, INT_MIN}, {INT_MAX, 5}, {-9, 250}, {510, 250}}) {
         u[X] = x;
@@ -183,9 +183,10 @@ TEST_F(Sight, RebuildRemembersForgetsOrOpensEverything) {
         {0, 1, 0, 1}, {0, 1, 2, 1}, {1, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        w.UpgradeFlags[1][2] = c.f2;
-        w.UpgradeFlags[1][10] = c.f10;
-        w.UpgradeFlags[2][2] = w.UpgradeFlags[2][10] = 1;  // only side 1 counts
+        w.UpgradeFlags[1][ResearchTerrainMemory] = c.f2;
+        w.UpgradeFlags[1][ResearchSatelliteMap] = c.f10;
+        // only side 1 counts
+        w.UpgradeFlags[2][ResearchTerrainMemory] = w.UpgradeFlags[2][ResearchSatelliteMap] = 1;
         Cell(Visibility, 1, 1) = c.was;
         Cell(Visibility, 500, 500) = c.was;
         Cell(Visibility, 250, 17) = c.was;
@@ -202,8 +203,8 @@ TEST(RebuildVisibility, FastPassMatchesTheLiteralOne) {
     for (int round = 0; round < 12; ++round) {
         for (int x = 0; x <= MapSize; ++x)
             for (int y = 0; y <= MapSize; ++y) a->MapLayers[Visibility][x][y] = int32_t(rng() % 4);
-        a->UpgradeFlags[1][2] = round % 2;
-        a->UpgradeFlags[1][10] = round % 3 == 0;
+        a->UpgradeFlags[1][ResearchTerrainMemory] = round % 2;
+        a->UpgradeFlags[1][ResearchSatelliteMap] = round % 3 == 0;
         std::memcpy(b->MapLayers[Visibility], a->MapLayers[Visibility], sizeof a->MapLayers[Visibility]);
         std::memcpy(b->UpgradeFlags, a->UpgradeFlags, sizeof a->UpgradeFlags);
         RebuildVisibility(*a);

@@ -108,9 +108,10 @@ TEST_F(Tick, RepairNeedsBiochipResearchOrTowerResearchAndTheRightFrame) {
         int32_t* u = Place(4, c.slot, 100, 100, c.life);
         u[Order] = OrderNoAI;
         u[Equip2] = c.biochip;
-        w.UpgradeFlags[4][13] = c.row13;
-        w.UpgradeFlags[4][14] = c.row14;
-        w.UpgradeFlags[1][13] = w.UpgradeFlags[1][14] = 1;  // another side's research
+        w.UpgradeFlags[4][ResearchBiochipRepair] = c.row13;
+        w.UpgradeFlags[4][ResearchTowerRepair] = c.row14;
+        // another side's research
+        w.UpgradeFlags[1][ResearchBiochipRepair] = w.UpgradeFlags[1][ResearchTowerRepair] = 1;
         w.AnimB = c.anim;
         SimulationTick(w);
         EXPECT_EQ(u[Life], c.life + c.gain) << "slot " << c.slot << " life " << c.life;
@@ -137,15 +138,15 @@ TEST_F(Tick, RobotWithoutAiIsCountedAndRevealsButStaysPut) {
 
 TEST_F(Tick, SightIsRebuiltBeforeUnitsRevealAndRememberedWithResearch) {
     int32_t* u = Place(1, 401, 100, 100);  // a tower reveals like a robot
-    w.UpgradeFlags[1][2] = 1;
+    w.UpgradeFlags[1][ResearchTerrainMemory] = 1;
     SimulationTick(w);
     EXPECT_EQ(Cell(Visibility, 98, 98), 1);
     u[X] = 300;
     SimulationTick(w);
     EXPECT_EQ(Cell(Visibility, 98, 98), 2);
     EXPECT_EQ(Cell(Visibility, 300, 100), 1);
-    w.UpgradeFlags[1][2] = 0;
-    w.UpgradeFlags[1][10] = 1;
+    w.UpgradeFlags[1][ResearchTerrainMemory] = 0;
+    w.UpgradeFlags[1][ResearchSatelliteMap] = 1;
     SimulationTick(w);
     EXPECT_EQ(Cell(Visibility, 1, 500), 1);
     EXPECT_EQ(Cell(Visibility, 98, 98), 1);
@@ -242,7 +243,7 @@ TEST_F(Tick, SelfDestroyingBomberFinishesItsTurnAndLaterVictimsAreSkipped) {
     bomber[Order] = OrderBombFactory;
     bomber[Fire1] = 5, bomber[Cool1] = 3;
     bomber[Equip2] = 1;
-    w.UpgradeFlags[1][13] = 1;
+    w.UpgradeFlags[1][ResearchBiochipRepair] = 1;
     w.AnimB = 1;
     int32_t* later = Place(2, 1, 103, 103);
     later[Order] = OrderNoAI;

@@ -254,8 +254,8 @@ TEST_F(Economy, ElectronicsBeforeBiochip) {
 TEST_F(Economy, NewRobotRecordIsSetInFull) {
     Base(1, 4, 100, 100);
     Stock(4, 1000000, {{PartAntigrav, 1}, {PartRockets, 1}});
-    w.UpgradeFlags[4][5] = 1;
-    w.UpgradeFlags[4][6] = 1;
+    w.UpgradeFlags[4][ResearchAntigravSpeed] = 1;
+    w.UpgradeFlags[4][ResearchHyperdrive] = 1;
     for (int f = 1; f <= UnitFields; ++f) w.ROBOTS[4][1][f] = -7;  // a wreck left in the slot
     w.ROBOTS[4][1][Life] = 0;
     ProduceRobot(w, 1);
@@ -269,6 +269,26 @@ TEST_F(Economy, NewRobotRecordIsSetInFull) {
         0, 0, 0, 100, 99, 100,                   // Cool1..3, MaxLife, home
     };
     for (int f = 1; f <= UnitFields; ++f) EXPECT_EQ(u[f], expected[f]) << "field " << f;
+}
+
+// A new robot's speed and the refit the research screen gives robots already built. A flag byte
+// other than 0 and 1 (only a script writes one) counts as owned, not as a multiplier.
+TEST_F(Economy, ChassisSpeedRules) {
+    struct Case {
+        int chassis;
+        uint8_t r5, r6;
+        int32_t speed, refit;
+    } cases[] = {{PartMetalLegs, 1, 1, 10, 25}, {PartAndroidLegs, 0, 0, 5, 5}, {PartTracks, 0, 1, 20, 20},
+                 {PartAntigrav, 0, 0, 10, 5},   {PartAntigrav, 1, 0, 25, 10},  {PartAntigrav, 0, 1, 35, 20},
+                 {PartAntigrav, 1, 1, 50, 25},  {PartAntigrav, 2, 7, 50, 25},  {0, 1, 1, 10, 25},
+                 {PartMachineGun, 0, 0, 10, 5}};
+    for (const Case& c : cases) {
+        w.UpgradeFlags[3][ResearchAntigravSpeed] = c.r5;
+        w.UpgradeFlags[3][ResearchHyperdrive] = c.r6;
+        EXPECT_EQ(ChassisSpeed(w, 3, c.chassis), c.speed) << c.chassis << int(c.r5) << int(c.r6);
+        EXPECT_EQ(AntigravRefitSpeed(w, 3), c.refit) << int(c.r5) << int(c.r6);
+        EXPECT_EQ(ChassisSpeed(w, 2, PartAntigrav), 10) << "another side's research";
+    }
 }
 
 TEST_F(Economy, OrderDependsOnTheSlot) {
@@ -350,7 +370,7 @@ TEST_F(Economy, WeeklyAmountsPerKindAndResearch) {
         for (int row19 : {0, 1}) {
             ResetWorld(w);
             Factory(1, 1, 10, 10, kind);
-            w.UpgradeFlags[1][19] = uint8_t(row19);
+            w.UpgradeFlags[1][ResearchFactoryOutput] = uint8_t(row19);
             WeeklyIncome(w);
             EXPECT_EQ(w.SideStock[1][StockOf(kind)], perWeek[kind] + 2 * row19) << kind;
             EXPECT_EQ(w.SideStock[1][Credits], 75);
@@ -359,7 +379,7 @@ TEST_F(Economy, WeeklyAmountsPerKindAndResearch) {
     ResetWorld(w);
     Factory(1, 1, 10, 10, 13);
     Base(1, 1, 50, 50);
-    w.UpgradeFlags[1][20] = 1;
+    w.UpgradeFlags[1][ResearchBaseCredits] = 1;
     WeeklyIncome(w);
     EXPECT_EQ(w.SideStock[1][Credits], 75 + 5000);
     int parts = 0;

@@ -83,8 +83,8 @@ TEST_F(ConstructionTest, AntigravLoadLimits) {
     for (const Case& c : cases) {
         SetUp();
         for (int k = 1; k <= AssemblyFields; ++k) A()[k] = 0;
-        W().UpgradeFlags[1][7] = c.row7;
-        W().UpgradeFlags[1][8] = c.row8;
+        W().UpgradeFlags[1][ResearchAntigravGun2] = c.row7;
+        W().UpgradeFlags[1][ResearchAntigravGun3] = c.row8;
         Chassis(4);
         const int32_t before = Credits1();
         for (int i = 0; i < 3; ++i) Weapon(1);
@@ -151,14 +151,14 @@ TEST_F(ConstructionTest, AreaEdgesAreStrict) {
 }
 
 TEST_F(ConstructionTest, ReleaseFillsTheRecordAndLeavesTheScreen) {
-    W().UpgradeFlags[1][5] = 1;
-    W().UpgradeFlags[1][6] = 1;
+    W().UpgradeFlags[1][ResearchAntigravSpeed] = 1;
+    W().UpgradeFlags[1][ResearchHyperdrive] = 1;
     W().ROBOTS[1][1][Life] = 30;  // slot 1 in use
     W().ROBOTS[1][2][HomeX] = 77;
     W().ROBOTS[1][2][HomeY] = 78;
     W().ROBOTS[1][2][Cool2] = 9;
     W().ROBOTS[1][2][Unit21] = 4;
-    W().UpgradeFlags[1][7] = 1;
+    W().UpgradeFlags[1][ResearchAntigravGun2] = 1;
     Chassis(4);
     Weapon(4);
     Weapon(6);
@@ -189,8 +189,8 @@ TEST_F(ConstructionTest, ReleasedSpeedByChassis) {
         SetUp();
         for (int n = 1; n <= RobotSlots; ++n) W().ROBOTS[1][n][Life] = 0;
         W().MapLayers[Occupant][99][120] = 0;
-        W().UpgradeFlags[1][5] = c.r5;
-        W().UpgradeFlags[1][6] = c.r6;
+        W().UpgradeFlags[1][ResearchAntigravSpeed] = c.r5;
+        W().UpgradeFlags[1][ResearchHyperdrive] = c.r6;
         Chassis(c.chassis);
         Weapon(1);
         Release();

@@ -327,7 +327,7 @@ TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
     W().MapName = "a.map";
     W().StartUpgrades = 1;
     W().UpgradeTable[1][UpgAvail] = 0;
-    W().UpgradeFlags[1][1] = 1;
+    W().UpgradeFlags[1][ResearchSight1] = 1;
     W().PartPrice[1][1] = 1;
     W().AssemblySlots[AsmChassis] = 2;
     W().SelectedUpgrade = 9;
@@ -347,7 +347,7 @@ TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
     EXPECT_EQ(W().MapLayers[Mask][5][5], 11);
     EXPECT_EQ(W().MapLayers[Mask][6][6], 12);
     EXPECT_EQ(W().UpgradeTable[1][UpgAvail], 1);
-    EXPECT_EQ(W().UpgradeFlags[1][1], 0);
+    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight1], 0);
     EXPECT_EQ(W().ViewX, 2);
     EXPECT_EQ(W().ViewY, 2);
     EXPECT_EQ(W().SelectedIndex, 0);
@@ -446,7 +446,7 @@ TEST_F(MenusTest, AFailedCustomStartStaysOnTheSetupScreen) {
     W().MapName = "a.map";
     W().StartResources = 1;
     W().UpgradeTable[1][UpgAvail] = 0;
-    W().UpgradeFlags[3][3] = 1;
+    W().UpgradeFlags[3][ResearchSight4] = 1;
     W().BaseTable[1][BldX] = 9;
     W().MouseX = 500;
     W().MouseY = 490;
@@ -458,7 +458,7 @@ TEST_F(MenusTest, AFailedCustomStartStaysOnTheSetupScreen) {
     EXPECT_EQ(W().BaseTable[1][BldX], 9);
     EXPECT_EQ(W().MapMaxX, 500) << "the info file comes after";
     EXPECT_EQ(W().UpgradeTable[1][UpgAvail], 0);
-    EXPECT_EQ(W().UpgradeFlags[3][3], 1);
+    EXPECT_EQ(W().UpgradeFlags[3][ResearchSight4], 1);
     EXPECT_EQ(W().SideStock[1][Credits], 300000);
     EXPECT_EQ(media.opens, 0);
 }
@@ -518,14 +518,14 @@ TEST_F(MenusTest, QuickStartKeepsStocksTableAndSize) {
 
 TEST_F(MenusTest, AFailedQuickStartHasAlreadySwitchedToTheMap) {
     W().GameState = MainMenu;
-    for (int s = 1; s <= SideCount; ++s) W().UpgradeFlags[s][1] = 1;
+    for (int s = 1; s <= SideCount; ++s) W().UpgradeFlags[s][ResearchSight1] = 1;
     W().MouseX = 300;
     W().MouseY = 280;
     Draw();
     EXPECT_THROW(HandleClick(W()), GameError);
     EXPECT_EQ(W().GameState, MapView);
     EXPECT_EQ(W().ViewX, 2);
-    EXPECT_EQ(W().UpgradeFlags[1][1], 1) << "steps after the load are not done";
+    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight1], 1) << "steps after the load are not done";
 }
 
 }  // namespace

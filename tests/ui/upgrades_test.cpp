@@ -64,7 +64,7 @@ TEST_F(UpgradesTest, ExactPricesLeaveZero) {
     W().SideStock[1][StockOf(PartElectronics)] = 8;
     W().SideStock[1][StockOf(PartBiochip)] = 12;
     Click(545, 545);
-    EXPECT_EQ(W().UpgradeFlags[1][9], 1);
+    EXPECT_EQ(W().UpgradeFlags[1][ResearchSatellite], 1);
     EXPECT_EQ(Avail(9), 0);
     EXPECT_EQ(W().SideStock[1][Credits], 0);
     EXPECT_EQ(W().SideStock[1][StockOf(PartElectronics)], 0);
@@ -81,7 +81,7 @@ TEST_F(UpgradesTest, ShortOfAnyOneResourceRefuses) {
         W().SideStock[1][StockOf(PartBiochip)] = 20;
         W().SideStock[1][short_field] -= 1;
         Buy();
-        EXPECT_EQ(W().UpgradeFlags[1][13], 0);
+        EXPECT_EQ(W().UpgradeFlags[1][ResearchBiochipRepair], 0);
         EXPECT_EQ(Avail(13), 1);
         EXPECT_EQ(Avail(14), 2);
     }
@@ -90,7 +90,7 @@ TEST_F(UpgradesTest, ShortOfAnyOneResourceRefuses) {
 TEST_F(UpgradesTest, LockedAndBoughtRowsCannotBeBought) {
     Mark(3);
     Buy();
-    EXPECT_EQ(W().UpgradeFlags[1][3], 0);
+    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight4], 0);
     EXPECT_EQ(W().SideStock[1][Credits], 300000);
     Mark(1);
     Buy();
@@ -150,10 +150,10 @@ TEST_F(UpgradesTest, TheSatellitePhotographsWithdrawRowsOneToFour) {
     Mark(10);
     Buy();
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(Avail(r), 0) << r;
-    EXPECT_EQ(W().UpgradeFlags[1][1], 1);
-    EXPECT_EQ(W().UpgradeFlags[1][2], 0);
-    EXPECT_EQ(W().UpgradeFlags[1][3], 0);
-    EXPECT_EQ(W().UpgradeFlags[1][10], 1);
+    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight1], 1);
+    EXPECT_EQ(W().UpgradeFlags[1][ResearchTerrainMemory], 0);
+    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight4], 0);
+    EXPECT_EQ(W().UpgradeFlags[1][ResearchSatelliteMap], 1);
 }
 
 TEST_F(UpgradesTest, AerodynamicsAndHyperdriveSetAntigravSpeeds) {
