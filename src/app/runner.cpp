@@ -9,9 +9,11 @@
 
 #include "app/reflect.h"
 #include "audio/audio.h"
-#include "render/png.h"
+#include "formats/png.h"
+#include "render/ttf/ttf_text.h"
 #include "sim/sim.h"
 #include "ui/ui.h"
+#include "world/cells.h"
 #include "world/mapfiles.h"
 
 namespace tv {
@@ -84,7 +86,7 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
     game_.dataFolder = dataFolder;
     std::string err;
     std::string face = TextRenderer::FindFace(dataFolder, false);
-    if (!face.empty()) game_.assets.text.Open(face, TextRenderer::FindFace(dataFolder, true), err);
+    if (!face.empty()) OpenTextFace(game_.assets, face, TextRenderer::FindFace(dataFolder, true), err);
 }
 
 bool ScenarioRunner::Start() {
@@ -264,10 +266,10 @@ void ScenarioRunner::RunCommand(const std::string& raw, std::ostream& out) {
         else if (fn == "BlockObjectCells") BlockObjectCells(w);
         else if (fn == "LoadMapSet") {
             std::string name = RestAfter(line, 2);
-            RunSequence(w, [&] { LoadMapSet(w, name); });
+            RunSequence(w, [&] { LoadMapSet(w, *w.platform->files, name); });
         } else if (fn == "LoadMapInfo") {
             std::string name = RestAfter(line, 2);
-            RunSequence(w, [&] { LoadMapInfo(w, name); });
+            RunSequence(w, [&] { LoadMapInfo(w, *w.platform->files, name); });
         } else if (fn == "DemolitionBlast") two([&](int x, int y) { DemolitionBlast(w, x, y); });
         else if (fn == "RobotThink") slotArgs([&](int s, int n) { RobotThink(w, s, n); });
         else if (fn == "LookAndFire") slotArgs([&](int s, int n) { LookAndFire(w, s, n); });

@@ -106,8 +106,8 @@ void DrawHoverFeedback(World& w) {
     c.DrawAdd(icons, 5, {b.x, b.y - 90, 100, 150}, glow);
     c.DrawAdd(icons, 17, {b.x + 100, b.y - 65, 6, 104}, LifeFrameStrength(w.AnimA));
     // A code past side 6 names no record: the highlight stays, the bar has nothing to show.
-    int side = 0, slot = 0;
-    if (!DecodeUnit(code, side, slot)) return;
+    const auto [side, slot] = DecodeUnitCode(code);
+    if (side == 0) return;
     const int n = w.ROBOTS[side][slot][Life] % 256;
     const int line = LifeLineStrength(w.AnimA);
     for (int k = 1; k <= n; ++k) c.DrawAdd(icons, 18, {b.x + 102, b.y + 37 - k, 2, 1}, line);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "fixture.h"
-#include "render/png.h"
+#include "formats/png.h"
 
 namespace tv {
 namespace {
