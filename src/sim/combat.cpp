@@ -190,8 +190,7 @@ void DemolitionBlast(World& w, int x0, int y0) {
     for (int i = 1; i <= 10; ++i) {
         for (int j = 1; j <= 10; ++j) {
             const int64_t lx = int64_t{x0} - 5 + i, ly = int64_t{y0} - 5 + j;
-            const bool onMap = lx >= 1 && lx <= MapSize && ly >= 1 && ly <= MapSize;
-            if (!onMap) continue;
+            if (!OnMap(lx, ly)) continue;
             const int x = static_cast<int>(lx), y = static_cast<int>(ly);
             if (lastRow < ExplosionRows) {
                 int e = FreeExplosionRow(w, lastRow + 1);

@@ -2,34 +2,29 @@
 
 namespace tv {
 
-// One of each for the whole program: they hold no state, so every Platform may share them.
-Display& NullDisplayDevice() {
-    static NullDisplay d;
+namespace {
+// One set for the whole program: the devices hold no state, so every Platform may share them.
+struct NullDevices {
+    NullDisplay display;
+    NullInput input;
+    NullClock clock;
+    NullMediaPlayer media;
+    NullWaves waves;
+    NullFiles files;
+    NullErrorReport errors;
+};
+NullDevices& Devices() {
+    static NullDevices d;
     return d;
 }
-Input& NullInputDevice() {
-    static NullInput d;
-    return d;
-}
-Clock& NullClockDevice() {
-    static NullClock d;
-    return d;
-}
-MediaPlayer& NullMediaDevice() {
-    static NullMediaPlayer d;
-    return d;
-}
-WaveDevice& NullWaveDevice() {
-    static NullWaves d;
-    return d;
-}
-Files& NullFilesDevice() {
-    static NullFiles d;
-    return d;
-}
-ErrorReport& NullErrorDevice() {
-    static NullErrorReport d;
-    return d;
-}
+}  // namespace
+
+Display& NullDisplayDevice() { return Devices().display; }
+Input& NullInputDevice() { return Devices().input; }
+Clock& NullClockDevice() { return Devices().clock; }
+MediaPlayer& NullMediaDevice() { return Devices().media; }
+WaveDevice& NullWaveDevice() { return Devices().waves; }
+Files& NullFilesDevice() { return Devices().files; }
+ErrorReport& NullErrorDevice() { return Devices().errors; }
 
 }  // namespace tv
