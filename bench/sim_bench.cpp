@@ -6,6 +6,7 @@
 
 #include "sim/sim.h"
 #include "sim_a/reference.h"
+#include "support/null_world.h"
 #include "world/world.h"
 
 namespace tv {
@@ -70,9 +71,9 @@ void BuildBattle(World& w) {
 }
 
 void BM_SimulationTick_Battle(benchmark::State& state) {
-    auto pristine = NewWorld();
+    auto pristine = tv::test::NullWorld();
     BuildBattle(*pristine);
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     *w = *pristine;
     int ticks = 0;
     int alive = 0;
@@ -139,7 +140,7 @@ void BuildLayout(World& w, Layout layout) {
 
 template <bool Literal>
 void BM_FindPath(benchmark::State& state) {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     BuildLayout(*w, static_cast<Layout>(state.range(0)));
     w->SelectedIndex = 1;
     PathResult r{};
@@ -156,7 +157,7 @@ BENCHMARK(BM_FindPath<false>)->Name("BM_FindPath_Fast") LAYOUTS;
 
 template <bool Literal>
 void BM_RebuildVisibility(benchmark::State& state) {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     w->UpgradeFlags[1][2] = 1;
     for (int x = 1; x <= MapSize; ++x)
         for (int y = 1; y <= MapSize; ++y) w->MapLayers[Visibility][x][y] = (x * 7 + y) % 3;

@@ -7,12 +7,13 @@
 #include "sim/sim.h"
 #include "sim/targeting.h"
 #include "sim_b/reference_targeting.h"
+#include "support/null_world.h"
 #include "world/world.h"
 
 namespace {
 
 struct Scene {
-    tv::WorldPtr world = tv::NewWorld();
+    tv::WorldPtr world = tv::test::NullWorld();
     struct Seeker {
         int side, x, y;
     };

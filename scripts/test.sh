@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build (with the data folder and its content checks),
-# then the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Checks that every include runs down the layers, then builds and runs every test: the normal
+# build (with the data folder and its content checks), then the whole suite again under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/check_layers.sh
 bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 

@@ -1,5 +1,5 @@
 // The game shell: start-up, the frame routine and its dispatch, the keyboard poll, edge
-// scrolling, the timers and the clock, the ambient cars, and the scheduler that drives them.
+// scrolling, the timers and the clock, the game starts, and the scheduler that drives them.
 #pragma once
 
 #include <cstdint>
@@ -47,16 +47,20 @@ void EdgeScroll(World& w);
 // The click event of the drawing surface.
 void DXDraw1Click(World& w);
 
+// ---- Game starts -------------------------------------------------------------------------------
+// The two game starts of the menus. A file that cannot be read throws GameError and ends the
+// sequence where it failed.
+void StartDefaultWorld(World& w);
+void StartCustomGame(World& w);
+// Carries out the start a menu click left in PendingStart (and clears it first).
+void RunPendingStart(World& w);
+// The body of a click's sequence: the screen's handler, then the start it asked for.
+void ClickAndStart(World& w);
+
 // ---- Timers and clock --------------------------------------------------------------------------
 void Timer1Timer(World& w);
 void Timer2Timer(World& w);
 void Timer3Timer(World& w);
-
-// ---- Ambient traffic ---------------------------------------------------------------------------
-// How many draws a car may take to find a road cell before it is left out.
-constexpr int CarPlacementDraws = 200000;
-void PlaceCars(World& w);
-void MoveCars(World& w);
 
 // ---- Scheduler: window timers, the idle-time frame timer and click events over one clock ------
 class Scheduler {

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "platform/platform.h"
 #include "render/render.h"
 #include "sim/sim.h"
 #include "ui/steps.h"
@@ -11,7 +12,7 @@ bool RunSequence(World& w, const std::function<void()>& body) {
         body();
         return true;
     } catch (const GameError& e) {
-        if (w.platform && w.platform->errors) w.platform->errors->Report(e.what());
+        w.platform->errors->Report(e.what());
         return false;
     }
 }
@@ -73,28 +74,25 @@ void ChartScreenPasses(World& w) {
 }  // namespace
 
 void DXTimer1Timer(World& w) {
-    Display* d = w.platform ? w.platform->display : nullptr;
+    Display& d = *w.platform->display;
     ++w.FrameCount;
-    if (d && !d->CanDraw()) return;
+    if (!d.CanDraw()) return;
     if (w.canvas) w.canvas->Fill(0);
-    if (w.platform && w.platform->input) {
-        w.MouseX = w.platform->input->PointerX();
-        w.MouseY = w.platform->input->PointerY();
-    }
+    w.MouseX = w.platform->input->PointerX();
+    w.MouseY = w.platform->input->PointerY();
     PollKeys(w);
     FrameDispatch(w);
-    if (d && w.canvas) d->Present(w.canvas->Pixels());
+    if (w.canvas) d.Present(w.canvas->Pixels());
 }
 
 void PollKeys(World& w) {
-    Input* in = w.platform ? w.platform->input : nullptr;
-    if (!in) return;
-    in->Update();
-    if (in->Held(KeyTab)) w.DebugOverlay = 1 - w.DebugOverlay;
-    if (in->Held(Key1)) w.DebugUnitDump = 1 - w.DebugUnitDump;
-    if (in->Held(Key2)) w.DebugMask = 1 - w.DebugMask;
-    if (in->Held(Key3)) w.DebugPaths = 1 - w.DebugPaths;
-    if (in->Held(KeyEsc) && IsPlayScreen(w.GameState)) {
+    Input& in = *w.platform->input;
+    in.Update();
+    if (in.Held(KeyTab)) w.DebugOverlay = 1 - w.DebugOverlay;
+    if (in.Held(Key1)) w.DebugUnitDump = 1 - w.DebugUnitDump;
+    if (in.Held(Key2)) w.DebugMask = 1 - w.DebugMask;
+    if (in.Held(Key3)) w.DebugPaths = 1 - w.DebugPaths;
+    if (in.Held(KeyEsc) && IsPlayScreen(w.GameState)) {
         w.Difficulty = w.GameState;
         w.GameState = GameMenu;
         w.StartUpgrades = GameMenu;
@@ -176,7 +174,7 @@ void EdgeScroll(World& w) {
 }
 
 void DXDraw1Click(World& w) {
-    RunSequence(w, [&w] { HandleClick(w); });
+    RunSequence(w, [&w] { ClickAndStart(w); });
 }
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include "app/datacheck.h"
 #include "app/runner.h"
 #include "platform/sdl/sdl_platform.h"
+#include "render/ttf/ttf_text.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int RunGame(const std::string& data, const tv::SdlOptions& options, long long qu
         game.dataFolder = data;
         std::string err;
         std::string face = TextRenderer::FindFace(data, false);
-        if (face.empty() || !game.assets.text.Open(face, TextRenderer::FindFace(data, true), err)) {
+        if (face.empty() || !OpenTextFace(game.assets, face, TextRenderer::FindFace(data, true), err)) {
             std::fprintf(stderr, "tarvoss: no text face (install fonts-dejavu-core): %s\n", err.c_str());
             return 1;
         }

@@ -9,9 +9,11 @@
 
 #include "app/reflect.h"
 #include "audio/audio.h"
-#include "render/png.h"
+#include "formats/png.h"
+#include "render/ttf/ttf_text.h"
 #include "sim/sim.h"
 #include "ui/ui.h"
+#include "world/cells.h"
 #include "world/mapfiles.h"
 
 namespace tv {
@@ -84,7 +86,7 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
     game_.dataFolder = dataFolder;
     std::string err;
     std::string face = TextRenderer::FindFace(dataFolder, false);
-    if (!face.empty()) game_.assets.text.Open(face, TextRenderer::FindFace(dataFolder, true), err);
+    if (!face.empty()) OpenTextFace(game_.assets, face, TextRenderer::FindFace(dataFolder, true), err);
 }
 
 bool ScenarioRunner::Start() {
@@ -210,11 +212,11 @@ void CallMoveCars(const ScriptLine& s) { MoveCars(s.w); }
 void CallBlockObjectCells(const ScriptLine& s) { BlockObjectCells(s.w); }
 void CallLoadMapSet(const ScriptLine& s) {
     std::string name = s.Rest(2);
-    RunSequence(s.w, [&] { LoadMapSet(s.w, name); });
+    RunSequence(s.w, [&] { LoadMapSet(s.w, *s.w.platform->files, name); });
 }
 void CallLoadMapInfo(const ScriptLine& s) {
     std::string name = s.Rest(2);
-    RunSequence(s.w, [&] { LoadMapInfo(s.w, name); });
+    RunSequence(s.w, [&] { LoadMapInfo(s.w, *s.w.platform->files, name); });
 }
 void CallDemolitionBlast(const ScriptLine& s) {
     long long x = s.Int(2), y = s.Int(3);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "platform/platform.h"
 
 namespace tv {
 
@@ -12,12 +13,10 @@ Scheduler::Scheduler(World& w, uint64_t startMs)
     : w_(w), t1_(startMs + Timer1Ms), t2_(startMs + Timer2Ms), t3_(startMs + Timer3Ms), lastFrame_(startMs) {}
 
 void Scheduler::RunInstant(uint64_t now) {
-    Input* in = w_.platform ? w_.platform->input : nullptr;
-    if (in) {
-        in->Pump();
-        while (in->TakeClick()) DXDraw1Click(w_);
-        if (in->QuitRequested()) quit_ = true;
-    }
+    Input& in = *w_.platform->input;
+    in.Pump();
+    while (in.TakeClick()) DXDraw1Click(w_);
+    if (in.QuitRequested()) quit_ = true;
     // A late timer fires once and is rescheduled from now, never catching up.
     if (now >= t1_) {
         RunSequence(w_, [this] { Timer1Timer(w_); });
@@ -31,7 +30,7 @@ void Scheduler::RunInstant(uint64_t now) {
         RunSequence(w_, [this] { Timer3Timer(w_); });
         t3_ = now + Timer3Ms;
     }
-    bool active = !in || in->Active();
+    const bool active = in.Active();
     if (active && now >= lastFrame_ + FrameMs) {
         lastFrame_ = now;
         RunSequence(w_, [this] { DXTimer1Timer(w_); });
@@ -41,28 +40,27 @@ void Scheduler::RunInstant(uint64_t now) {
 
 uint64_t Scheduler::NextDue() const {
     uint64_t next = std::min({t1_, t2_, t3_});
-    Input* in = w_.platform ? w_.platform->input : nullptr;
-    if (!in || in->Active()) next = std::min(next, lastFrame_ + FrameMs);
+    if (w_.platform->input->Active()) next = std::min(next, lastFrame_ + FrameMs);
     return next;
 }
 
 void Scheduler::AdvanceTo(uint64_t until) {
-    Clock* c = w_.platform ? w_.platform->clock : nullptr;
+    Clock& c = *w_.platform->clock;
     while (!quit_) {
         uint64_t next = NextDue();
         if (next > until) break;
-        if (c) c->SleepUntil(next);
+        c.SleepUntil(next);
         RunInstant(next);
     }
-    if (c && !quit_) c->SleepUntil(until);
+    if (!quit_) c.SleepUntil(until);
 }
 
 void Scheduler::RunRealTime() {
-    Clock* c = w_.platform->clock;
+    Clock& c = *w_.platform->clock;
     while (!quit_) {
         uint64_t next = NextDue();
-        c->SleepUntil(next);
-        RunInstant(std::max(next, c->NowMs()));
+        c.SleepUntil(next);
+        RunInstant(std::max(next, c.NowMs()));
     }
 }
 

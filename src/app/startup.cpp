@@ -1,5 +1,8 @@
 #include "app/app.h"
 #include "audio/audio.h"
+#include "platform/platform.h"
+#include "render/assets.h"
+#include "sim/sim.h"
 #include "ui/ui.h"
 #include "world/mapfiles.h"
 
@@ -33,16 +36,6 @@ constexpr ListFile StartupLists[] = {
     {ListCars, "car.dxg"},
 };
 
-void LoadWaveList(World& w, const std::string& file) {
-    if (!w.platform || !w.platform->files || !w.platform->waves) throw GameError("File not found");
-    std::vector<uint8_t> bytes = w.platform->files->ReadAll(file);
-    try {
-        w.platform->waves->Load(DecodeWaveList(bytes));
-    } catch (const GameError& e) {
-        throw GameError(file + ": " + e.what());
-    }
-}
-
 }  // namespace
 
 void ResetUpgradeTable(World& w) {
@@ -73,7 +66,7 @@ void FormCreate(World& w) {
     // 3. The map list: every "*.map" file of the working folder.
     ReadMapList(w);
     // 4. and 5.: the hidden system cursor and the window geometry belong to the platform layer.
-    if (w.platform && w.platform->display) w.platform->display->SetTitle("Tarvoss");
+    w.platform->display->SetTitle("Tarvoss");
     // 6. to 10.
     w.ViewX = 2;
     w.ViewY = 2;
@@ -92,7 +85,7 @@ void FormCreate(World& w) {
     w.StartResources = 2;
     w.SkinChoice = 1;
     // 11. The demonstration map
-    LoadMapSet(w, "demo_map");
+    LoadMapSet(w, *w.platform->files, "demo_map");
     // 12.
     for (int s = 1; s <= SideCount; ++s)
         for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 1;
@@ -113,7 +106,7 @@ void FormCreate(World& w) {
     BlockObjectCells(w);
     PlaceCars(w);
     // 20. The display mode
-    if (w.platform && w.platform->display) w.platform->display->Initialise();
+    w.platform->display->Initialise();
 }
 
 }  // namespace tv

@@ -1,11 +1,16 @@
-// Music rotation and sound effects over the platform's media player and wave device.
+// The wave list, music rotation and sound effects over the platform's media player and wave device.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "world/world.h"
 
 namespace tv {
+
+// Decodes the wave list `file` (read through the world's Files) into the wave device; throws
+// GameError naming the file.
+void LoadWaveList(World& w, const std::string& file);
 
 void PlayOpeningTrack(World& w);
 void MusicKeepAlive(World& w);

@@ -2,43 +2,46 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "formats/dxg.h"
 #include "platform/platform.h"
-#include "sim/sim.h"
+#include "world/cells.h"
 
 namespace tv {
 
-namespace {
-MediaPlayer* Media(World& w) { return w.platform ? w.platform->media : nullptr; }
-}  // namespace
+void LoadWaveList(World& w, const std::string& file) {
+    std::vector<uint8_t> bytes = w.platform->files->ReadAll(file);
+    try {
+        w.platform->waves->Load(DecodeWaveList(bytes));
+    } catch (const GameError& e) {
+        throw GameError(file + ": " + e.what());
+    }
+}
 
 void PlayOpeningTrack(World& w) {
-    MediaPlayer* m = Media(w);
-    if (!m) throw GameError("No MCI device open");
-    m->SetFileName("mp3\\a1.mp3");
-    m->Open();
-    m->Play();
+    MediaPlayer& m = *w.platform->media;
+    m.SetFileName("mp3\\a1.mp3");
+    m.Open();
+    m.Play();
 }
 
 void MusicKeepAlive(World& w) {
-    MediaPlayer* m = Media(w);
+    MediaPlayer& m = *w.platform->media;
     // With no track open (a failed open) there is nothing to keep alive: stay silent, so the
     // clock and the cars of the same tick still run.
-    if (!m || !m->IsOpen()) return;
-    if (m->Position() == m->Length()) NextTrack(w);
+    if (!m.IsOpen()) return;
+    if (m.Position() == m.Length()) NextTrack(w);
 }
 
 void NextTrack(World& w) {
     int n = RandomBelow(w, 8) + 1;
-    MediaPlayer* m = Media(w);
-    if (!m) return;
-    m->SetFileName("mp3/b" + std::to_string(n) + ".mp3");
-    m->Open();
-    m->Play();
+    MediaPlayer& m = *w.platform->media;
+    m.SetFileName("mp3/b" + std::to_string(n) + ".mp3");
+    m.Open();
+    m.Play();
 }
 
 void PlayEffect(World& w, int number) {
     if (!IsPlayScreen(w.GameState) || w.EffectsOn == 0) return;
-    if (!w.platform || !w.platform->waves) return;
     WaveDevice& d = *w.platform->waves;
     // A number past the loaded list names no sound: nothing to play.
     if (number < 0 || number >= d.Count()) return;

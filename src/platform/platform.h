@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "world/world.h"
+#include "platform/basics.h"
+#include "platform/files.h"
 
 namespace tv {
-
-constexpr int ScreenW = 800;
-constexpr int ScreenH = 600;
 
 // The picture. Called by the frame routine only.
 struct Display {
@@ -64,14 +62,6 @@ struct MediaPlayer {
     virtual int64_t Length() = 0;    // ms; throws "No MCI device open" when closed
 };
 
-// One decoded sound of the wave list.
-struct Sound {
-    std::string name;
-    int rate = 44100;
-    int channels = 1;
-    std::vector<int16_t> samples;  // interleaved
-};
-
 // Effects: play item n without waiting, overlapping; dropped when no voice is free.
 struct WaveDevice {
     virtual ~WaveDevice() = default;
@@ -80,32 +70,30 @@ struct WaveDevice {
     virtual void Play(int n) = 0;
 };
 
-// The working folder. Errors throw GameError: "File not found", "Read beyond end of file" or the
-// system's own text.
-struct Files {
-    virtual ~Files() = default;
-    virtual std::vector<uint8_t> ReadAll(const std::string& name) = 0;
-    // Exactly `size` bytes from the start of the file.
-    virtual std::vector<uint8_t> ReadBlock(const std::string& name, size_t size) = 0;
-    virtual bool Exists(const std::string& name) = 0;
-    // File names matching a mask such as "*.map", case-insensitive, sorted.
-    virtual std::vector<std::string> List(const std::string& mask) = 0;
-};
-
 // An unhandled error: its text is shown, the sequence that raised it has ended, the program goes on.
 struct ErrorReport {
     virtual ~ErrorReport() = default;
     virtual void Report(const std::string& text) = 0;
 };
 
+// The devices of a run that has none (platform/null): they show, play and read nothing. Every
+// slot of a Platform starts on them, so a slot is never empty and no caller has to ask.
+Display& NullDisplayDevice();
+Input& NullInputDevice();
+Clock& NullClockDevice();
+MediaPlayer& NullMediaDevice();
+WaveDevice& NullWaveDevice();
+Files& NullFilesDevice();
+ErrorReport& NullErrorDevice();
+
 struct Platform {
-    Display* display = nullptr;
-    Input* input = nullptr;
-    Clock* clock = nullptr;
-    MediaPlayer* media = nullptr;
-    WaveDevice* waves = nullptr;
-    Files* files = nullptr;
-    ErrorReport* errors = nullptr;
+    Display* display = &NullDisplayDevice();
+    Input* input = &NullInputDevice();
+    Clock* clock = &NullClockDevice();
+    MediaPlayer* media = &NullMediaDevice();
+    WaveDevice* waves = &NullWaveDevice();
+    Files* files = &NullFilesDevice();
+    ErrorReport* errors = &NullErrorDevice();
 };
 
 }  // namespace tv

@@ -1,10 +1,11 @@
 #include "render/assets.h"
 
+#include "platform/platform.h"
+
 namespace tv {
 
 void LoadImageList(World& w, int n, const std::string& file) {
-    if (!w.platform || !w.platform->files || !w.assets || n < 1 || n > ImageListCount)
-        throw GameError("File not found");
+    if (!w.assets || n < 1 || n > ImageListCount) throw GameError("File not found");
     std::vector<uint8_t> bytes = w.platform->files->ReadAll(file);
     try {
         w.assets->lists[n] = DecodeImageList(bytes);

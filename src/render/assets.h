@@ -2,10 +2,12 @@
 // text face.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "render/canvas.h"
 #include "render/text.h"
+#include "world/world.h"
 
 namespace tv {
 
@@ -18,7 +20,7 @@ constexpr int ListMenu = 13, ListCars = 14;
 
 struct Assets {
     ImageList lists[ImageListCount + 1];
-    TextRenderer text;
+    std::unique_ptr<TextFace> text = std::make_unique<ClosedFace>();  // never empty
     const ImageList& operator[](int n) const { return lists[n]; }
 };
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
-#include "render/dxg.h"
+#include "platform/basics.h"
+#include "formats/dxg.h"
 
 namespace tv {
 

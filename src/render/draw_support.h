@@ -10,6 +10,7 @@
 #include "render/assets.h"
 #include "render/canvas.h"
 #include "render/render.h"
+#include "world/cells.h"
 #include "world/world.h"
 
 namespace tv::draw {
@@ -43,14 +44,6 @@ inline ScreenPoint Shift(int64_t px, int64_t py) {
 // A cell whose layers may be read: on the playable map and inside the 500 x 500 storage.
 inline bool OnPlayableMap(const World& w, int64_t x, int64_t y) {
     return x >= 1 && x <= w.MapMaxX && x <= MapSize && y >= 1 && y <= w.MapMaxY && y <= MapSize;
-}
-
-// Side and slot of a unit code 1 .. 3000; false for any other value.
-inline bool DecodeUnit(int64_t code, int& side, int& slot) {
-    if (code < 1 || code > int64_t(SideCount) * SlotCount) return false;
-    side = int((code - 1) / SlotCount) + 1;
-    slot = int(code - int64_t(side - 1) * SlotCount);
-    return true;
 }
 
 // Real expressions are truncated toward zero before they reach a draw.

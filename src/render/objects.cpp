@@ -118,8 +118,8 @@ void DrawCell(const World& w, int x, int y, int sx, int sy) {
 
 void DrawRobot(const World& w, int sx, int sy, int code) {
     if (!CanPaint(w)) return;
-    int s = 0, slot = 0;
-    if (!DecodeUnit(code, s, slot)) return;
+    const auto [s, slot] = DecodeUnitCode(code);
+    if (s == 0) return;
     Canvas& c = *w.canvas;
     const ImageList& gun = List(w, ListGun);
     const ImageList& colours = List(w, ListColours);

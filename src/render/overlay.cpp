@@ -49,7 +49,7 @@ constexpr std::string_view FieldLabel[15] = {
 
 void DrawDeveloperOverlay(const World& w) {
     Canvas& c = *w.canvas;
-    TextRenderer& text = w.assets->text;
+    TextFace& text = *w.assets->text;
     const ImageList& ico = w.assets->lists[ListIcons];
     const bool unitScreen = w.GameState == UnitScreen;
 

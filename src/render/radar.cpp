@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "render/render.h"
+#include "world/cells.h"
 
 namespace tv {
 
@@ -90,7 +91,7 @@ void RadarDotsLiteral(const World& w, int p) {
     for (int i = 1; i <= RadarCells; ++i)
         for (int j = 1; j <= RadarCells; ++j) {
             int64_t x = int64_t(w.ViewX) + i - 59, y = int64_t(w.ViewY) + j - 59;
-            if (x >= 1 && x <= MapSize && y >= 1 && y <= MapSize)
+            if (OnMap(x, y))
                 DrawCellDotsLiteral(w, int(x), int(y), p + 15 + i, 465 + j);
         }
 }

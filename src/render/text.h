@@ -1,14 +1,10 @@
-// Text into the software back buffer with SDL2_ttf: glyphs rendered once per size and style,
-// colour applied when they are blitted. Needs no video device.
+// Text colours and the face the text pass draws with. The face itself (SDL2_ttf) lives in
+// render/ttf, in a library of its own, so that everything else builds without SDL.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <tuple>
-#include <vector>
 
 #include "render/canvas.h"
 
@@ -25,36 +21,24 @@ constexpr TextColour Silver{192, 192, 192}, White{255, 255, 255};
 // A value read as blue * 65536 + green * 256 + red
 constexpr TextColour FromBgr(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)}; }
 
-class TextRenderer {
+// What the text pass draws with: the game's own face (render/ttf) or, in a world without one,
+// a closed face that draws nothing.
+class TextFace {
 public:
-    TextRenderer();
-    ~TextRenderer();
-    TextRenderer(const TextRenderer&) = delete;
-    TextRenderer& operator=(const TextRenderer&) = delete;
-
-    // Opens the face (regular and, if found, bold). Returns false with a message when it cannot.
-    bool Open(const std::string& regularPath, const std::string& boldPath, std::string& error);
-    bool IsOpen() const { return !regular_.empty(); }
-
+    virtual ~TextFace() = default;
+    virtual bool IsOpen() const = 0;
     // Draws UTF-8 text with its top-left corner at (x, y), transparent background.
     // Size in Windows points at 96 DPI.
-    void Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour colour, bool bold = false);
-    int Width(std::string_view utf8, int points, bool bold = false);
+    virtual void Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour colour,
+                      bool bold = false) = 0;
+    virtual int Width(std::string_view utf8, int points, bool bold = false) = 0;
+};
 
-    // The default face: the data folder's copy if present, else the system's DejaVu Sans.
-    static std::string FindFace(const std::string& dataFolder, bool bold);
-
-private:
-    struct Glyph {
-        int minx = 0, maxy = 0, advance = 0, w = 0, h = 0;
-        std::vector<uint8_t> alpha;
-    };
-    struct Face;
-    Face* FaceFor(int points, bool bold);
-    const Glyph& GlyphFor(Face& f, uint32_t cp);
-
-    std::string regular_, bold_;
-    std::map<std::pair<int, bool>, std::unique_ptr<Face>> faces_;
+class ClosedFace : public TextFace {
+public:
+    bool IsOpen() const override { return false; }
+    void Draw(Canvas&, int, int, std::string_view, int, TextColour, bool) override {}
+    int Width(std::string_view, int, bool) override { return 0; }
 };
 
 // Decodes one UTF-8 code point; advances i. Invalid bytes read as U+FFFD.

@@ -83,22 +83,20 @@ void DrawHoverFeedback(const World& w) {
     for (int dx = -2; dx <= 2; ++dx) {
         for (int dy = 0; dy <= 3; ++dy) {
             const int64_t x = hx + 1 + dx, y = hy + dy;
-            if (x < 1 || x > MapSize || y < 1 || y > MapSize) continue;
-            const int32_t o = w.MapLayers[Occupant][x][y];
+            const int32_t o = CellAt(w, Occupant, x, y);
             if (o <= BaseCode || o >= FactoryCode || o - BaseCode > BaseCount) continue;
             if (w.BaseTable[o - BaseCode][BldOwner] != 1) continue;
             c.DrawAdd(icons, ItemNo(50 + int64_t(w.AnimE)), {b.x, b.y - 90, 100, 150}, glow);
         }
     }
 
-    if (hx < 1 || hx > MapSize || hy < 1 || hy > MapSize) return;
-    const int32_t code = w.MapLayers[Occupant][hx][hy];
+    const int32_t code = CellAt(w, Occupant, hx, hy);
     if (code <= 0 || code >= 99999) return;
     c.DrawAdd(icons, 5, {b.x, b.y - 90, 100, 150}, glow);
     c.DrawAdd(icons, 17, {b.x + 100, b.y - 65, 6, 104}, LifeFrameStrength(w.AnimA));
     // A code past side 6 names no record: the highlight stays, the bar has nothing to show.
-    int side = 0, slot = 0;
-    if (!DecodeUnit(code, side, slot)) return;
+    const auto [side, slot] = DecodeUnitCode(code);
+    if (side == 0) return;
     const int n = w.ROBOTS[side][slot][Life] % 256;
     const int line = LifeLineStrength(w.AnimA);
     for (int k = 1; k <= n; ++k) c.DrawAdd(icons, 18, {b.x + 102, b.y + 37 - k, 2, 1}, line);

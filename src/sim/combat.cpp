@@ -26,14 +26,6 @@ WeaponRule Weapon(const World& w, int side, int code) {
     }
 }
 
-int32_t* Layer(World& w, int layer, int x, int y) {
-    return OnMap(x, y) ? &w.MapLayers[layer][x][y] : nullptr;
-}
-
-void SetLayer(World& w, int layer, int x, int y, int32_t v) {
-    if (int32_t* c = Layer(w, layer, x, y)) *c = v;
-}
-
 int FreeExplosionRow(const World& w, int from) {
     for (int e = from; e <= ExplosionRows; ++e)
         if (w.ExplosionTable[e][ExplKind] == 0) return e;
@@ -46,24 +38,11 @@ void FreeReservedCell(World& w, const int32_t* u, int x, int y) {
     if (u[XX] == 0 && u[YY] == 0) return;
     Step st = HeadingStep(u[R]);
     if (st.dx == 0 && st.dy == 0) return;
-    int32_t* c = Layer(w, Occupant, x + st.dx, y + st.dy);
-    if (c && *c == Reserved) *c = 0;
-}
-
-bool IsUnitCode(int32_t code) { return code >= 1 && code <= SideCount * SlotCount; }
-
-// Sums of values that a map file may set to anything stop at the ends of the range.
-int32_t AddClamped(int32_t a, int64_t b) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+    const int64_t cx = int64_t(x) + st.dx, cy = int64_t(y) + st.dy;
+    if (CellAt(w, Occupant, cx, cy) == Reserved) SetCell(w, Occupant, cx, cy, 0);
 }
 
 }  // namespace
-
-UnitRef DecodeUnitCode(int code) {
-    if (!IsUnitCode(code)) return {0, 0};
-    int side = (code - 1) / SlotCount + 1;
-    return {side, code - SlotCount * (side - 1)};
-}
 
 void FireShot(World& w, int side, int slot, int stepX, int stepY) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return;
@@ -94,7 +73,7 @@ void FireShot(World& w, int side, int slot, int stepX, int stepY) {
         u[cools[m]] = Weapon(w, side, code).reload;
         u[fires[m]] = 1;
         for (int o = 0; o < 3; ++o)
-            if (o != m) u[cools[o]] = AddClamped(u[cools[o]], 5);
+            if (o != m) u[cools[o]] = Saturate(int64_t{u[cools[o]]} + 5);
         mount = m + 1;
     }
     if (mount == 0) return;
@@ -129,27 +108,27 @@ void UpdateShots(World& w) {
                 ex[ExplX] = s[ShotX];
                 ex[ExplY] = s[ShotY];
                 ex[ExplFrame] = 5;
-                SetLayer(w, ExplosionLayer, s[ShotX], s[ShotY], e);
+                SetCell(w, ExplosionLayer, s[ShotX], s[ShotY], e);
             }
         }
-        SetLayer(w, ShotLayer, s[ShotX], s[ShotY], 0);
+        SetCell(w, ShotLayer, s[ShotX], s[ShotY], 0);
 
-        s[ShotOffX] = AddClamped(s[ShotOffX], s[ShotStepX]);
-        s[ShotOffY] = AddClamped(s[ShotOffY], s[ShotStepY]);
+        s[ShotOffX] = Saturate(int64_t{s[ShotOffX]} + s[ShotStepX]);
+        s[ShotOffY] = Saturate(int64_t{s[ShotOffY]} + s[ShotStepY]);
         --s[ShotTicks];
         if (s[ShotTicks] <= 0) {
             s[ShotKind] = 0;
-            SetLayer(w, ShotLayer, s[ShotX], s[ShotY], 0);
+            SetCell(w, ShotLayer, s[ShotX], s[ShotY], 0);
             continue;
         }
 
-        if (s[ShotOffX] > 100) s[ShotOffX] -= 100, s[ShotX] = AddClamped(s[ShotX], 1);
-        if (s[ShotOffY] > 100) s[ShotOffY] -= 100, s[ShotY] = AddClamped(s[ShotY], 1);
-        if (s[ShotOffX] < -100) s[ShotOffX] += 100, s[ShotX] = AddClamped(s[ShotX], -1);
-        if (s[ShotOffY] < -100) s[ShotOffY] += 100, s[ShotY] = AddClamped(s[ShotY], -1);
+        if (s[ShotOffX] > 100) s[ShotOffX] -= 100, s[ShotX] = Saturate(int64_t{s[ShotX]} + 1);
+        if (s[ShotOffY] > 100) s[ShotOffY] -= 100, s[ShotY] = Saturate(int64_t{s[ShotY]} + 1);
+        if (s[ShotOffX] < -100) s[ShotOffX] += 100, s[ShotX] = Saturate(int64_t{s[ShotX]} - 1);
+        if (s[ShotOffY] < -100) s[ShotOffY] += 100, s[ShotY] = Saturate(int64_t{s[ShotY]} - 1);
 
         const int x = s[ShotX], y = s[ShotY];
-        SetLayer(w, ShotLayer, x, y, p);
+        SetCell(w, ShotLayer, x, y, p);
 
         // Off the stored map there is nothing to meet: the shot bursts on the border band.
         const bool inside = OnMap(x, y);
@@ -171,7 +150,7 @@ void UpdateShots(World& w) {
             ex[ExplFrame] = 0;
             if (victim.side != 0) {
                 int32_t* v = w.ROBOTS[victim.side][victim.slot];
-                v[Life] = AddClamped(v[Life], -int64_t{s[ShotDamage]});
+                v[Life] = Saturate(int64_t{v[Life]} - s[ShotDamage]);
                 if (v[Life] <= 0) {
                     if (ListenerDistance(w, v[X], v[Y]) <= 9) PlayEffect(w, FxUnitDestroyed);
                     ex[ExplKind] = 1;
@@ -183,9 +162,9 @@ void UpdateShots(World& w) {
                     w.MapLayers[ExplosionLayer][x][y] = e;
                 }
             }
-            if (int32_t* c = Layer(w, ExplosionLayer, x, y); c && *c == 0) *c = e;
+            if (CellAt(w, ExplosionLayer, x, y) == 0) SetCell(w, ExplosionLayer, x, y, e);
         }
-        SetLayer(w, ShotLayer, x, y, 0);
+        SetCell(w, ShotLayer, x, y, 0);
         s[ShotKind] = 0;
     }
 }
@@ -198,7 +177,7 @@ void UpdateExplosions(World& w) {
             ++ex[ExplFrame];
         } else {
             ex[ExplKind] = 0;
-            SetLayer(w, ExplosionLayer, ex[ExplX], ex[ExplY], 0);
+            SetCell(w, ExplosionLayer, ex[ExplX], ex[ExplY], 0);
         }
     }
 }
@@ -211,8 +190,7 @@ void DemolitionBlast(World& w, int x0, int y0) {
     for (int i = 1; i <= 10; ++i) {
         for (int j = 1; j <= 10; ++j) {
             const int64_t lx = int64_t{x0} - 5 + i, ly = int64_t{y0} - 5 + j;
-            const bool onMap = lx >= 1 && lx <= MapSize && ly >= 1 && ly <= MapSize;
-            if (!onMap) continue;
+            if (!OnMap(lx, ly)) continue;
             const int x = static_cast<int>(lx), y = static_cast<int>(ly);
             if (lastRow < ExplosionRows) {
                 int e = FreeExplosionRow(w, lastRow + 1);

@@ -1,6 +1,5 @@
 #include <cstdint>
 
-#include "sim/cells.h"
 #include "sim/sim.h"
 
 namespace tv {
@@ -80,7 +79,7 @@ void UpdateBuildings(World& w) {
         if (owner == 1) RevealSquare(w, b[BldX], b[BldY]);
         if (IsSide(owner)) w.SideCounts[owner][CountBases] += 1;
         const int64_t ex = int64_t(b[BldX]) - 1, ey = b[BldY];
-        const bool taken = CellValue(w, Occupant, ex, ey, 0) > 0 || CellValue(w, Occupant, ex, ey + 1, 0) > 0;
+        const bool taken = CellAt(w, Occupant, ex, ey, 0) > 0 || CellAt(w, Occupant, ex, ey + 1, 0) > 0;
         b[BaseEntrance] = taken ? 1 : 0;
         if (!taken && b[BaseGate] > 0) b[BaseGate] -= 1;
         if (taken && b[BaseGate] < 9) b[BaseGate] += 1;
@@ -102,7 +101,7 @@ void ProduceRobot(World& w, int base) {
     const int32_t s = b[BldOwner];
     if (!IsSide(s)) return;
     const int64_t ex = int64_t(b[BldX]) - 1, ey = b[BldY];
-    if (CellValue(w, Occupant, ex, ey, OffMapTaken) > 0) return;
+    if (CellAt(w, Occupant, ex, ey, OffMapTaken) > 0) return;
 
     int n = 0;
     for (int i = 1; i <= RobotSlots && n == 0; ++i)

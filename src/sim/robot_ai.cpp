@@ -1,6 +1,5 @@
 #include <cstdint>
 
-#include "sim/cells.h"
 #include "sim/sim.h"
 
 namespace tv {
@@ -67,8 +66,8 @@ bool RefreshBaseTarget(World& w, int side, int32_t* u) {
 }
 
 bool GoodRoamCell(const World& w, int32_t tx, int32_t ty) {
-    return CellValue(w, Occupant, tx, ty, OffMapTaken) == 0 &&
-           CellValue(w, Mask, tx, ty, OffMapBlocked) == 0 && tx > 1 && tx < 498 && ty > 1 && ty < 498;
+    return CellAt(w, Occupant, tx, ty, OffMapTaken) == 0 &&
+           CellAt(w, Mask, tx, ty, OffMapBlocked) == 0 && tx > 1 && tx < 498 && ty > 1 && ty < 498;
 }
 
 void Arrival(World& w, int side, int32_t* u) {
@@ -126,7 +125,7 @@ int Capture(World& w, int side, int slot, int goal) {
     int32_t* u = w.ROBOTS[side][slot];
     const int32_t order = u[Order];
     if (order == OrderCaptureFactories || order == OrderBombFactory) {
-        const int32_t v = CellValue(w, Occupant, u[X], int64_t(u[Y]) - 1, 0);
+        const int32_t v = CellAt(w, Occupant, u[X], int64_t(u[Y]) - 1, 0);
         if (v > FactoryCode) {
             const int32_t k = v - FactoryCode;
             if (k <= FactoryCount && IsEnemyOwner(w.FactoryTable[k][BldOwner], side)) {
@@ -137,7 +136,7 @@ int Capture(World& w, int side, int slot, int goal) {
         }
     }
     if (order == OrderCaptureBases || order == OrderBombBase) {
-        const int32_t v = CellValue(w, Occupant, int64_t(u[X]) + 1, u[Y], 0);
+        const int32_t v = CellAt(w, Occupant, int64_t(u[X]) + 1, u[Y], 0);
         if (v >= BaseCode && v < FactoryCode) {
             const int32_t k = v - BaseCode;
             if (k >= 1 && k <= BaseCount && IsEnemyOwner(w.BaseTable[k][BldOwner], side)) {
@@ -169,7 +168,7 @@ void RobotThink(World& w, int side, int slot) {
             dx = SignOf(u[X], u[TargetX]);
             dy = SignOf(u[Y], u[TargetY]);
             goal = HeadingOf(dx, dy);
-            if (CellValue(w, Mask, int64_t(u[X]) + dx, int64_t(u[Y]) + dy, OffMapBlocked) > 10) dx = dy = 0;
+            if (CellAt(w, Mask, int64_t(u[X]) + dx, int64_t(u[Y]) + dy, OffMapBlocked) > 10) dx = dy = 0;
             if (dx != 0 || dy != 0) search = false;
         }
         if (search) {
@@ -207,7 +206,7 @@ void RobotThink(World& w, int side, int slot) {
     if (order == OrderCaptureFactories || order == OrderBombFactory) RefreshFactoryTarget(w, side, u);
     if (order == OrderCaptureBases || order == OrderBombBase) RefreshBaseTarget(w, side, u);
     const bool atCentre = u[XX] == 0 && u[YY] == 0;
-    if (atCentre && CellValue(w, Occupant, int64_t(u[X]) + dx, int64_t(u[Y]) + dy, OffMapTaken) > 0) return;
+    if (atCentre && CellAt(w, Occupant, int64_t(u[X]) + dx, int64_t(u[Y]) + dy, OffMapTaken) > 0) return;
     if (!atCentre || u[X] != u[TargetX] || u[Y] != u[TargetY]) MoveStep(w, u[R], side, slot);
 
     Arrival(w, side, u);
@@ -267,7 +266,7 @@ void MoveStep(World& w, int h, int side, int slot) {
 
     const Step s = HeadingStep(h);
     if (h >= 1 && h <= Headings && speed > 0 &&
-        CellValue(w, Occupant, int64_t(u[X]) + s.dx, int64_t(u[Y]) + s.dy, OffMapTaken) == 0) {
+        CellAt(w, Occupant, int64_t(u[X]) + s.dx, int64_t(u[Y]) + s.dy, OffMapTaken) == 0) {
         u[YY] = Saturate(int64_t(u[YY]) + s.dy * speed);
         u[XX] = Saturate(int64_t(u[XX]) + s.dx * speed);
         SetCell(w, Occupant, int64_t(u[X]) + s.dx, int64_t(u[Y]) + s.dy, Reserved);

@@ -1,10 +1,10 @@
 // Simulation and AI: headings, distances and sight; the tick; robot orders; path search;
-// combat; targeting and towers; bases, factories and the economy.
+// combat; targeting and towers; bases, factories and the economy; the ambient cars.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
+#include "world/cells.h"
 #include "world/world.h"
 
 namespace tv {
@@ -16,15 +16,6 @@ struct Step {
 // The cell step of heading 1..8 (0, 0 for anything else).
 Step HeadingStep(int heading);
 int TurnToward(int current, int wanted);
-// Chebyshev distance. Inline: the target search measures every enemy in its window with it.
-inline int CellDistance(int x1, int y1, int x2, int y2) {
-    int64_t dx = static_cast<int64_t>(x2) - x1;
-    int64_t dy = static_cast<int64_t>(y2) - y1;
-    if (dx < 0) dx = -dx;
-    if (dy < 0) dy = -dy;
-    // Only coordinates from a broken file get this far; saturate instead of wrapping.
-    return static_cast<int>(std::min<int64_t>(std::max(dx, dy), INT32_MAX));
-}
 int LookDirection(int ownX, int ownY, int targetX, int targetY);
 extern const uint8_t LookTable[19 * 19];
 int SightRadius(const World& w);
@@ -56,10 +47,6 @@ void FireShot(World& w, int side, int slot, int stepX, int stepY);
 void UpdateShots(World& w);
 void UpdateExplosions(World& w);
 void DemolitionBlast(World& w, int x, int y);
-struct UnitRef {
-    int side, slot;
-};
-UnitRef DecodeUnitCode(int code);
 
 // ---- Targeting and guard towers ----------------------------------------------------------------
 void LookAndFire(World& w, int side, int slot);
@@ -88,5 +75,11 @@ struct RobotDesign {
 // its target and its home its own cell, and enters it in the Occupant layer. Returns the record.
 int32_t* PlaceNewRobot(World& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y);
 void WeeklyIncome(World& w);
+
+// ---- Ambient traffic ---------------------------------------------------------------------------
+// How many draws a car may take to find a road cell before it is left out.
+constexpr int CarPlacementDraws = 200000;
+void PlaceCars(World& w);
+void MoveCars(World& w);
 
 }  // namespace tv

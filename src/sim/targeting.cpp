@@ -7,7 +7,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "sim/cells.h"
 #include "sim/sim.h"
 
 namespace tv {

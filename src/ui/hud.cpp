@@ -16,8 +16,8 @@ void TextAdd(World& w, int64_t n) {
 }
 
 void PutText(World& w, int x, int y, int points, TextColour colour) {
-    if (w.assets && w.canvas && w.assets->text.IsOpen())
-        w.assets->text.Draw(*w.canvas, x, y, w.UiText, points, colour);
+    if (w.assets && w.canvas && w.assets->text->IsOpen())
+        w.assets->text->Draw(*w.canvas, x, y, w.UiText, points, colour);
     if (w.HudLog) w.HudLog->entries.push_back({x, y, w.UiText, points, colour});
 }
 

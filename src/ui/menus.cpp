@@ -1,11 +1,7 @@
 #include <cstdint>
 
-#include "app/app.h"
-#include "audio/audio.h"
 #include "platform/platform.h"
-#include "render/assets.h"
 #include "ui/ui.h"
-#include "world/mapfiles.h"
 
 namespace tv {
 
@@ -115,57 +111,6 @@ bool Chosen(const World& w, int code) {
     return false;
 }
 
-// ---- Starting tables --------------------------------------------------------------------------
-
-constexpr int32_t StartStock[5][StockFields + 1] = {
-    {},
-    {0, 2000, 1, 3, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0},
-    {0, 3000, 2, 3, 1, 0, 4, 3, 2, 1, 0, 0, 5, 5},
-    {0, 20000, 15, 20, 10, 5, 20, 15, 15, 10, 5, 5, 15, 15},
-    {0, 1000000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000},
-};
-
-// The start research choices: sight, sight and fire range, those and the antigrav, everything.
-bool RowGiven(int startUpgrades, int row) {
-    const bool sight = row >= ResearchSight1 && row <= ResearchSight2;
-    switch (startUpgrades) {
-        case 2: return sight;
-        case 3: return sight || (row >= ResearchSatellite && row <= ResearchTowerRange);
-        case 4: return row <= ResearchTowerRange;
-        case 5: return true;
-        default: return false;
-    }
-}
-
-// No overflow, whatever the stocks hold.
-int32_t Clamp32(int64_t r) {
-    if (r > INT32_MAX) return INT32_MAX;
-    if (r < INT32_MIN) return INT32_MIN;
-    return int32_t(r);
-}
-int32_t Raise(int32_t v, int32_t extra) { return Clamp32(int64_t(v) * 2 + extra); }
-int32_t Plus(int32_t v, int32_t extra) { return Clamp32(int64_t(v) + extra); }
-
-void ApplyDifficulty(World& w) {
-    const int d = w.Difficulty;
-    for (int s = 2; s <= SideCount; ++s) {
-        int32_t* st = w.SideStock[s];
-        if (d >= 2)
-            for (int f = 1; f <= StockFields; ++f) st[f] = Raise(st[f], 5);
-        if (d == 3) {
-            for (int f = 1; f <= StockFields; ++f) st[f] = Plus(st[f], 5);
-            for (int r = ResearchSatellite; r <= ResearchBallistics; ++r) w.UpgradeFlags[s][r] = 1;
-            for (int r = ResearchSniper; r <= ResearchWarhead; ++r) w.UpgradeFlags[s][r] = 1;
-        }
-        if (d == 4) {
-            for (int f = 1; f <= StockFields; ++f) st[f] = 1000000;
-            for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 1;
-        }
-    }
-}
-
-const char* const DefaultWorldMap = "мир 6ти завоевателей.map";
-
 }  // namespace
 
 // ---- Drawing ----------------------------------------------------------------------------------
@@ -199,7 +144,7 @@ void DrawOptionsMenu(World& w) {
 void ReadMapList(World& w) {
     if (w.MapFilesRead) return;
     w.MapFilesRead = true;
-    if (w.platform && w.platform->files) w.MapFiles = w.platform->files->List("*.map");
+    w.MapFiles = w.platform->files->List("*.map");
 }
 
 void DrawMapList(World& w) {
@@ -253,7 +198,7 @@ void DrawNewGameSetup(World& w) {
 void ClickMainMenu(World& w) {
     switch (w.HoverItem) {
         case 1: w.GameState = GameTypeMenu; break;
-        case 2: StartDefaultWorld(w); break;
+        case 2: w.PendingStart = GameStart::DefaultWorld; break;
         case 4:
             w.StartUpgrades = MainMenu;
             w.GameState = OptionsMenu;
@@ -278,15 +223,15 @@ void ClickGameTypeMenu(World& w) {
 }
 
 void ClickOptionsMenu(World& w) {
-    MediaPlayer* m = w.platform ? w.platform->media : nullptr;
+    MediaPlayer& m = *w.platform->media;
     switch (w.HoverItem) {
         case 1:
             w.MusicOn = 1;
-            if (m) m->Play();
+            m.Play();
             break;
         case 2:
             w.MusicOn = 0;
-            if (m) m->Stop();
+            m.Stop();
             break;
         case 3: w.EffectsOn = 1; break;
         case 4: w.EffectsOn = 0; break;
@@ -317,57 +262,7 @@ void ClickNewGameSetup(World& w) {
     else if (code >= 1 && code <= 4) w.Difficulty = code;
     else if (code == 31 || code == 32) w.SkinChoice = code - 30;
     else if (code == 99) w.GameState = MapList;
-    else if (code == 100) StartCustomGame(w);
-}
-
-// ---- Game starts ------------------------------------------------------------------------------
-
-void StartDefaultWorld(World& w) {
-    if (w.assets) LoadImageList(w, ListFoot, "foot1.dxg");
-    w.ViewX = 2;
-    w.ViewY = 2;
-    w.SelectedIndex = 0;
-    w.Weekday = 1;
-    w.GameState = MapView;
-    w.PanelTable[HudBarPanel][PanelOpen] = 1;
-    LoadMapSet(w, DefaultWorldMap);
-    for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 0;
-    BlockObjectCells(w);
-    PlaceCars(w);
-}
-
-void StartCustomGame(World& w) {
-    LoadMapSet(w, w.MapName);
-    LoadMapInfo(w, w.MapName);
-    ResetUpgradeTable(w);
-    for (int s = 1; s <= SideCount; ++s) {
-        for (int r = 1; r <= UpgradeRows; ++r) {
-            w.UpgradeFlags[s][r] = 0;
-            if (RowGiven(w.StartUpgrades, r)) {
-                w.UpgradeFlags[s][r] = 1;
-                w.UpgradeTable[r][UpgAvail] = 0;
-            }
-        }
-    }
-    if (w.StartResources >= 1 && w.StartResources <= 4)
-        for (int s = 1; s <= SideCount; ++s)
-            for (int f = 1; f <= StockFields; ++f) w.SideStock[s][f] = StartStock[w.StartResources][f];
-    ApplyDifficulty(w);
-    BlockObjectCells(w);
-    PlaceCars(w);
-    // A world without pictures (the logic alone) has no chassis list to refill.
-    if (w.assets) {
-        if (w.SkinChoice == 1) LoadImageList(w, ListFoot, "foot1.dxg");
-        else if (w.SkinChoice == 2) LoadImageList(w, ListFoot, "foot2.dxg");
-    }
-    w.ViewX = 2;
-    w.ViewY = 2;
-    w.SelectedIndex = 0;
-    w.Weekday = 1;
-    w.PanelTable[HudBarPanel][PanelOpen] = 1;
-    w.GameState = MapView;
-    NextTrack(w);
+    else if (code == 100) w.PendingStart = GameStart::CustomGame;
 }
 
 }  // namespace tv

@@ -1,4 +1,5 @@
 #include "ui/ui.h"
+#include "world/cells.h"
 
 namespace tv {
 

@@ -10,13 +10,10 @@
 
 namespace tv {
 
+// The handler of the screen the click came in on. A menu item that starts a game only leaves
+// its request in World::PendingStart: the shell carries it out right after, in the same sequence.
 void HandleClick(World& w);
 void DrawHudText(World& w);
-
-// The two game starts of the menus. A file that cannot be read throws GameError and ends the
-// sequence where it failed.
-void StartDefaultWorld(World& w);
-void StartCustomGame(World& w);
 
 // ---- Text pass helpers ------------------------------------------------------------------------
 // One text as the text pass wrote it (kept only while World::HudLog is set).

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace tv {
 
@@ -23,11 +23,6 @@ void WriteLE(std::vector<uint8_t>& out, int32_t v) {
     out.push_back(uint8_t(u >> 8));
     out.push_back(uint8_t(u >> 16));
     out.push_back(uint8_t(u >> 24));
-}
-
-Files& FilesOf(World& w) {
-    if (!w.platform || !w.platform->files) throw GameError("File not found");
-    return *w.platform->files;
 }
 
 }  // namespace
@@ -89,8 +84,7 @@ std::vector<uint8_t> EncodeFactories(const World& w) {
     return out;
 }
 
-void LoadMapSet(World& w, const std::string& name) {
-    Files& f = FilesOf(w);
+void LoadMapSet(World& w, Files& f, const std::string& name) {
     DecodeLayers(w, f.ReadBlock(name, TerrainFileBytes));
     DecodeRobots(w, f.ReadBlock(name + ".rob", UnitFileBytes));
     DecodeBases(w, f.ReadBlock(name + ".baz", BaseFileBytes));
@@ -135,8 +129,7 @@ void ApplyMapInfo(World& w, const std::string& iniText) {
     if (iv.hasY) w.MapMaxY = clampSize(iv.y);
 }
 
-void LoadMapInfo(World& w, const std::string& name) {
-    Files& f = FilesOf(w);
+void LoadMapInfo(World& w, Files& f, const std::string& name) {
     std::string info = name + ".inf";
     if (!f.Exists(info)) return;
     std::vector<uint8_t> bytes = f.ReadAll(info);

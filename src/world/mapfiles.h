@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "world/world.h"
 
 namespace tv {
@@ -15,11 +16,11 @@ constexpr size_t UnitFileBytes = size_t(4) * SideCount * SlotCount * UnitFields;
 constexpr size_t BaseFileBytes = size_t(4) * BaseCount * BuildingFields;                  // 800
 constexpr size_t FactoryFileBytes = size_t(4) * FactoryCount * BuildingFields;            // 4,000
 
-// Reads terrain, unit, base and factory file in that order; the first failure throws GameError
-// and leaves the later tables as they were.
-void LoadMapSet(World& w, const std::string& name);
+// Reads terrain, unit, base and factory file from `f` in that order; the first failure throws
+// GameError and leaves the later tables as they were.
+void LoadMapSet(World& w, Files& f, const std::string& name);
 // Reads name + ".inf" into MapMaxX / MapMaxY; a missing file, section or key changes nothing.
-void LoadMapInfo(World& w, const std::string& name);
+void LoadMapInfo(World& w, Files& f, const std::string& name);
 // Each cell with an object and an open mask becomes blocked (Mask 11).
 void BlockObjectCells(World& w);
 

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/basics.h"
 
 namespace tv {
 
@@ -14,11 +15,6 @@ struct Platform;
 struct Assets;
 class Canvas;
 struct HudTextLog;
-
-// An error of a file or device: ends the running sequence; the error report shows its text.
-struct GameError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // ---- Sizes -------------------------------------------------------------------------------------
 constexpr int MapSize = 500;           // layers are always 500 x 500 in storage
@@ -149,12 +145,8 @@ constexpr bool IsMenuScreen(int state) {
     return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu);
 }
 
-// Keys the game reads (the input component's key assignments)
-enum Key : int {
-    KeyEsc = 0, KeyTab, Key1, Key2, Key3, KeyF2, KeyEnter, KeyX,
-    KeyUp, KeyDown, KeyLeft, KeyRight, KeyK, KeyJ, KeyH, KeyL,
-    KeyCount
-};
+// A game start asked for by a menu click (carried out by the shell once the click's handler returns)
+enum class GameStart : uint8_t { None, DefaultWorld, CustomGame };
 
 // ---- The world ---------------------------------------------------------------------------------
 struct World {
@@ -227,6 +219,7 @@ struct World {
     std::vector<std::string> MapFiles;   // the "*.map" entries of the working folder, read once
     bool MapFilesRead;
     HudTextLog* HudLog;                  // when set, every text of the text pass is also recorded
+    GameStart PendingStart;              // set by a menu click, taken by the shell in the same sequence
 
     // Not part of the data model: run counters for the scenario dumps.
     uint64_t FrameCount;
@@ -248,13 +241,6 @@ int32_t RandomBelow(World& w, int32_t n);
 // Side 1 can buy one part of the kind: its credits cover the price and one is in stock.
 inline bool PartAffordable(const World& w, int kind) {
     return w.SideStock[1][Credits] >= w.PartPrice[1][kind] && w.SideStock[1][StockOf(kind)] > 0;
-}
-
-inline bool OnMap(int x, int y) { return x >= 1 && x <= MapSize && y >= 1 && y <= MapSize; }
-
-// Layer value of a cell, or `outside` when (x, y) lies off the 500 x 500 storage.
-inline int32_t CellAt(const World& w, int layer, int x, int y, int32_t outside = 0) {
-    return OnMap(x, y) ? w.MapLayers[layer][x][y] : outside;
 }
 
 // Allocates a zeroed world on the heap (it is tens of megabytes).

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app.h"
+#include "sim/sim.h"
 
 namespace tv {
 namespace {

@@ -3,12 +3,13 @@
 #include <set>
 
 #include "app/app.h"
+#include "support/null_world.h"
 
 namespace tv {
 namespace {
 
 TEST(Timer1, CountersCycleThroughTheirRanges) {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     int seenE[4] = {};
     // One full common period of 21, 10, 20 and 19 ticks is long; check each cycle length.
     for (int t = 1; t <= 420; ++t) {
@@ -33,7 +34,7 @@ TEST(Timer1, CountersCycleThroughTheirRanges) {
         ++seenE[w->AnimE];
     }
     // AnimE steps when AnimB becomes 1 and 5: after 1 tick, then 4, then 6 more.
-    auto w2 = NewWorld();
+    auto w2 = tv::test::NullWorld();
     std::vector<int> steps;
     int last = 0;
     for (int t = 1; t <= 21; ++t) {
@@ -46,7 +47,7 @@ TEST(Timer1, CountersCycleThroughTheirRanges) {
 }
 
 TEST(Timer2, TheClockCountsEvenMinutesAndTurnsTheWeek) {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     w->Weekday = 1;
     std::set<int> minutes;
     for (int i = 0; i < 30; ++i) {
@@ -71,7 +72,7 @@ TEST(Timer2, TheClockCountsEvenMinutesAndTurnsTheWeek) {
 }
 
 TEST(Timer2, TheFirstWeekTurnsOnTheSeventhMidnight) {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     w->Weekday = 1;
     int rollovers = 0, turned = 0;
     for (int tick = 0; tick < 7 * 720 + 10; ++tick) {
@@ -87,7 +88,7 @@ TEST(Timer2, TheFirstWeekTurnsOnTheSeventhMidnight) {
 }
 
 TEST(Timer2, CarsOffStopsOnlyTheCars) {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     w->CarsOn = 0;
     w->CarPlaced[1] = 1;
     w->CarTable[1][CarX] = 5;
@@ -101,7 +102,7 @@ TEST(Timer2, CarsOffStopsOnlyTheCars) {
 }
 
 TEST(Timer3, TheSlowCounterIsAByte) {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     w->SlowTicks = 255;
     Timer3Timer(*w);
     EXPECT_EQ(w->SlowTicks, 0);

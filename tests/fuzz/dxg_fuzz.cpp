@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/dxg.h"
+#include "formats/dxg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/dxg.h"
+#include "formats/dxg.h"
 
 namespace tv {
 namespace {

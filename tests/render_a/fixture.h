@@ -10,6 +10,7 @@
 #include "render/assets.h"
 #include "render/canvas.h"
 #include "render/render.h"
+#include "support/null_world.h"
 #include "world/world.h"
 
 namespace tv::fixture {
@@ -69,7 +70,7 @@ inline Image PickMask() { return Painted(100, 58, MaskColourAt); }
 
 // A world with a full 500 x 500 map, every list filled with 1 x 1 solid items, and its own canvas.
 struct Scene {
-    WorldPtr w = NewWorld();
+    WorldPtr w = tv::test::NullWorld();
     Assets assets;
     Canvas canvas;
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "fixture.h"
+#include "formats/png.h"
 #include "ui/steps.h"
-#include "render/png.h"
 
 namespace tv {
 namespace {

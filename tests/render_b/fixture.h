@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/png.h"
 #include "render/assets.h"
 #include "render/canvas.h"
-#include "render/png.h"
+#include "support/null_world.h"
 #include "world/world.h"
 
 namespace tv::testing {
@@ -21,7 +22,7 @@ inline Image SolidImage(int width, int height, uint16_t colour) {
 inline uint16_t CodeColour(int list, int item) { return uint16_t(list * 1024 + item + 1); }
 
 struct RenderFixture {
-    WorldPtr world = NewWorld();
+    WorldPtr world = tv::test::NullWorld();
     World& w = *world;
     Assets assets;
     Canvas canvas;

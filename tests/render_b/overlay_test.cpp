@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "render/render.h"
+#include "render/ttf/ttf_text.h"
 
 namespace tv::testing {
 namespace {
@@ -19,12 +20,12 @@ struct OverlayTest : ::testing::Test, RenderFixture {
         expected.SetItem(ListIcons, 6, SolidImage(400, 600, Rgb565(40, 40, 80)));
         std::string err;
         const std::string face = TextRenderer::FindFace("", false);
-        EXPECT_TRUE(assets.text.Open(face, face, err)) << err;
-        EXPECT_TRUE(expected.assets.text.Open(face, face, err)) << err;
+        EXPECT_TRUE(OpenTextFace(assets, face, face, err)) << err;
+        EXPECT_TRUE(OpenTextFace(expected.assets, face, face, err)) << err;
         w.DebugOverlay = 1;
     }
     void Text(int x, int y, const std::string& s, int points, TextColour c) {
-        expected.assets.text.Draw(expected.canvas, x, y, s, points, c);
+        expected.assets.text->Draw(expected.canvas, x, y, s, points, c);
     }
     void KeyLines() {
         Text(10, 10, "1:Статистика юнита", 10, Yellow);

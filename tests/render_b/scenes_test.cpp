@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "render/render.h"
+#include "render/ttf/ttf_text.h"
 #include "ui/steps.h"
 
 namespace tv::testing {
@@ -163,7 +164,7 @@ TEST_F(SceneTest, StatisticsAndRadarScreens) {
 TEST_F(SceneTest, TitleBackdropAndOverlay) {
     std::string err;
     const std::string face = TextRenderer::FindFace("", false);
-    ASSERT_TRUE(assets.text.Open(face, face, err)) << err;
+    ASSERT_TRUE(OpenTextFace(assets, face, face, err)) << err;
     SetItem(ListIcons, 39, 8, 6, 0);
     SetItem(ListIcons, 40, 8, 6, 0xFFFF);
     SetItem(ListIcons, 41, 2, 2, Rgb565(120, 255, 120));

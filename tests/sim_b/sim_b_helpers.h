@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/sim.h"
+#include "support/null_world.h"
 #include "world/world.h"
 
 namespace tv::simb_test {
@@ -53,7 +54,7 @@ inline void ThinkDirect(World& w, int side, int slot) {
 // Whether the combat and sight routines of the other module are linked in their real form:
 // some checks here can only be made through their effects.
 inline bool FireShotIsLive() {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     w->ViewX = w->ViewY = -1000;  // far from the listener: no sound
     int32_t* u = PlaceUnit(*w, 1, 1, 100, 100);
     u[Gun1] = 1;
@@ -62,20 +63,20 @@ inline bool FireShotIsLive() {
 }
 
 inline bool DemolitionBlastIsLive() {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     PlaceUnit(*w, 1, 1, 100, 100);
     DemolitionBlast(*w, 100, 100);
     return w->ROBOTS[1][1][Life] == 0;
 }
 
 inline bool RevealSquareIsLive() {
-    auto w = NewWorld();
+    auto w = tv::test::NullWorld();
     RevealSquare(*w, 100, 100);
     return w->MapLayers[Visibility][100][100] == 1;
 }
 
 struct SimWorld : ::testing::Test {
-    WorldPtr world = NewWorld();
+    WorldPtr world = tv::test::NullWorld();
     World& w = *world;
     void SetUp() override {
         w.MapMaxX = w.MapMaxY = MapSize;

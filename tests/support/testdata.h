@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/dxg.h"
+#include "formats/dxg.h"
 #include "world/world.h"
 
 namespace tv::test {

@@ -3,6 +3,7 @@
 #include "platform/disk_files.h"
 #include "render/assets.h"
 #include "render/canvas.h"
+#include "render/ttf/ttf_text.h"
 #include "support/testdata.h"
 #include "ui_fixture.h"
 #include "world/mapfiles.h"
@@ -39,7 +40,7 @@ protected:
         W().MouseX = x;
         W().MouseY = y;
         Draw();
-        HandleClick(W());
+        ClickAndStart(W());
     }
     // A map set in the folder whose every table carries `mark`.
     void WriteMap(const std::string& name, int mark, bool withInfo, int maxX = 120, int maxY = 130) {
@@ -451,7 +452,7 @@ TEST_F(MenusTest, AFailedCustomStartStaysOnTheSetupScreen) {
     W().MouseX = 500;
     W().MouseY = 490;
     Draw();
-    EXPECT_THROW(HandleClick(W()), GameError);
+    EXPECT_THROW(ClickAndStart(W()), GameError);
     EXPECT_EQ(W().GameState, NewGameSetup);
     EXPECT_EQ(W().MapLayers[Terrain][3][4], 44) << "loaded before the failure";
     EXPECT_EQ(W().ROBOTS[2][3][Life], 44);
@@ -522,7 +523,7 @@ TEST_F(MenusTest, AFailedQuickStartHasAlreadySwitchedToTheMap) {
     W().MouseX = 300;
     W().MouseY = 280;
     Draw();
-    EXPECT_THROW(HandleClick(W()), GameError);
+    EXPECT_THROW(ClickAndStart(W()), GameError);
     EXPECT_EQ(W().GameState, MapView);
     EXPECT_EQ(W().ViewX, 2);
     EXPECT_EQ(W().UpgradeFlags[1][ResearchSight1], 1) << "steps after the load are not done";
@@ -540,7 +541,7 @@ TEST_F(MenusTest, TheLitItemIsPaintedInLime) {
     const std::string face = TextRenderer::FindFace("", false);
     if (face.empty()) GTEST_SKIP() << "no DejaVu face on this machine";
     std::string err;
-    ASSERT_TRUE(assets->text.Open(face, TextRenderer::FindFace("", true), err)) << err;
+    ASSERT_TRUE(OpenTextFace(*assets, face, TextRenderer::FindFace("", true), err)) << err;
     Canvas canvas;
     W().assets = assets.get();
     W().canvas = &canvas;

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "ui/ui.h"
+#include "support/null_world.h"
 #include "world/world.h"
 
 namespace tv::test {
@@ -38,7 +39,7 @@ protected:
     void Click(int x, int y) {
         W().MouseX = x;
         W().MouseY = y;
-        HandleClick(W());
+        ClickAndStart(W());
     }
     // The texts of one text pass at the current mouse position.
     const HudTextLog& Draw() {
@@ -59,7 +60,7 @@ protected:
             if (e.text == text) return &e;
         return nullptr;
     }
-    WorldPtr wp = NewWorld();
+    WorldPtr wp = tv::test::NullWorld();
     HudTextLog log;
     HudTextEntry missing{-1, -1, "<none>", 0, {1, 2, 3}};
 };

@@ -2,7 +2,7 @@
 // text or the edge of what lies behind them. Their positions are fixed; the face decides.
 #include <gtest/gtest.h>
 
-#include "render/text.h"
+#include "render/ttf/ttf_text.h"
 
 namespace tv {
 namespace {

@@ -9,10 +9,7 @@ namespace {
 
 class MapFilesTest : public ::testing::Test {
 protected:
-    MapFilesTest() : folder_("maps"), files_(folder_.path()) {
-        platform_.files = &files_;
-        w_->platform = &platform_;
-    }
+    MapFilesTest() : folder_("maps"), files_(folder_.path()) {}
     // A map whose every table holds recognisable values.
     void WriteMarked(const std::string& name, int mark) {
         auto src = NewWorld();
@@ -32,7 +29,6 @@ protected:
 
     test::TempFolder folder_;
     DiskFiles files_;
-    Platform platform_;
     WorldPtr w_ = NewWorld();
 };
 
@@ -66,7 +62,7 @@ TEST_F(MapFilesTest, AWholeSetLoadsEveryValueUnchanged) {
         b.push_back(1);
         return b;
     }());
-    LoadMapSet(*w_, "a.map");
+    LoadMapSet(*w_, files_, "a.map");
     EXPECT_EQ(w_->MapLayers[Terrain][1][1], 40);
     EXPECT_EQ(w_->MapLayers[Visibility][500][500], 46);
     EXPECT_EQ(w_->MapLayers[Occupant][3][7], -40);
@@ -79,7 +75,7 @@ TEST_F(MapFilesTest, AWholeSetLoadsEveryValueUnchanged) {
 
 TEST_F(MapFilesTest, AShortFileStopsTheSetAndKeepsTheLaterTables) {
     WriteMarked("old.map", 10);
-    LoadMapSet(*w_, "old.map");
+    LoadMapSet(*w_, files_, "old.map");
     struct Case {
         const char* file;
         size_t size;
@@ -91,11 +87,11 @@ TEST_F(MapFilesTest, AShortFileStopsTheSetAndKeepsTheLaterTables) {
         {"new.map.zaw", 0, true, true, true},
     };
     for (const Case& c : cases) {
-        LoadMapSet(*w_, "old.map");
+        LoadMapSet(*w_, files_, "old.map");
         WriteMarked("new.map", 20);
         Truncate(c.file, c.size);
         try {
-            LoadMapSet(*w_, "new.map");
+            LoadMapSet(*w_, files_, "new.map");
             ADD_FAILURE() << c.file << " did not fail";
         } catch (const GameError& e) {
             EXPECT_STREQ(e.what(), "Read beyond end of file") << c.file;
@@ -111,7 +107,7 @@ TEST_F(MapFilesTest, AMissingFileFailsWithFileNotFound) {
     WriteMarked("m.map", 5);
     std::filesystem::remove(folder_.path() / "m.map.rob");
     try {
-        LoadMapSet(*w_, "m.map");
+        LoadMapSet(*w_, files_, "m.map");
         FAIL();
     } catch (const GameError& e) {
         EXPECT_STREQ(e.what(), "File not found");
@@ -139,7 +135,7 @@ TEST_F(MapFilesTest, TheInfoFileSetsOnlyTheKeysItHas) {
         if (c.text) test::WriteBytes(folder_.path() / "i.map.inf", std::vector<uint8_t>(c.text, c.text + strlen(c.text)));
         w_->MapMaxX = 200;
         w_->MapMaxY = 300;
-        LoadMapInfo(*w_, "i.map");
+        LoadMapInfo(*w_, files_, "i.map");
         EXPECT_EQ(w_->MapMaxX, c.x) << (c.text ? c.text : "no file");
         EXPECT_EQ(w_->MapMaxY, c.y) << (c.text ? c.text : "no file");
     }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/dxg.h"
+#include "formats/dxg.h"
 
 namespace art {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "render/dxg.h"
-#include "render/png.h"
+#include "formats/dxg.h"
+#include "formats/png.h"
 
 namespace tv::dxgtool {
 

@@ -12,15 +12,11 @@ tv::WorldPtr LoadMapFromDisk(const std::string& path) {
     std::filesystem::path p(path);
     std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
     tv::DiskFiles files(folder);
-    tv::Platform platform;
-    platform.files = &files;
     tv::WorldPtr w = tv::NewWorld();
-    w->platform = &platform;
     w->MapMaxX = w->MapMaxY = tv::MapSize;
     std::string name = p.filename().string();
-    tv::LoadMapSet(*w, name);
-    tv::LoadMapInfo(*w, name);
-    w->platform = nullptr;
+    tv::LoadMapSet(*w, files, name);
+    tv::LoadMapInfo(*w, files, name);
     return w;
 }
 

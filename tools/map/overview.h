@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/png.h"
+#include "formats/png.h"
 #include "world/world.h"
 
 namespace tvmap {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "world/cells.h"
+
 namespace tvmap {
 
 using namespace tv;

@@ -20,7 +20,7 @@
 #include "effects.h"
 #include "music.h"
 #include "render.h"
-#include "render/dxg.h"
+#include "formats/dxg.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "lists.h"
-#include "render/dxg.h"
+#include "formats/dxg.h"
 
 namespace {
 

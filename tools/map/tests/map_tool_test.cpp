@@ -232,13 +232,10 @@ TEST(MapFiles, RoundTripThroughTheGameLoader) {
         EXPECT_EQ(std::filesystem::file_size(dir.path / (r.name + ext)), size) << ext;
 
     DiskFiles files(dir.path);
-    Platform platform;
-    platform.files = &files;
     WorldPtr loaded = NewWorld();
-    loaded->platform = &platform;
     loaded->MapMaxX = loaded->MapMaxY = MapSize;
-    LoadMapSet(*loaded, r.name);
-    LoadMapInfo(*loaded, r.name);
+    LoadMapSet(*loaded, files, r.name);
+    LoadMapInfo(*loaded, files, r.name);
     EXPECT_TRUE(SameTables(*made, *loaded));
     EXPECT_EQ(loaded->MapMaxX, 60);
     EXPECT_EQ(loaded->MapMaxY, 56);
@@ -529,16 +526,13 @@ TEST(MapProbe, WalksRoundAWallAndFailsInAPocket) {
 TEST(BuiltMaps, DataFolderHoldsEveryShippedMapSet) {
     if (!TV_MAPS_BUILT) GTEST_SKIP() << "the data folder is not built (TV_BUILD_DATA=OFF)";
     DiskFiles files(TV_DATA_DIR);
-    Platform platform;
-    platform.files = &files;
     std::vector<std::string> listed = files.List("*.map");
     for (const auto& p : ShippedRecipes()) {
         Recipe r = LoadRecipe(p.string());
         WorldPtr w = NewWorld();
-        w->platform = &platform;
         w->MapMaxX = w->MapMaxY = MapSize;
-        ASSERT_NO_THROW(LoadMapSet(*w, r.name)) << r.name;
-        LoadMapInfo(*w, r.name);
+        ASSERT_NO_THROW(LoadMapSet(*w, files, r.name)) << r.name;
+        LoadMapInfo(*w, files, r.name);
         EXPECT_EQ(files.Exists(r.name + ".inf"), r.info) << r.name;
         EXPECT_EQ(w->MapMaxX, r.width) << r.name;
         EXPECT_EQ(w->MapMaxY, r.height) << r.name;

@@ -12,7 +12,7 @@
 
 #include "effects.h"
 #include "music.h"
-#include "render/dxg.h"
+#include "formats/dxg.h"
 
 namespace {
 

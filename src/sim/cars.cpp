@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "sim/sim.h"
 
 namespace tv {
 

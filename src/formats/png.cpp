@@ -1,4 +1,4 @@
-#include "render/png.h"
+#include "formats/png.h"
 
 #include <png.h>
 

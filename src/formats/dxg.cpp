@@ -1,4 +1,4 @@
-#include "render/dxg.h"
+#include "formats/dxg.h"
 
 #include <zlib.h>
 

@@ -1,0 +1,125 @@
+#include <cstdint>
+
+#include "app/app.h"
+#include "audio/audio.h"
+#include "platform/platform.h"
+#include "render/assets.h"
+#include "sim/sim.h"
+#include "ui/ui.h"
+#include "world/cells.h"
+#include "world/mapfiles.h"
+
+namespace tv {
+
+namespace {
+
+// ---- Starting tables --------------------------------------------------------------------------
+
+constexpr int32_t StartStock[5][StockFields + 1] = {
+    {},
+    {0, 2000, 1, 3, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0},
+    {0, 3000, 2, 3, 1, 0, 4, 3, 2, 1, 0, 0, 5, 5},
+    {0, 20000, 15, 20, 10, 5, 20, 15, 15, 10, 5, 5, 15, 15},
+    {0, 1000000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000},
+};
+
+// The start research choices: sight, sight and fire range, those and the antigrav, everything.
+bool RowGiven(int startUpgrades, int row) {
+    const bool sight = row >= ResearchSight1 && row <= ResearchSight2;
+    switch (startUpgrades) {
+        case 2: return sight;
+        case 3: return sight || (row >= ResearchSatellite && row <= ResearchTowerRange);
+        case 4: return row <= ResearchTowerRange;
+        case 5: return true;
+        default: return false;
+    }
+}
+
+// No overflow, whatever the stocks hold.
+int32_t Raise(int32_t v, int32_t extra) { return Saturate(int64_t(v) * 2 + extra); }
+int32_t Plus(int32_t v, int32_t extra) { return Saturate(int64_t(v) + extra); }
+
+void ApplyDifficulty(World& w) {
+    const int d = w.Difficulty;
+    for (int s = 2; s <= SideCount; ++s) {
+        int32_t* st = w.SideStock[s];
+        if (d >= 2)
+            for (int f = 1; f <= StockFields; ++f) st[f] = Raise(st[f], 5);
+        if (d == 3) {
+            for (int f = 1; f <= StockFields; ++f) st[f] = Plus(st[f], 5);
+            for (int r = ResearchSatellite; r <= ResearchBallistics; ++r) w.UpgradeFlags[s][r] = 1;
+            for (int r = ResearchSniper; r <= ResearchWarhead; ++r) w.UpgradeFlags[s][r] = 1;
+        }
+        if (d == 4) {
+            for (int f = 1; f <= StockFields; ++f) st[f] = 1000000;
+            for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 1;
+        }
+    }
+}
+
+const char* const DefaultWorldMap = "мир 6ти завоевателей.map";
+
+}  // namespace
+
+void StartDefaultWorld(World& w) {
+    if (w.assets) LoadImageList(w, ListFoot, "foot1.dxg");
+    w.ViewX = 2;
+    w.ViewY = 2;
+    w.SelectedIndex = 0;
+    w.Weekday = 1;
+    w.GameState = MapView;
+    w.PanelTable[HudBarPanel][PanelOpen] = 1;
+    LoadMapSet(w, *w.platform->files, DefaultWorldMap);
+    for (int s = 1; s <= SideCount; ++s)
+        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 0;
+    BlockObjectCells(w);
+    PlaceCars(w);
+}
+
+void StartCustomGame(World& w) {
+    LoadMapSet(w, *w.platform->files, w.MapName);
+    LoadMapInfo(w, *w.platform->files, w.MapName);
+    ResetUpgradeTable(w);
+    for (int s = 1; s <= SideCount; ++s) {
+        for (int r = 1; r <= UpgradeRows; ++r) {
+            w.UpgradeFlags[s][r] = 0;
+            if (RowGiven(w.StartUpgrades, r)) {
+                w.UpgradeFlags[s][r] = 1;
+                w.UpgradeTable[r][UpgAvail] = 0;
+            }
+        }
+    }
+    if (w.StartResources >= 1 && w.StartResources <= 4)
+        for (int s = 1; s <= SideCount; ++s)
+            for (int f = 1; f <= StockFields; ++f) w.SideStock[s][f] = StartStock[w.StartResources][f];
+    ApplyDifficulty(w);
+    BlockObjectCells(w);
+    PlaceCars(w);
+    // A world without pictures (the logic alone) has no chassis list to refill.
+    if (w.assets) {
+        if (w.SkinChoice == 1) LoadImageList(w, ListFoot, "foot1.dxg");
+        else if (w.SkinChoice == 2) LoadImageList(w, ListFoot, "foot2.dxg");
+    }
+    w.ViewX = 2;
+    w.ViewY = 2;
+    w.SelectedIndex = 0;
+    w.Weekday = 1;
+    w.PanelTable[HudBarPanel][PanelOpen] = 1;
+    w.GameState = MapView;
+    NextTrack(w);
+}
+
+void RunPendingStart(World& w) {
+    // Taken before it runs, so that a start which fails is not tried again by the next click.
+    const GameStart start = w.PendingStart;
+    w.PendingStart = GameStart::None;
+    if (start == GameStart::DefaultWorld) StartDefaultWorld(w);
+    else if (start == GameStart::CustomGame) StartCustomGame(w);
+}
+
+void ClickAndStart(World& w) {
+    HandleClick(w);
+    RunPendingStart(w);
+}
+
+}  // namespace tv

@@ -1,0 +1,151 @@
+#include "render/ttf/ttf_text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+
+namespace tv {
+
+struct TextRenderer::Face {
+    TTF_Font* font = nullptr;
+    int ascent = 0;
+    std::map<uint32_t, Glyph> glyphs;
+    ~Face() {
+        if (font) TTF_CloseFont(font);
+    }
+};
+
+TextRenderer::TextRenderer() = default;
+
+TextRenderer::~TextRenderer() {
+    faces_.clear();
+    if (!regular_.empty()) TTF_Quit();
+}
+
+bool TextRenderer::Open(const std::string& regularPath, const std::string& boldPath, std::string& error) {
+    if (!regular_.empty()) {  // reopened: drop the old face and its count
+        faces_.clear();
+        regular_.clear();
+        TTF_Quit();
+    }
+    // Every open renderer holds one count of the library's reference-counted init, so that two
+    // worlds can draw side by side and the first one closed does not pull the fonts from under
+    // the other.
+    if (TTF_Init() != 0) {
+        error = TTF_GetError();
+        return false;
+    }
+    TTF_Font* probe = TTF_OpenFontDPI(regularPath.c_str(), 12, 96, 96);
+    if (!probe) {
+        error = "cannot open font " + regularPath + ": " + TTF_GetError();
+        TTF_Quit();
+        return false;
+    }
+    TTF_CloseFont(probe);
+    regular_ = regularPath;
+    bold_ = boldPath.empty() ? regularPath : boldPath;
+    return true;
+}
+
+std::string TextRenderer::FindFace(const std::string& dataFolder, bool bold) {
+    // The condensed cut first: the panels' texts sit a fixed distance apart (button cells of
+    // 100 px, statistics columns of 150 px, menu items inside x < 630), and the wide cut runs
+    // neighbouring texts into one another.
+    const char* files[2][2] = {{"DejaVuSansCondensed.ttf", "DejaVuSans.ttf"},
+                               {"DejaVuSansCondensed-Bold.ttf", "DejaVuSans-Bold.ttf"}};
+    std::error_code ec;
+    for (const char* file : files[bold ? 1 : 0]) {
+        std::filesystem::path local = std::filesystem::path(dataFolder) / "fonts" / file;
+        if (std::filesystem::exists(local, ec)) return local.string();
+        std::filesystem::path sys = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
+        if (std::filesystem::exists(sys, ec)) return sys.string();
+    }
+    return {};
+}
+
+TextRenderer::Face* TextRenderer::FaceFor(int points, bool bold) {
+    if (regular_.empty() || points <= 0) return nullptr;
+    auto key = std::make_pair(points, bold);
+    auto it = faces_.find(key);
+    if (it != faces_.end()) return it->second.get();
+    auto f = std::make_unique<Face>();
+    f->font = TTF_OpenFontDPI((bold ? bold_ : regular_).c_str(), points, 96, 96);
+    if (!f->font) return nullptr;
+    f->ascent = TTF_FontAscent(f->font);
+    Face* raw = f.get();
+    faces_[key] = std::move(f);
+    return raw;
+}
+
+const TextRenderer::Glyph& TextRenderer::GlyphFor(Face& f, uint32_t cp) {
+    auto it = f.glyphs.find(cp);
+    if (it != f.glyphs.end()) return it->second;
+    Glyph g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (TTF_GlyphMetrics32(f.font, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) {
+        g.advance = adv;
+        SDL_Color white{255, 255, 255, 255};
+        if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f.font, cp, white)) {
+            SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            if (conv) {
+                g.w = conv->w;
+                g.h = conv->h;
+                g.alpha.resize(size_t(g.w) * g.h);
+                for (int y = 0; y < g.h; ++y) {
+                    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+                    for (int x = 0; x < g.w; ++x) g.alpha[size_t(y) * g.w + x] = uint8_t(row[x] >> 24);
+                }
+                SDL_FreeSurface(conv);
+            }
+        }
+    }
+    return f.glyphs.emplace(cp, std::move(g)).first->second;
+}
+
+void TextRenderer::Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour col, bool bold) {
+    Face* f = FaceFor(points, bold);
+    if (!f) return;
+    uint16_t* px = c.Pixels();
+    int pen = x;
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = NextCodePoint(utf8, i);
+        const Glyph& g = GlyphFor(*f, cp);
+        // A glyph surface spans the whole line height from the top of the text box.
+        for (int gy = 0; gy < g.h; ++gy) {
+            int sy = y + gy;
+            if (sy < 0 || sy >= ScreenH) continue;
+            for (int gx = 0; gx < g.w; ++gx) {
+                int sx = pen + gx;
+                if (sx < 0 || sx >= ScreenW) continue;
+                int a = g.alpha[size_t(gy) * g.w + gx];
+                if (a == 0) continue;
+                uint16_t& d = px[size_t(sy) * ScreenW + sx];
+                int dr = (d >> 11) << 3, dg = ((d >> 5) & 63) << 2, db = (d & 31) << 3;
+                int r = (col.r * a + dr * (255 - a)) / 255;
+                int gg = (col.g * a + dg * (255 - a)) / 255;
+                int b = (col.b * a + db * (255 - a)) / 255;
+                d = Rgb565(r, gg, b);
+            }
+        }
+        pen += g.advance;
+    }
+}
+
+int TextRenderer::Width(std::string_view utf8, int points, bool bold) {
+    Face* f = FaceFor(points, bold);
+    if (!f) return 0;
+    int w = 0;
+    for (size_t i = 0; i < utf8.size();) w += GlyphFor(*f, NextCodePoint(utf8, i)).advance;
+    return w;
+}
+
+bool OpenTextFace(Assets& assets, const std::string& regularPath, const std::string& boldPath, std::string& error) {
+    auto face = std::make_unique<TextRenderer>();
+    if (!face->Open(regularPath, boldPath, error)) return false;
+    assets.text = std::move(face);
+    return true;
+}
+
+}  // namespace tv

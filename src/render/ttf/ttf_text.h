@@ -1,0 +1,51 @@
+// Text into the software back buffer with SDL2_ttf: glyphs rendered once per size and style,
+// colour applied when they are blitted. Needs no video device.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "render/assets.h"
+#include "render/text.h"
+
+namespace tv {
+
+class TextRenderer : public TextFace {
+public:
+    TextRenderer();
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // Opens the face (regular and, if found, bold). Returns false with a message when it cannot.
+    bool Open(const std::string& regularPath, const std::string& boldPath, std::string& error);
+    bool IsOpen() const override { return !regular_.empty(); }
+    void Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour colour, bool bold = false) override;
+    int Width(std::string_view utf8, int points, bool bold = false) override;
+
+    // The default face: the data folder's copy if present, else the system's DejaVu Sans.
+    static std::string FindFace(const std::string& dataFolder, bool bold);
+
+private:
+    struct Glyph {
+        int minx = 0, maxy = 0, advance = 0, w = 0, h = 0;
+        std::vector<uint8_t> alpha;
+    };
+    struct Face;
+    Face* FaceFor(int points, bool bold);
+    const Glyph& GlyphFor(Face& f, uint32_t cp);
+
+    std::string regular_, bold_;
+    std::map<std::pair<int, bool>, std::unique_ptr<Face>> faces_;
+};
+
+// Opens the face into `assets`, whose text pass then draws with it; false with a message when it
+// cannot (the assets keep the face they had).
+bool OpenTextFace(Assets& assets, const std::string& regularPath, const std::string& boldPath, std::string& error);
+
+}  // namespace tv
