@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 
-namespace tv {
+namespace tv::test::app {
 namespace {
 
 WorldPtr RoadWorld(int size = 500) {
@@ -144,4 +144,4 @@ TEST(Cars, ASingleRoadCellIsFoundWithinTheDrawBound) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::app

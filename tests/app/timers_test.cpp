@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 
-namespace tv {
+namespace tv::test::app {
 namespace {
 
 TEST(Timer1, CountersCycleThroughTheirRanges) {
@@ -108,4 +108,4 @@ TEST(Timer3, TheSlowCounterIsAByte) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::app

@@ -2,7 +2,7 @@
 
 #include "render/dxg.h"
 
-namespace tv {
+namespace tv::test::formats {
 namespace {
 
 std::vector<Image> Sample() {
@@ -96,4 +96,4 @@ TEST(Dxg, RandomCorruptionNeverCrashes) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::formats

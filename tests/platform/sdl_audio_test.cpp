@@ -8,7 +8,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "support/testdata.h"
 
-namespace tv {
+namespace tv::test::platform {
 namespace {
 
 // Passes every call on to the real device and counts what the game asked for.
@@ -89,4 +89,4 @@ TEST(SdlAudio, MusicAndEffectsGoThroughTheMixer) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::platform

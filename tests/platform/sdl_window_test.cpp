@@ -6,12 +6,12 @@
 
 #include "support/testdata.h"
 
-namespace tv {
+namespace tv::test::platform {
 namespace {
 
 // The real SDL build opens its window under a virtual X server and ends cleanly when asked.
 TEST(SdlWindow, OpensUnderXvfbAndExitsCleanly) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "no xvfb-run (scripts/setup.sh installs xvfb)";
     test::TempFolder data("sdl");
     test::MakeDataFolder(data.path());
     std::string log = (data.path() / "log.txt").string();
@@ -37,4 +37,4 @@ TEST(SdlWindow, AnIncompleteDataFolderIsReportedByName) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::platform

@@ -2,13 +2,10 @@
 
 #include <climits>
 
-#include "fixture.h"
+#include "render/fixture.h"
 
-namespace tv {
+namespace tv::test::render {
 namespace {
-
-using fixture::Colour;
-using fixture::Scene;
 
 // Cell (106, 106) is drawn at (350, 299).
 struct EffectScene : Scene {
@@ -94,7 +91,7 @@ TEST(DrawExplosion, KindsFramesAndOpacities) {
         DrawWorldObjects(w);
         Canvas want;
         if (c.drawn) want.DrawAlpha(s.L(ListBooms), c.item, c.rect, c.opacity);
-        EXPECT_TRUE(fixture::SameCanvas(s.canvas, want)) << c.kind << "/" << c.frame;
+        EXPECT_TRUE(SameCanvas(s.canvas, want)) << c.kind << "/" << c.frame;
         EXPECT_EQ(s.Lit() > 0, c.drawn) << c.kind << "/" << c.frame;
     }
 }
@@ -103,7 +100,7 @@ TEST(DrawExplosion, BigBlastFadesTwiceAsFast) {
     // All frames white, so brightness shows the opacity alone.
     auto brightness = [](int kind, int frame) {
         EffectScene s;
-        for (Image& img : s.L(ListBooms)) img = fixture::Solid(0xFFFF, 1, 1);
+        for (Image& img : s.L(ListBooms)) img = Solid(0xFFFF, 1, 1);
         s.Layer(ExplosionLayer, 106, 106) = 1;
         s.W().ExplosionTable[1][ExplKind] = kind;
         s.W().ExplosionTable[1][ExplFrame] = frame;
@@ -144,8 +141,8 @@ TEST(DrawExplosion, BadRowsAndFrames) {
 TEST(DrawCell, EffectsLieBetweenTheUnitAndTheBuildings) {
     EffectScene s;
     World& w = s.W();
-    s.L(ListObjects)[0] = fixture::Solid(Colour(ListObjects, 0), 100, 100);
-    s.L(ListFoot)[0] = fixture::Solid(Colour(ListFoot, 0), 200, 200);
+    s.L(ListObjects)[0] = Solid(Colour(ListObjects, 0), 100, 100);
+    s.L(ListFoot)[0] = Solid(Colour(ListFoot, 0), 200, 200);
     s.Layer(Object, 106, 106) = 1;
     s.Layer(Occupant, 106, 106) = 1;
     w.ROBOTS[1][1][Foot] = 1;
@@ -162,7 +159,7 @@ TEST(DrawCell, EffectsLieBetweenTheUnitAndTheBuildings) {
     EXPECT_EQ(s.Px(400, 300), Colour(ListBooms, 20));  // the explosion over all of them
 
     // A base on the cell paints over the explosion.
-    s.L(ListAnimObjects)[0] = fixture::Solid(Colour(ListAnimObjects, 0), 100, 100);
+    s.L(ListAnimObjects)[0] = Solid(Colour(ListAnimObjects, 0), 100, 100);
     s.Layer(Occupant, 106, 106) = BaseCode + 1;
     s.canvas.Fill(0);
     DrawWorldObjects(w);
@@ -171,4 +168,4 @@ TEST(DrawCell, EffectsLieBetweenTheUnitAndTheBuildings) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::render

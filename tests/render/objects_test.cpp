@@ -4,14 +4,11 @@
 #include <cstring>
 #include <random>
 
-#include "fixture.h"
+#include "render/fixture.h"
 #include "render/objects.h"
 
-namespace tv {
+namespace tv::test::render {
 namespace {
-
-using fixture::Colour;
-using fixture::Scene;
 
 // The view puts cell (106, 106) at (350, 299) in the objects pass.
 struct ObjectScene : Scene {
@@ -29,7 +26,7 @@ struct ObjectScene : Scene {
 TEST(DrawWorldObjects, NearerCellsPaintOverFartherOnes) {
     ObjectScene s;
     ImageList& objects = s.L(ListObjects);
-    for (int i = 0; i < 8; ++i) objects[size_t(i)] = fixture::Solid(Colour(ListObjects, i), 150, 100);
+    for (int i = 0; i < 8; ++i) objects[size_t(i)] = Solid(Colour(ListObjects, i), 150, 100);
     const int far = 1, mid = 2, right = 3, near = 4;
     struct { int x, y, obj; } cells[] = {
         {105, 105, far},    // one row pair behind: 58 px higher
@@ -159,7 +156,7 @@ TEST(DrawCell, RememberedObjectTranslucentAndNothingElse) {
     DrawWorldObjects(w);
     Canvas want;
     want.DrawAlpha(s.L(ListObjects), 2, {350, 274, 100, 100}, 200);
-    EXPECT_TRUE(fixture::SameCanvas(s.canvas, want)) << fixture::FirstDifference(s.canvas, want);
+    EXPECT_TRUE(SameCanvas(s.canvas, want)) << FirstDifference(s.canvas, want);
 
     // The same cell seen now shows the object opaque, stacked, and everything on it.
     ObjectScene t;
@@ -181,7 +178,7 @@ struct RobotScene : ObjectScene {
     RobotScene() {
         // Guns 2 x 1 so the side colour (1 x 1, drawn after) leaves the gun's second pixel showing.
         ImageList& gun = L(ListGun);
-        for (int i = 0; i < int(gun.size()); ++i) gun[size_t(i)] = fixture::Solid(Colour(ListGun, i), 2, 1);
+        for (int i = 0; i < int(gun.size()); ++i) gun[size_t(i)] = Solid(Colour(ListGun, i), 2, 1);
         See(CX, CY);
     }
     int32_t* Place(int code) {
@@ -383,7 +380,7 @@ TEST(DrawFactory, FlagBeaconAndPulsingProduct) {
             if (owner >= 1 && owner <= 6) want.DrawPlain(s.L(ListFlags), (owner - 1) * 20 + 8, 300, 164);
             want.DrawPlain(s.L(ListAnimObjects), 14, 350, 199);
             if (c.list) want.DrawAdd(s.L(c.list), c.item, {345, c.top, 100, 100}, 229);
-            EXPECT_TRUE(fixture::SameCanvas(s.canvas, want)) << "kind " << c.kind << " owner " << owner;
+            EXPECT_TRUE(SameCanvas(s.canvas, want)) << "kind " << c.kind << " owner " << owner;
         }
     }
 }
@@ -438,7 +435,7 @@ TEST(DrawCar, AscendingCarNumberWithinACellAndUnderTheObject) {
         ObjectScene s;
         World& w = s.W();
         w.CarsOn = 1;
-        s.L(ListCars) = fixture::SolidList(ListCars, 20, 30, 20);
+        s.L(ListCars) = SolidList(ListCars, 20, 30, 20);
         s.See(106, 106);
         PutCar(w, 9, 5, 106, 106, 4);
         PutCar(w, 3, 1, 106, 106, 1);
@@ -447,7 +444,7 @@ TEST(DrawCar, AscendingCarNumberWithinACellAndUnderTheObject) {
         Canvas direct = s.canvas;
         s.canvas.Fill(0);
         literal ? DrawWorldObjectsLiteral(w) : DrawWorldObjects(w);
-        EXPECT_TRUE(fixture::SameCanvas(s.canvas, direct));
+        EXPECT_TRUE(SameCanvas(s.canvas, direct));
         EXPECT_EQ(s.Px(351, 300), Colour(ListCars, 19));  // car 9 over car 3
         EXPECT_EQ(s.Px(365, 305), Colour(ListCars, 9));   // car 400 over both, 10 px right, 5 down
         // The cell's object comes after its cars: car 400 moved up under it.
@@ -465,9 +462,9 @@ TEST(DrawWorldObjects, BucketedCarsMatchTheLiteralScan) {
     std::mt19937 rng(12345);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     ObjectScene s;
-    s.L(ListCars) = fixture::SolidList(ListCars, 20, 30, 20);
+    s.L(ListCars) = SolidList(ListCars, 20, 30, 20);
     ImageList& objects = s.L(ListObjects);
-    for (int i = 0; i < 16; ++i) objects[size_t(i)] = fixture::Solid(Colour(ListObjects, i), 60, 40);
+    for (int i = 0; i < 16; ++i) objects[size_t(i)] = Solid(Colour(ListObjects, i), 60, 40);
     World& w = s.W();
     int roundsWithCars = 0;
     for (int round = 0; round < 60; ++round) {
@@ -503,8 +500,8 @@ TEST(DrawWorldObjects, BucketedCarsMatchTheLiteralScan) {
             }
         s.canvas.Fill(0);
         DrawWorldObjects(w);
-        ASSERT_TRUE(fixture::SameCanvas(s.canvas, literal))
-            << "round " << round << " at pixel " << fixture::FirstDifference(s.canvas, literal);
+        ASSERT_TRUE(SameCanvas(s.canvas, literal))
+            << "round " << round << " at pixel " << FirstDifference(s.canvas, literal);
     }
     EXPECT_GT(roundsWithCars, 30);
 }
@@ -539,4 +536,4 @@ TEST(BuildCarBuckets, EveryWindowCellListsItsCarsAscending) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::render

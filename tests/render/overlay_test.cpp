@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "fixture.h"
+#include "render/fixture.h"
 #include "render/render.h"
 
-namespace tv::testing {
+namespace tv::test::render {
 namespace {
 
 struct OverlayTest : ::testing::Test, RenderFixture {
@@ -163,9 +163,9 @@ TEST_F(OverlayTest, RecordDumpWithShadowsLabelsAndTheCurrentFontSize) {
 }
 
 }  // namespace
-}  // namespace tv::testing
+}  // namespace tv::test::render
 
-namespace tv::testing {
+namespace tv::test::render {
 namespace {
 
 // Two worlds side by side, each with its own text: closing one leaves the other drawing.
@@ -188,4 +188,4 @@ TEST(TextRenderers, CloseIndependently) {
 }
 
 }  // namespace
-}  // namespace tv::testing
+}  // namespace tv::test::render

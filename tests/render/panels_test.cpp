@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "fixture.h"
+#include "render/fixture.h"
 #include "render/render.h"
 
-namespace tv::testing {
+namespace tv::test::render {
 namespace {
 
 struct PanelsScene : RenderFixture {
@@ -607,4 +607,4 @@ TEST_F(PanelsTest, TopBar) {
 }
 
 }  // namespace
-}  // namespace tv::testing
+}  // namespace tv::test::render

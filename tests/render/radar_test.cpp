@@ -4,11 +4,11 @@
 #include <random>
 #include <vector>
 
-#include "fixture.h"
+#include "render/fixture.h"
 #include "render/radar.h"
 #include "render/render.h"
 
-namespace tv::testing {
+namespace tv::test::render {
 namespace {
 
 struct RadarTest : ::testing::Test, RenderFixture {
@@ -197,4 +197,4 @@ TEST_F(RadarTest, FastFormsDrawWhatTheLiteralOnesDraw) {
 }
 
 }  // namespace
-}  // namespace tv::testing
+}  // namespace tv::test::render

@@ -4,14 +4,11 @@
 
 #include <cmath>
 
-#include "fixture.h"
+#include "render/fixture.h"
 #include "render/png.h"
 
-namespace tv {
+namespace tv::test::render {
 namespace {
-
-using fixture::Key;
-using fixture::Painted;
 
 uint16_t Shade(uint16_t c, double f) {
     int r = int((c >> 11) * f), g = int(((c >> 5) & 63) * f), b = int((c & 31) * f);
@@ -36,7 +33,7 @@ uint16_t BoxAt(int x, int y, int gx, int gy, int w, int h, uint16_t c) {
     return x < gx ? c : Shade(c, 0.6);
 }
 
-struct ShapedScene : fixture::Scene {
+struct ShapedScene : Scene {
     ShapedScene() {
         const uint16_t grass = Rgb565(90, 140, 70), earth = Rgb565(150, 120, 80), road = Rgb565(110, 110, 115);
         ImageList& land = L(ListLand);
@@ -114,8 +111,8 @@ struct ShapedScene : fixture::Scene {
             return InDiamond(x, y, 50, 29, 50, 29) && !InDiamond(x, y, 50, 29, 47, 27) ? Rgb565(255, 255, 0) : Key;
         });
         icons[5] = Painted(100, 150, [](int x, int y) { return InDiamond(x, y, 50, 110, 40, 22) ? Rgb565(0, 200, 0) : Key; });
-        icons[17] = fixture::Solid(Rgb565(60, 60, 60), 6, 104);
-        icons[18] = fixture::Solid(Rgb565(0, 255, 0), 2, 1);
+        icons[17] = Solid(Rgb565(60, 60, 60), 6, 104);
+        icons[18] = Solid(Rgb565(0, 255, 0), 2, 1);
     }
 };
 
@@ -200,4 +197,4 @@ TEST(RenderScene, BusyViewReadsRight) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::render

@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "fixture.h"
+#include "render/fixture.h"
 #include "render/render.h"
 
-namespace tv::testing {
+namespace tv::test::render {
 namespace {
 
 // A framed panel: a border of `edge` around `fill`.
@@ -82,7 +82,7 @@ TEST_F(SceneTest, UnitScreenWithRadar) {
         DrawPanels(w);
         DrawTopBar(w);
     }
-    WritePicture("render_b_unit_screen.png");
+    WritePicture("render_unit_screen.png");
     EXPECT_EQ(At(645 + 4 * 70 / 3, 42), Rgb565(0, 230, 0));
     EXPECT_EQ(At(645 + 2 * 40, 80), Rgb565(250, 200, 0));
     EXPECT_EQ(At(645, 120), Rgb565(20, 25, 30));  // A-bomb mount: no bar
@@ -106,7 +106,7 @@ TEST_F(SceneTest, BaseScreen) {
         DrawBuildScreen(w);
         DrawTopBar(w);
     }
-    WritePicture("render_b_base_screen.png");
+    WritePicture("render_base_screen.png");
     EXPECT_EQ(w.PanelTable[BasePanel][PanelPos], 0);
     EXPECT_EQ(At(122, 270), Rgb565(250, 200, 0));
 }
@@ -122,7 +122,7 @@ TEST_F(SceneTest, ResearchScreen) {
         canvas.Fill(0);
         DrawPanels(w);
     }
-    WritePicture("render_b_research_screen.png");
+    WritePicture("render_research_screen.png");
     EXPECT_EQ(At(455 + 45, 455 + 45), Rgb565(0, 200, 0));
 }
 
@@ -140,7 +140,7 @@ TEST_F(SceneTest, StatisticsAndRadarScreens) {
         canvas.Fill(0);
         DrawPanels(w);
     }
-    WritePicture("render_b_statistics_screen.png");
+    WritePicture("render_statistics_screen.png");
     EXPECT_EQ(At(200 + 2 * 10, 70), Rgb565(90, 90, 90));
 
     w.GameState = RadarScreen;
@@ -150,7 +150,7 @@ TEST_F(SceneTest, StatisticsAndRadarScreens) {
         canvas.Fill(0);
         DrawPanels(w);
     }
-    WritePicture("render_b_radar_screen.png");
+    WritePicture("render_radar_screen.png");
     EXPECT_EQ(At(151 + 39, 41 + 10), Rgb565(200, 200, 200));  // road at x = 40
 }
 
@@ -167,7 +167,7 @@ TEST_F(SceneTest, TitleBackdropAndOverlay) {
     w.MouseX = 380, w.MouseY = 330, w.AnimA = 14;
     canvas.Fill(Rgb565(60, 120, 60));
     DrawTitleBackdrop(w);
-    WritePicture("render_b_title_backdrop.png");
+    WritePicture("render_title_backdrop.png");
     EXPECT_EQ(w.FadeLevel, 115);
 
     w.GameState = UnitScreen;
@@ -186,9 +186,9 @@ TEST_F(SceneTest, TitleBackdropAndOverlay) {
     SetItem(ListIcons, 15, 10, 10, Rgb565(40, 90, 140));
     canvas.Fill(0);
     DrawDeveloperOverlay(w);
-    WritePicture("render_b_overlay.png");
+    WritePicture("render_overlay.png");
     EXPECT_EQ(At(325, 225), Rgb565(230, 60, 60));
 }
 
 }  // namespace
-}  // namespace tv::testing
+}  // namespace tv::test::render

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "fixture.h"
+#include "render/fixture.h"
 #include "render/render.h"
 
-namespace tv::testing {
+namespace tv::test::render {
 namespace {
 
 // Dark veil black, title picture transparent, white-out veil and scanner segment white: the red
@@ -137,4 +137,4 @@ TEST_F(TitleTest, ScannerLinesOnlyInsideTheMenuArea) {
 }
 
 }  // namespace
-}  // namespace tv::testing
+}  // namespace tv::test::render

@@ -3,13 +3,10 @@
 #include <climits>
 
 #include "render/draw_support.h"
-#include "fixture.h"
+#include "render/fixture.h"
 
-namespace tv {
+namespace tv::test::render {
 namespace {
-
-using fixture::Colour;
-using fixture::Scene;
 
 // ---- Projection ---------------------------------------------------------------------------------
 
@@ -77,9 +74,9 @@ TEST(SubCellShift, EachProductDividedOnItsOwn) {
 // the first and the third, so one row of pixels shows which of them lie over the tile.
 void UseTerrainStrips(Scene& s) {
     ImageList& land = s.L(ListLand);
-    for (int i = 0; i < int(land.size()); ++i) land[size_t(i)] = fixture::Solid(Colour(ListLand, i), 4, 1);
-    land[0] = fixture::Painted(4, 1, [](int x, int) { return x == 0 ? Colour(ListLand, 0) : fixture::Key; });
-    land[4] = fixture::Painted(4, 1, [](int x, int) { return x % 2 == 0 ? Colour(ListLand, 4) : fixture::Key; });
+    for (int i = 0; i < int(land.size()); ++i) land[size_t(i)] = Solid(Colour(ListLand, i), 4, 1);
+    land[0] = Painted(4, 1, [](int x, int) { return x == 0 ? Colour(ListLand, 0) : Key; });
+    land[4] = Painted(4, 1, [](int x, int) { return x % 2 == 0 ? Colour(ListLand, 4) : Key; });
 }
 
 void SeeAll(Scene& s, int value = 1) {
@@ -131,7 +128,7 @@ TEST(DrawTerrain, TopRowSkippedAboveMinusSeventy) {
     // A tile whose content is only its bottom rows 70..77 shows whether the cell was drawn.
     for (int shake : {-8, -7}) {
         Scene s;
-        s.L(ListLand)[9] = fixture::Painted(1, 78, [](int, int y) { return y >= 70 ? Colour(ListLand, 9) : fixture::Key; });
+        s.L(ListLand)[9] = Painted(1, 78, [](int, int y) { return y >= 70 ? Colour(ListLand, 9) : Key; });
         World& w = s.W();
         w.ViewX = w.ViewY = 100;
         w.ScreenShake = shake;  // the terrain takes -ScreenShake
@@ -286,7 +283,7 @@ TEST(PickHoverCell, FiveMaskColoursAndTheirCorrections) {
 
 TEST(PickHoverCell, UnknownColourKeepsTheCursorAndTakesTheCentreCell) {
     Scene s;
-    s.L(ListIcons)[38] = fixture::Solid(0x1234, 100, 58);
+    s.L(ListIcons)[38] = Solid(0x1234, 100, 58);
     World& w = s.W();
     w.MouseX = 799;
     w.MouseY = 599;
@@ -403,7 +400,7 @@ TEST(DrawHoverFeedback, GlowOnlyOverAnEmptyCell) {
     DrawHoverFeedback(s.W());
     Canvas want;
     want.DrawAdd(s.L(ListIcons), 0, {s.bx, s.by, 100, 58}, 58);
-    EXPECT_TRUE(fixture::SameCanvas(s.canvas, want));
+    EXPECT_TRUE(SameCanvas(s.canvas, want));
 }
 
 TEST(DrawHoverFeedback, OwnBaseGlowsOncePerWindowCell) {
@@ -423,7 +420,7 @@ TEST(DrawHoverFeedback, OwnBaseGlowsOncePerWindowCell) {
     Canvas want;
     want.DrawAdd(s.L(ListIcons), 0, {s.bx, s.by, 100, 58}, 58);
     for (int k = 0; k < 2; ++k) want.DrawAdd(s.L(ListIcons), 52, {s.bx, s.by - 90, 100, 150}, 73);
-    EXPECT_TRUE(fixture::SameCanvas(s.canvas, want)) << fixture::FirstDifference(s.canvas, want);
+    EXPECT_TRUE(SameCanvas(s.canvas, want)) << FirstDifference(s.canvas, want);
 }
 
 TEST(DrawHoverFeedback, UnitHighlightFrameAndLifeBar) {
@@ -438,7 +435,7 @@ TEST(DrawHoverFeedback, UnitHighlightFrameAndLifeBar) {
     want.DrawAdd(icons, 5, {s.bx, s.by - 90, 100, 150}, 73);
     want.DrawAdd(icons, 17, {s.bx + 100, s.by - 65, 6, 104}, 228);
     for (int k = 1; k <= 100; ++k) want.DrawAdd(icons, 18, {s.bx + 102, s.by + 37 - k, 2, 1}, 174);
-    EXPECT_TRUE(fixture::SameCanvas(s.canvas, want)) << fixture::FirstDifference(s.canvas, want);
+    EXPECT_TRUE(SameCanvas(s.canvas, want)) << FirstDifference(s.canvas, want);
     // The bar: 100 one-pixel lines from by + 36 up to by - 63, over the frame.
     const uint16_t frameOnly = s.Px(s.bx + 102, s.by + 37);
     EXPECT_NE(s.Px(s.bx + 102, s.by + 36), frameOnly);
@@ -477,7 +474,7 @@ TEST(DrawHoverFeedback, CodesOutsideTheUnitsAndTheMap) {
             want.DrawAdd(icons, 5, {s.bx, s.by - 90, 100, 150}, 73);
             want.DrawAdd(icons, 17, {s.bx + 100, s.by - 65, 6, 104}, 228);
         }
-        EXPECT_TRUE(fixture::SameCanvas(s.canvas, want)) << code;
+        EXPECT_TRUE(SameCanvas(s.canvas, want)) << code;
     }
     // A hovered cell off the 500 x 500 storage reads no layer.
     HoverScene s;
@@ -485,8 +482,8 @@ TEST(DrawHoverFeedback, CodesOutsideTheUnitsAndTheMap) {
     DrawHoverFeedback(s.W());
     Canvas want;
     want.DrawAdd(s.L(ListIcons), 0, {s.bx, s.by, 100, 58}, 58);
-    EXPECT_TRUE(fixture::SameCanvas(s.canvas, want));
+    EXPECT_TRUE(SameCanvas(s.canvas, want));
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::render

@@ -16,7 +16,7 @@
 #include "support/testdata.h"
 #include "world/mapfiles.h"
 
-namespace tv {
+namespace tv::test::scenarios {
 namespace {
 
 using nlohmann::json;
@@ -303,4 +303,4 @@ TEST_F(DuelScenario, BasesBuildRobotsThatWalkFightCaptureAFactoryAndAWeekPaysInc
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::scenarios

@@ -8,7 +8,7 @@
 #include "support/testdata.h"
 #include "world/mapfiles.h"
 
-namespace tv {
+namespace tv::test::scenarios {
 namespace {
 
 TEST(PlayThrough, MenusToAReleasedRobot) {
@@ -64,4 +64,4 @@ TEST(PlayThrough, MenusToAReleasedRobot) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::scenarios

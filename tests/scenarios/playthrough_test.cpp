@@ -11,7 +11,7 @@
 #include "support/testdata.h"
 #include "world/world.h"
 
-namespace tv {
+namespace tv::test::scenarios {
 namespace {
 
 using nlohmann::json;
@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 class Playthrough : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        data_ = std::string(TV_BUILD_DIR) + "/data";
-        if (!fs::exists(fs::path(data_) / "menu.dxg")) return;
+        data_ = test::BuiltDataFolder();
         out_ = new test::TempFolder("playthrough");
         std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/playthrough.tvs");
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -37,7 +36,8 @@ protected:
         out_ = nullptr;
     }
     void SetUp() override {
-        if (!out_) GTEST_SKIP() << "no data folder at " << data_ << " (a build with TV_BUILD_DATA=ON writes it)";
+        ASSERT_TRUE(fs::exists(fs::path(data_) / "menu.dxg"))
+            << "no data folder at " << data_ << " (a build with TV_BUILD_DATA=ON writes it)";
         ASSERT_EQ(rc_, 0) << Log();
     }
 
@@ -296,4 +296,4 @@ TEST_F(Playthrough, TheClockRunsTwoMinutesPerTenMillisecondsThroughTheGame) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::scenarios

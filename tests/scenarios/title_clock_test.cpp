@@ -7,7 +7,7 @@
 
 #include "support/testdata.h"
 
-namespace tv {
+namespace tv::test::scenarios {
 namespace {
 
 using nlohmann::json;
@@ -45,4 +45,4 @@ TEST(Scenario, TheTitleClockRunsAndTheSlowCounterReachesTwoAtEightSeconds) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::scenarios

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "sim_fixture.h"
+#include "sim/fixture.h"
 
-namespace tv {
+namespace tv::test::sim {
 namespace {
-
-using simtest::SimWorld;
 
 struct Combat : SimWorld {
     int32_t* shooter = Place(2, 3, 100, 100);
@@ -527,4 +525,4 @@ TEST_F(Blast, BuildingCodesPastTheirTablesAreOnlyCleared) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::sim

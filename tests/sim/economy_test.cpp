@@ -2,18 +2,16 @@
 
 #include <cstring>
 
-#include "sim_b_helpers.h"
+#include "app/app.h"
+#include "sim/fixture.h"
 
-namespace tv::simb_test {
+namespace tv::test::sim {
 namespace {
 
-constexpr int32_t StartPrices[PartKinds + 1] = {0, 850, 450, 1200, 2000, 200, 500, 400, 1000, 2000, 5000, 400, 9000};
-
-struct Economy : SimWorld {
+struct Economy : QuietWorld {
     void SetUp() override {
-        SimWorld::SetUp();
-        for (int s = 1; s <= SideCount; ++s)
-            for (int k = 1; k <= PartKinds; ++k) w.PartPrice[s][k] = StartPrices[k];
+        QuietWorld::SetUp();
+        ResetPartPrices(w);
     }
     int32_t* Base(int k, int owner, int x, int y) {
         int32_t* b = w.BaseTable[k];
@@ -91,11 +89,9 @@ TEST_F(Economy, BuildingsAreCountedForTheirOwners) {
     EXPECT_EQ(neutral[BaseGate], 1);  // a neutral base is animated
     EXPECT_EQ(nobody[BaseGate], 0);   // a base of nobody is not
     EXPECT_EQ(nobody[BaseEntrance], 0);
-    if (RevealSquareIsLive()) {
-        EXPECT_EQ(w.MapLayers[Visibility][50][50], 1);
-        EXPECT_EQ(w.MapLayers[Visibility][16][10], 1);
-        EXPECT_EQ(w.MapLayers[Visibility][60][60], 0);
-    }
+    EXPECT_EQ(w.MapLayers[Visibility][50][50], 1);
+    EXPECT_EQ(w.MapLayers[Visibility][16][10], 1);
+    EXPECT_EQ(w.MapLayers[Visibility][60][60], 0);
 }
 
 TEST_F(Economy, BuildingsOffTheMapReadAsEmpty) {
@@ -381,4 +377,4 @@ TEST_F(Economy, ComputerSidesGetOneRandomResearchRowAWeek) {
 }
 
 }  // namespace
-}  // namespace tv::simb_test
+}  // namespace tv::test::sim

@@ -4,7 +4,7 @@
 
 #include "sim/sim.h"
 
-namespace tv {
+namespace tv::test::sim {
 namespace {
 
 TEST(Headings, StepsFollowTheCompass) {
@@ -50,4 +50,4 @@ TEST(Headings, CellDistanceIsChebyshev) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::sim

@@ -3,9 +3,9 @@
 #include <array>
 #include <random>
 
-#include "sim_b_helpers.h"
+#include "sim/fixture.h"
 
-namespace tv::simb_test {
+namespace tv::test::sim {
 namespace {
 
 // Many robots of several sides walking, capturing and roaming over rough ground: a robot's code
@@ -88,4 +88,4 @@ TEST(Occupancy, CodesAndReservationsStayConsistent) {
 }
 
 }  // namespace
-}  // namespace tv::simb_test
+}  // namespace tv::test::sim

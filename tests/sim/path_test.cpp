@@ -3,13 +3,12 @@
 #include <cstring>
 #include <random>
 
-#include "reference.h"
-#include "sim_fixture.h"
+#include "sim/fixture.h"
+#include "sim/reference.h"
 
-namespace tv {
+namespace tv::test::sim {
 namespace {
 
-using simtest::SimWorld;
 constexpr int Rw = SearchRadius;
 
 struct PathSearch : SimWorld {
@@ -271,4 +270,4 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
 INSTANTIATE_TEST_SUITE_P(Shards, RandomLayouts, ::testing::Range(0, 4));
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::sim

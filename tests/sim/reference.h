@@ -7,7 +7,7 @@
 #include "sim/sim.h"
 #include "world/world.h"
 
-namespace tv::reference {
+namespace tv::test::sim::reference {
 
 inline PathResult FindPath(World& w, int side, int slot) {
     constexpr int R = SearchRadius;
@@ -97,4 +97,4 @@ inline void RebuildVisibility(World& w) {
         }
 }
 
-}  // namespace tv::reference
+}  // namespace tv::test::sim::reference

@@ -8,7 +8,7 @@
 #include "sim/targeting.h"
 #include "world/world.h"
 
-namespace tv::reference {
+namespace tv::test::sim::reference {
 
 // The unit code decoding of the combat rules, kept here so this yardstick stands on its own.
 inline UnitRef DecodeCode(int code) {
@@ -75,4 +75,4 @@ inline void LookAndFire(World& w, int side, int slot) {
     }
 }
 
-}  // namespace tv::reference
+}  // namespace tv::test::sim::reference

@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "sim_b_helpers.h"
+#include "sim/fixture.h"
 
-namespace tv::simb_test {
+namespace tv::test::sim {
 namespace {
 
-using RobotAI = SimWorld;
-using MoveStepTest = SimWorld;
+using RobotAI = QuietWorld;
+using MoveStepTest = QuietWorld;
 
 // Ticks of turning and waiting before the first step, by start heading and direction of the target.
 TEST_F(RobotAI, TurningCostsThreeTicksPerStep) {
@@ -299,7 +299,7 @@ struct CaptureCase {
     int owner, progress, ticks;
 };
 
-class CaptureTest : public SimWorld, public ::testing::WithParamInterface<CaptureCase> {};
+class CaptureTest : public QuietWorld, public ::testing::WithParamInterface<CaptureCase> {};
 
 TEST_P(CaptureTest, BuildingChangesHandsAfterItsCount) {
     const CaptureCase c = GetParam();
@@ -405,7 +405,6 @@ TEST_F(RobotAI, BuildingsOfNobodyAndCodesOutsideTheTablesAreIgnored) {
 }
 
 TEST_F(RobotAI, DemolitionOrderBlastsOnTheFirstTickAtTheCaptureCell) {
-    const bool live = DemolitionBlastIsLive();
     w.FactoryTable[1][BldOwner] = 3;
     w.FactoryTable[1][BldX] = 100;
     w.FactoryTable[1][BldY] = 100;
@@ -416,16 +415,12 @@ TEST_F(RobotAI, DemolitionOrderBlastsOnTheFirstTickAtTheCaptureCell) {
     int32_t* u = PlaceUnit(w, 2, 1, 100, 101, OrderBombFactory, 3);
     ThinkDirect(w, 2, 1);
     EXPECT_EQ(w.FactoryTable[1][FactCapture], 1);  // the progress step follows the blast
-    if (live) {
-        EXPECT_EQ(u[Life], 0);
-        EXPECT_EQ(w.FactoryTable[1][BldOwner], 0);
-        // The destroyed robot neither turned nor reserved a cell on its way to the next target.
-        EXPECT_EQ(u[R], 3);
-        for (int x = 95; x <= 106; ++x)
-            for (int y = 96; y <= 107; ++y) EXPECT_EQ(w.MapLayers[Occupant][x][y], 0) << x << "," << y;
-    } else {
-        EXPECT_EQ(u[R], 2);  // turning to heading 1 while capturing
-    }
+    EXPECT_EQ(u[Life], 0);
+    EXPECT_EQ(w.FactoryTable[1][BldOwner], 0);
+    // The destroyed robot neither turned nor reserved a cell on its way to the next target.
+    EXPECT_EQ(u[R], 3);
+    for (int x = 95; x <= 106; ++x)
+        for (int y = 96; y <= 107; ++y) EXPECT_EQ(w.MapLayers[Occupant][x][y], 0) << x << "," << y;
 }
 
 TEST_F(MoveStepTest, StepTakesCeilingOfHundredOverSpeedTicks) {
@@ -547,4 +542,4 @@ TEST_F(MoveStepTest, NoSpeedStartsNoStep) {
 }
 
 }  // namespace
-}  // namespace tv::simb_test
+}  // namespace tv::test::sim

@@ -7,13 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "reference.h"
-#include "sim_fixture.h"
+#include "sim/fixture.h"
+#include "sim/reference.h"
 
-namespace tv {
+namespace tv::test::sim {
 namespace {
-
-using simtest::SimWorld;
 
 TEST(TurnToward, TakesTheShorterWayAndStopsOnNonHeadings) {
     struct Case { int current, wanted, turn; };
@@ -214,4 +212,4 @@ TEST(RebuildVisibility, FastPassMatchesTheLiteralOne) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::sim

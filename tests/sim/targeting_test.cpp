@@ -4,14 +4,14 @@
 #include <limits>
 #include <random>
 
-#include "reference_targeting.h"
+#include "sim/fixture.h"
+#include "sim/reference_targeting.h"
 #include "sim/targeting.h"
-#include "sim_b_helpers.h"
 
-namespace tv::simb_test {
+namespace tv::test::sim {
 namespace {
 
-using Targeting = SimWorld;
+using Targeting = QuietWorld;
 
 // A robot at (100, 100) facing 1 with an enemy straight along +x: the guns turn away from 1
 // (towards 7) only when the enemy is in range.
@@ -102,7 +102,6 @@ TEST_F(Targeting, TiesGoToLowerColumnThenLowerRow) {
 }
 
 TEST_F(Targeting, GunsTurnOneStepPerCallAndFireOnlyWhenAligned) {
-    const bool live = FireShotIsLive();
     int32_t* u = PlaceUnit(w, 1, 1, 100, 100, OrderDestroy);
     u[Gun1] = 3;  // laser
     PlaceUnit(w, 2, 9, 100, 97);  // straight along -y: LookDirection 5
@@ -118,11 +117,9 @@ TEST_F(Targeting, GunsTurnOneStepPerCallAndFireOnlyWhenAligned) {
     LookAndFire(w, 1, 1);
     EXPECT_EQ(u[TurretR], 5);
     EXPECT_EQ(u[TargetY], 97);  // aligned: order 3 chases the enemy
-    if (live) {
-        EXPECT_EQ(w.ShotTable[1][ShotKind], 3);
-        EXPECT_EQ(w.ShotTable[1][ShotStepX], 0);
-        EXPECT_EQ(w.ShotTable[1][ShotStepY], -100);
-    }
+    EXPECT_EQ(w.ShotTable[1][ShotKind], 3);
+    EXPECT_EQ(w.ShotTable[1][ShotStepX], 0);
+    EXPECT_EQ(w.ShotTable[1][ShotStepY], -100);
 }
 
 TEST_F(Targeting, ChaseTargetIsSetEvenWithoutAReadyMount) {
@@ -146,7 +143,6 @@ TEST_F(Targeting, ChaseTargetIsSetEvenWithoutAReadyMount) {
 }
 
 TEST_F(Targeting, StepsAreScaledToTheLongerAxis) {
-    if (!FireShotIsLive()) GTEST_SKIP() << "shots are made by the combat module";
     int32_t* u = PlaceUnit(w, 1, 1, 10, 10);
     u[Gun1] = 1;
     PlaceUnit(w, 2, 1, 13, 11);
@@ -222,7 +218,6 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
     std::mt19937 rng(12345);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto anyInt = [&] { return int32_t(rng()); };
-    const bool live = FireShotIsLive();
     static int32_t shotsBefore[ShotRows + 1][ShotFields + 1];
     static int32_t shotsRef[ShotRows + 1][ShotFields + 1];
     int found = 0;
@@ -302,21 +297,19 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
         // Whole routine: same unit record, same shots, same draws.
         int32_t before[UnitFields + 1], ref[UnitFields + 1];
         std::memcpy(before, u, sizeof before);
-        if (live) std::memcpy(shotsBefore, w.ShotTable, sizeof shotsBefore);
+        std::memcpy(shotsBefore, w.ShotTable, sizeof shotsBefore);
         const uint32_t seed = w.RandomSeed;
         reference::LookAndFire(w, side, slot);
         std::memcpy(ref, u, sizeof ref);
-        if (live) std::memcpy(shotsRef, w.ShotTable, sizeof shotsRef);
+        std::memcpy(shotsRef, w.ShotTable, sizeof shotsRef);
         const uint32_t refSeed = w.RandomSeed;
         std::memcpy(u, before, sizeof before);
-        if (live) std::memcpy(w.ShotTable, shotsBefore, sizeof shotsBefore);
+        std::memcpy(w.ShotTable, shotsBefore, sizeof shotsBefore);
         w.RandomSeed = seed;
         LookAndFire(w, side, slot);
         ASSERT_EQ(0, std::memcmp(ref, u, sizeof ref)) << "iteration " << iter;
-        if (live) {
-            ASSERT_EQ(0, std::memcmp(shotsRef, w.ShotTable, sizeof shotsRef)) << "iteration " << iter;
-            std::memset(w.ShotTable, 0, sizeof w.ShotTable);
-        }
+        ASSERT_EQ(0, std::memcmp(shotsRef, w.ShotTable, sizeof shotsRef)) << "iteration " << iter;
+        std::memset(w.ShotTable, 0, sizeof w.ShotTable);
         ASSERT_EQ(refSeed, w.RandomSeed);
 
         for (int x = x0; x <= x1; ++x)
@@ -327,4 +320,4 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
 }
 
 }  // namespace
-}  // namespace tv::simb_test
+}  // namespace tv::test::sim

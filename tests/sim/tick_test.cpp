@@ -2,12 +2,10 @@
 
 #include <cstring>
 
-#include "sim_fixture.h"
+#include "sim/fixture.h"
 
-namespace tv {
+namespace tv::test::sim {
 namespace {
-
-using simtest::SimWorld;
 
 struct Tick : SimWorld {};
 
@@ -222,18 +220,7 @@ TEST_F(Tick, UnitsFireIntoTheFirstFreeShotRowsOfTheTick) {
 
 // ---- Cases that need the robot AI ------------------------------------------------------------
 
-bool RobotAiPresent() {
-    auto probe = NewWorld();
-    probe->MapMaxX = probe->MapMaxY = MapSize;
-    int32_t* u = probe->ROBOTS[1][1];
-    u[Life] = 100, u[X] = u[TargetX] = 10, u[Y] = u[TargetY] = 10, u[R] = u[TurretR] = 1;
-    u[Wait] = 1;
-    RobotThink(*probe, 1, 1);
-    return u[Wait] == 0;
-}
-
 TEST_F(Tick, SelfDestroyingBomberFinishesItsTurnAndLaterVictimsAreSkipped) {
-    if (!RobotAiPresent()) GTEST_SKIP() << "robot AI not built yet";
     w.FactoryTable[1][BldOwner] = 2, w.FactoryTable[1][BldX] = 100, w.FactoryTable[1][BldY] = 100;
     w.FactoryTable[1][FactProduct] = 1;
     Cell(Occupant, 100, 100) = FactoryCode + 1;
@@ -262,4 +249,4 @@ TEST_F(Tick, SelfDestroyingBomberFinishesItsTurnAndLaterVictimsAreSkipped) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::sim

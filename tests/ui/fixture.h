@@ -9,22 +9,17 @@
 #include "ui/ui.h"
 #include "world/world.h"
 
-namespace tv::test {
+namespace tv::test::ui {
 
 inline void SetStartTables(World& w) {
-    constexpr int32_t prices[13] = {0, 850, 450, 1200, 2000, 200, 500, 400, 1000, 2000, 5000, 400, 9000};
-    constexpr int32_t stock[14] = {0, 300000, 300, 200, 1000, 1000, 500, 200, 300, 100, 90, 10, 500, 400};
-    for (int s = 1; s <= SideCount; ++s) {
-        for (int k = 1; k <= PartKinds; ++k) w.PartPrice[s][k] = prices[k];
-        for (int f = 1; f <= StockFields; ++f) w.SideStock[s][f] = stock[f];
-    }
+    ResetPartPrices(w);
+    ResetSideStock(w);
     w.MapMaxX = w.MapMaxY = 500;
     w.Difficulty = 1;
     w.StartUpgrades = 1;
     w.StartResources = 2;
     w.SkinChoice = 1;
-    w.MusicOn = w.EffectsOn = w.CarsOn = 1;
-    w.VersionLabel = "1.0 demo";
+    InitSettings(w);
     ResetUpgradeTable(w);
 }
 
@@ -66,4 +61,4 @@ protected:
 
 inline bool Same(TextColour a, TextColour b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-}  // namespace tv::test
+}  // namespace tv::test::ui

@@ -4,7 +4,7 @@
 
 #include "render/text.h"
 
-namespace tv {
+namespace tv::test::ui {
 namespace {
 
 struct Fit {
@@ -35,7 +35,7 @@ constexpr Fit Fits[] = {
 
 TEST(TextFit, EveryPanelTextEndsBeforeItsNeighbourInTheDefaultFace) {
     const std::string face = TextRenderer::FindFace("", false);
-    if (face.empty()) GTEST_SKIP() << "no DejaVu face on this machine";
+    ASSERT_FALSE(face.empty()) << "no DejaVu face (scripts/setup.sh installs fonts-dejavu-core)";
     TextRenderer text;
     std::string err;
     ASSERT_TRUE(text.Open(face, TextRenderer::FindFace("", true), err)) << err;
@@ -44,4 +44,4 @@ TEST(TextFit, EveryPanelTextEndsBeforeItsNeighbourInTheDefaultFace) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::ui

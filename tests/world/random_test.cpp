@@ -2,7 +2,7 @@
 
 #include "world/world.h"
 
-namespace tv {
+namespace tv::test::world {
 
 TEST(RandomBelow, KnownSequenceFromSeedZero) {
     auto w = NewWorld();
@@ -31,4 +31,4 @@ TEST(RandomBelow, StaysInRange) {
     }
 }
 
-}  // namespace tv
+}  // namespace tv::test::world
