@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
+#include "scenarios/fixture.h"
 #include "support/testdata.h"
 #include "world/world.h"
 
@@ -22,14 +21,7 @@ protected:
     static void SetUpTestSuite() {
         data_ = test::BuiltDataFolder();
         out_ = new test::TempFolder("playthrough");
-        std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/playthrough.tvs");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        text = std::regex_replace(text, std::regex("@OUT@"), out_->str());
-        const std::string script = (out_->path() / "playthrough.tvs").string();
-        std::ofstream(script) << text;
-        const std::string cmd = std::string(TV_GAME_EXE) + " --headless --data '" + data_ + "' --script '" +
-                                script + "' > '" + out_->str() + "/log.txt' 2>&1";
-        rc_ = std::system(cmd.c_str());
+        rc_ = RunCommittedScript("playthrough.tvs", data_, out_->path(), "log.txt");
     }
     static void TearDownTestSuite() {
         delete out_;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
 #include <regex>
 
+#include "scenarios/fixture.h"
 #include "support/testdata.h"
 
 namespace tv::test::scenarios {
@@ -14,13 +14,7 @@ using nlohmann::json;
 
 // Runs a committed scenario through the game's own command line.
 json RunScenario(const std::string& name, const test::TempFolder& data, const std::string& dumpName) {
-    std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/" + name);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text = std::regex_replace(text, std::regex("@OUT@"), data.str());
-    std::string script = (data.path() / name).string();
-    std::ofstream(script) << text;
-    std::string cmd = std::string(TV_GAME_EXE) + " --headless --data '" + data.str() + "' --script '" + script + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_EQ(RunCommittedScript(name, data.str(), data.path()), 0) << name;
     std::ifstream dump(data.path() / dumpName);
     return json::parse(dump);
 }
