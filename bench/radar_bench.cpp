@@ -3,13 +3,13 @@
 
 #include <random>
 
-#include "render_b/fixture.h"
+#include "render/fixture.h"
 #include "render/radar.h"
 #include "render/render.h"
 
 namespace {
 
-using tv::testing::RenderFixture;
+using tv::test::render::RenderFixture;
 
 // Cells drawn at random: 30 % blocked, 20 % road, 10 % units, nothing predictable.
 struct BusyMap : RenderFixture {

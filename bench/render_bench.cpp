@@ -6,33 +6,33 @@
 #include <memory>
 #include <random>
 
+#include "render/fixture.h"
 #include "render/objects.h"
-#include "render_a/fixture.h"
 
 namespace tv {
 namespace {
 
-using fixture::Colour;
+using test::render::Colour;
 
 // Pictures at the sizes the lists use, or 1 x 1 so that the walk itself shows.
-std::unique_ptr<fixture::Scene> BusyView(bool fullSize) {
-    auto s = std::make_unique<fixture::Scene>();
+std::unique_ptr<test::render::Scene> BusyView(bool fullSize) {
+    auto s = std::make_unique<test::render::Scene>();
     if (fullSize) {
         ImageList& land = s->L(ListLand);
         for (int i = 0; i < 32; ++i)
-            land[size_t(i)] = fixture::Painted(100, 78, [i](int x, int y) {
-                return std::abs(x + 0.5 - 50) / 50 + std::abs(y + 0.5 - 49) / 29 <= 1 ? Colour(ListLand, i) : fixture::Key;
+            land[size_t(i)] = test::render::Painted(100, 78, [i](int x, int y) {
+                return std::abs(x + 0.5 - 50) / 50 + std::abs(y + 0.5 - 49) / 29 <= 1 ? Colour(ListLand, i) : test::render::Key;
             });
-        s->L(ListWater) = fixture::SolidList(ListWater, 21, 100, 78);
-        s->L(ListObjects) = fixture::SolidList(ListObjects, 64, 60, 80);
-        s->L(ListFoot) = fixture::SolidList(ListFoot, 672, 40, 50);
-        s->L(ListGun) = fixture::SolidList(ListGun, 824, 30, 12);
-        s->L(ListColours) = fixture::SolidList(ListColours, 240, 12, 6);
-        s->L(ListShots) = fixture::SolidList(ListShots, 40, 8, 6);
-        s->L(ListBooms) = fixture::SolidList(ListBooms, 120, 100, 100);
-        s->L(ListAnimObjects) = fixture::SolidList(ListAnimObjects, 20, 150, 41);
-        s->L(ListFlags) = fixture::SolidList(ListFlags, 120, 45, 20);
-        s->L(ListCars) = fixture::SolidList(ListCars, 20, 20, 12);
+        s->L(ListWater) = test::render::SolidList(ListWater, 21, 100, 78);
+        s->L(ListObjects) = test::render::SolidList(ListObjects, 64, 60, 80);
+        s->L(ListFoot) = test::render::SolidList(ListFoot, 672, 40, 50);
+        s->L(ListGun) = test::render::SolidList(ListGun, 824, 30, 12);
+        s->L(ListColours) = test::render::SolidList(ListColours, 240, 12, 6);
+        s->L(ListShots) = test::render::SolidList(ListShots, 40, 8, 6);
+        s->L(ListBooms) = test::render::SolidList(ListBooms, 120, 100, 100);
+        s->L(ListAnimObjects) = test::render::SolidList(ListAnimObjects, 20, 150, 41);
+        s->L(ListFlags) = test::render::SolidList(ListFlags, 120, 45, 20);
+        s->L(ListCars) = test::render::SolidList(ListCars, 20, 20, 12);
     }
     World& w = s->W();
     w.ViewX = w.ViewY = 200;

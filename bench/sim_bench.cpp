@@ -4,8 +4,8 @@
 
 #include <random>
 
+#include "sim/reference.h"
 #include "sim/sim.h"
-#include "sim_a/reference.h"
 #include "support/null_world.h"
 #include "world/world.h"
 
@@ -145,7 +145,7 @@ void BM_FindPath(benchmark::State& state) {
     w->SelectedIndex = 1;
     PathResult r{};
     for (auto _ : state) {
-        r = Literal ? reference::FindPath(*w, 2, 1) : FindPath(*w, 2, 1);
+        r = Literal ? test::sim::reference::FindPath(*w, 2, 1) : FindPath(*w, 2, 1);
         benchmark::DoNotOptimize(r);
     }
     state.counters["outcome"] = static_cast<int>(r.outcome);
@@ -163,7 +163,7 @@ void BM_RebuildVisibility(benchmark::State& state) {
         for (int y = 1; y <= MapSize; ++y) w->MapLayers[Visibility][x][y] = (x * 7 + y) % 3;
     for (auto _ : state) {
         if (Literal)
-            reference::RebuildVisibility(*w);
+            test::sim::reference::RebuildVisibility(*w);
         else
             RebuildVisibility(*w);
         benchmark::ClobberMemory();

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
+#include "sim/reference_targeting.h"
 #include "sim/sim.h"
 #include "sim/targeting.h"
-#include "sim_b/reference_targeting.h"
 #include "support/null_world.h"
 #include "world/world.h"
 
@@ -48,7 +48,7 @@ void Search(benchmark::State& state) {
     for (auto _ : state) {
         const auto& s = scene.seekers[i++ & 4095];
         tv::TargetChoice t = Fast ? tv::SearchTarget(*scene.world, s.side, s.x, s.y, r)
-                                  : tv::reference::SearchTarget(*scene.world, s.side, s.x, s.y, r);
+                                  : tv::test::sim::reference::SearchTarget(*scene.world, s.side, s.x, s.y, r);
         benchmark::DoNotOptimize(t);
     }
 }

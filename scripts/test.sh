@@ -14,6 +14,8 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF >/dev/null
+# The data folder is not made again: the tests that play the real game read the normal build's.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
+  -DTV_DATA_DIR="$PWD/build/data" >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure

@@ -38,6 +38,9 @@ void InitSettings(World& w);
 void FormCreate(World& w);
 // UpgradeTable back to its start values (start-up and every custom game start).
 void ResetUpgradeTable(World& w);
+// Every side's part prices, and its credits and part stock, as start-up sets them.
+void ResetPartPrices(World& w);
+void ResetSideStock(World& w);
 
 // ---- Frame loop --------------------------------------------------------------------------------
 void DXTimer1Timer(World& w);

@@ -49,6 +49,16 @@ void ResetUpgradeTable(World& w) {
     }
 }
 
+void ResetPartPrices(World& w) {
+    for (int s = 1; s <= SideCount; ++s)
+        for (int k = 1; k <= PartKinds; ++k) w.PartPrice[s][k] = StartPrices[k - 1];
+}
+
+void ResetSideStock(World& w) {
+    for (int s = 1; s <= SideCount; ++s)
+        for (int n = 1; n <= StockFields; ++n) w.SideStock[s][n] = StartStock[n - 1];
+}
+
 void InitSettings(World& w) {
     w.MusicOn = 1;
     w.EffectsOn = 1;
@@ -98,10 +108,8 @@ void FormCreate(World& w) {
     for (const ListFile& lf : StartupLists) LoadImageList(w, lf.list, lf.file);
     // 15. to 17.
     ResetUpgradeTable(w);
-    for (int s = 1; s <= SideCount; ++s) {
-        for (int k = 1; k <= PartKinds; ++k) w.PartPrice[s][k] = StartPrices[k - 1];
-        for (int n = 1; n <= StockFields; ++n) w.SideStock[s][n] = StartStock[n - 1];
-    }
+    ResetPartPrices(w);
+    ResetSideStock(w);
     // 18., 19.
     BlockObjectCells(w);
     PlaceCars(w);

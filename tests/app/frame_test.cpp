@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "platform/headless/headless.h"
 
-namespace tv {
+namespace tv::test::app {
 namespace {
 
 class FrameTest : public ::testing::Test {
@@ -168,4 +168,4 @@ TEST_F(FrameTest, SchedulerOrdersTimersBeforeTheFrameAndNeverCatchesUp) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::app

@@ -7,7 +7,7 @@
 #include "app/runner.h"
 #include "support/testdata.h"
 
-namespace tv {
+namespace tv::test::app {
 namespace {
 
 using nlohmann::json;
@@ -194,4 +194,4 @@ TEST_F(RunnerTest, MissingDataStopsStartUpWithAnError) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::app

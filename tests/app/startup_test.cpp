@@ -4,7 +4,7 @@
 #include "platform/headless/headless.h"
 #include "support/testdata.h"
 
-namespace tv {
+namespace tv::test::app {
 namespace {
 
 class StartupTest : public ::testing::Test {
@@ -124,4 +124,4 @@ TEST_F(StartupTest, NoDisplayModeIsAnErrorAfterEverythingElse) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::app

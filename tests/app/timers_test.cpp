@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "support/null_world.h"
 
-namespace tv {
+namespace tv::test::app {
 namespace {
 
 TEST(Timer1, CountersCycleThroughTheirRanges) {
@@ -109,4 +109,4 @@ TEST(Timer3, TheSlowCounterIsAByte) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::app

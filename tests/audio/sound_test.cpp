@@ -5,7 +5,7 @@
 #include "platform/headless/headless.h"
 #include "support/testdata.h"
 
-namespace tv {
+namespace tv::test::audio {
 namespace {
 
 class SoundTest : public ::testing::Test {
@@ -112,4 +112,4 @@ TEST_F(SoundTest, AMissingRotationTrackEndsTheTimerTickWithAnError) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::audio

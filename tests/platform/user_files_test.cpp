@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-namespace tv {
+namespace tv::test::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,4 +113,4 @@ TEST_F(UserFilesTest, ReadRefusesWhatIsNotASmallRegularFile) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::platform

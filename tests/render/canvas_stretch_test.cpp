@@ -8,7 +8,7 @@
 
 #include "render/canvas.h"
 
-namespace tv {
+namespace tv::test::render {
 namespace {
 
 uint16_t PlainAdd(uint16_t d, uint16_t s, int k) {
@@ -75,9 +75,9 @@ TEST(CanvasStretch, MatchesTheLiteralRuleOnRandomDraws) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::render
 
-namespace tv {
+namespace tv::test::render {
 namespace {
 
 // The branch-free plain draw against the literal rule: the picture's pixels at their own size
@@ -110,4 +110,4 @@ TEST(CanvasStretch, PlainDrawMatchesTheLiteralRuleOnRandomDraws) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::render

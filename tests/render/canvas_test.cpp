@@ -4,7 +4,7 @@
 
 #include "render/canvas.h"
 
-namespace tv {
+namespace tv::test::render {
 namespace {
 
 // A 4 x 2 picture: key, red, green, blue / white, key, black, key.
@@ -123,9 +123,9 @@ TEST(Canvas, ReadOffTheScreenIsZero) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::render
 
-namespace tv {
+namespace tv::test::render {
 namespace {
 
 // The division-free blends against the plain arithmetic, every source and destination value.
@@ -160,4 +160,4 @@ TEST(Canvas, FastBlendsMatchPlainArithmetic) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::render

@@ -113,4 +113,6 @@ void MakeDataFolder(const std::filesystem::path& folder) {
     WriteMapSet(*w, (folder / "demo_map").string(), false);
 }
 
+std::string BuiltDataFolder() { return TV_DATA_DIR; }
+
 }  // namespace tv::test

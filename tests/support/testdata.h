@@ -40,5 +40,8 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& byte
 void FillDemoWorld(World& w);
 // Writes everything start-up reads into `folder`.
 void MakeDataFolder(const std::filesystem::path& folder);
+// The game's own data folder, made by a build with TV_BUILD_DATA on; a build without it is given
+// that folder with -DTV_DATA_DIR.
+std::string BuiltDataFolder();
 
 }  // namespace tv::test

@@ -1,6 +1,6 @@
-#include "ui_fixture.h"
+#include "ui/fixture.h"
 
-namespace tv::test {
+namespace tv::test::ui {
 namespace {
 
 // Click points inside each construction area.
@@ -248,4 +248,4 @@ TEST_F(ConstructionTest, AnAssemblyStartedAtOneBaseIsReleasedAtAnother) {
 }
 
 }  // namespace
-}  // namespace tv::test
+}  // namespace tv::test::ui

@@ -5,10 +5,10 @@
 #include "render/canvas.h"
 #include "render/ttf/ttf_text.h"
 #include "support/testdata.h"
-#include "ui_fixture.h"
+#include "ui/fixture.h"
 #include "world/mapfiles.h"
 
-namespace tv::test {
+namespace tv::test::ui {
 namespace {
 
 // Records what the menus and the game starts ask of the music.
@@ -530,16 +530,16 @@ TEST_F(MenusTest, AFailedQuickStartHasAlreadySwitchedToTheMap) {
 }
 
 }  // namespace
-}  // namespace tv::test
+}  // namespace tv::test::ui
 
-namespace tv::test {
+namespace tv::test::ui {
 namespace {
 
 // The text pass paints into the back buffer when it has a face and a canvas.
 TEST_F(MenusTest, TheLitItemIsPaintedInLime) {
     auto assets = std::make_unique<Assets>();
     const std::string face = TextRenderer::FindFace("", false);
-    if (face.empty()) GTEST_SKIP() << "no DejaVu face on this machine";
+    ASSERT_FALSE(face.empty()) << "no DejaVu face (scripts/setup.sh installs fonts-dejavu-core)";
     std::string err;
     ASSERT_TRUE(OpenTextFace(*assets, face, TextRenderer::FindFace("", true), err)) << err;
     Canvas canvas;
@@ -563,4 +563,4 @@ TEST_F(MenusTest, TheLitItemIsPaintedInLime) {
 }
 
 }  // namespace
-}  // namespace tv::test
+}  // namespace tv::test::ui

@@ -1,6 +1,6 @@
-#include "ui_fixture.h"
+#include "ui/fixture.h"
 
-namespace tv::test {
+namespace tv::test::ui {
 namespace {
 
 class InGamePanelsTest : public UiTest {
@@ -369,4 +369,4 @@ TEST_F(InGamePanelsTest, SelectionsOutsideTheTablesReadAsNothing) {
 }
 
 }  // namespace
-}  // namespace tv::test
+}  // namespace tv::test::ui

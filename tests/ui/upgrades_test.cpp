@@ -1,9 +1,9 @@
 #include <tuple>
 #include <vector>
 
-#include "ui_fixture.h"
+#include "ui/fixture.h"
 
-namespace tv::test {
+namespace tv::test::ui {
 namespace {
 
 class UpgradesTest : public UiTest {
@@ -202,4 +202,4 @@ TEST_F(UpgradesTest, ResearchTextsByDescriptionNumber) {
 }
 
 }  // namespace
-}  // namespace tv::test
+}  // namespace tv::test::ui

@@ -4,7 +4,7 @@
 #include "support/testdata.h"
 #include "world/mapfiles.h"
 
-namespace tv {
+namespace tv::test::world {
 namespace {
 
 class MapFilesTest : public ::testing::Test {
@@ -176,4 +176,4 @@ TEST(DiskFiles, ABackslashSeparatesFolders) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::world

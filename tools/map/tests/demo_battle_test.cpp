@@ -35,7 +35,6 @@ struct ViewTally {
 // The first minute of the built demonstration map, run by the game as start-up loads it (the
 // title, then the main menu with the world running behind it), dumped every 4 s.
 TEST(BuiltMaps, DemoMapSidesFightInEveryTourViewInTheFirstMinute) {
-    if (!TV_MAPS_BUILT) GTEST_SKIP() << "the data folder is not built (TV_BUILD_DATA=OFF)";
     const fs::path out = fs::temp_directory_path() / ("tarvoss_demo_battle_" + std::to_string(::getpid()));
     fs::create_directories(out);
     const int dumps = 15;

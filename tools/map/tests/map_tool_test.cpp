@@ -524,7 +524,6 @@ TEST(MapProbe, WalksRoundAWallAndFailsInAPocket) {
 // The data folder of this build: the sets written by the build step, read back by the game's
 // loader.
 TEST(BuiltMaps, DataFolderHoldsEveryShippedMapSet) {
-    if (!TV_MAPS_BUILT) GTEST_SKIP() << "the data folder is not built (TV_BUILD_DATA=OFF)";
     DiskFiles files(TV_DATA_DIR);
     std::vector<std::string> listed = files.List("*.map");
     for (const auto& p : ShippedRecipes()) {

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <regex>
+
+#include "scenarios/fixture.h"
+#include "support/testdata.h"
+
+namespace tv::test::scenarios {
+namespace {
+
+using nlohmann::json;
+
+// Runs a committed scenario through the game's own command line.
+json RunScenario(const std::string& name, const test::TempFolder& data, const std::string& dumpName) {
+    EXPECT_EQ(RunCommittedScript(name, data.str(), data.path()), 0) << name;
+    std::ifstream dump(data.path() / dumpName);
+    return json::parse(dump);
+}
+
+TEST(Scenario, TheTitleClockRunsAndTheSlowCounterReachesTwoAtEightSeconds) {
+    test::TempFolder data("scenario");
+    test::MakeDataFolder(data.path());
+    json at8 = RunScenario("title_clock.tvs", data, "at8s.json");
+    std::ifstream f4(data.path() / "at4s.json");
+    json at4 = json::parse(f4);
+    EXPECT_EQ(at4["SlowTicks"], 1);
+    EXPECT_EQ(at8["SlowTicks"], 2);
+    EXPECT_EQ(at8["TimeMs"], 8000);
+    EXPECT_EQ(at4["Hour"], 13);
+    EXPECT_EQ(at4["Minute"], 20);
+    EXPECT_EQ(at8["DayCount"], 1);
+    EXPECT_NE(at4["Cars"], at8["Cars"]);
+    // The one-second opening track has long ended: the rotation plays.
+    EXPECT_TRUE(std::regex_match(at8["Music"]["file"].get<std::string>(), std::regex("mp3/b[1-8]\\.mp3")))
+        << at8["Music"]["file"];
+    EXPECT_EQ(at8["Music"]["playing"], true);
+}
+
+}  // namespace
+}  // namespace tv::test::scenarios

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "sim/fixture.h"
+#include "sim/reference_targeting.h"
+#include "sim/targeting.h"
+
+namespace tv::test::sim {
+namespace {
+
+using Targeting = QuietWorld;
+
+// A robot at (100, 100) facing 1 with an enemy straight along +x: the guns turn away from 1
+// (towards 7) only when the enemy is in range.
+bool SeesEnemyAt(World& w, int side, int slot, int distance) {
+    ResetWorld(w);
+    w.ViewX = w.ViewY = -1000;
+    PlaceUnit(w, side, slot, 100, 100);
+    PlaceUnit(w, side == 2 ? 3 : 2, 7, 100 + distance, 100);
+    LookAndFire(w, side, slot);
+    return w.ROBOTS[side][slot][TurretR] != 1;
+}
+
+TEST_F(Targeting, FireRangeOfRobotsAndTowersFollowsResearch) {
+    struct Case {
+        int slot;
+        std::initializer_list<int> rows;
+        int range;
+    };
+    const Case cases[] = {
+        {1, {}, 4},           {400, {11}, 6},    {1, {12}, 6},       {1, {15}, 5},
+        {1, {11, 12, 15}, 9}, {1, {16}, 4},      {401, {}, 6},       {500, {16}, 9},
+        {450, {11, 12, 15}, 6},
+    };
+    for (const Case& c : cases) {
+        std::memset(w.UpgradeFlags, 0, sizeof w.UpgradeFlags);
+        for (int row : c.rows) w.UpgradeFlags[2][row] = 1;
+        EXPECT_EQ(FireRange(w, 2, c.slot), c.range) << "slot " << c.slot;
+        EXPECT_EQ(reference::FireRangeOf(w, 2, c.slot), c.range);
+    }
+}
+
+TEST_F(Targeting, RangeDecidesWhatIsSeen) {
+    EXPECT_TRUE(SeesEnemyAt(w, 1, 1, 4));
+    EXPECT_FALSE(SeesEnemyAt(w, 1, 1, 5));
+    EXPECT_TRUE(SeesEnemyAt(w, 1, 401, 6));
+    EXPECT_FALSE(SeesEnemyAt(w, 1, 401, 7));
+
+    auto withRows = [&](std::initializer_list<int> rows, int slot, int d) {
+        ResetWorld(w);
+        w.ViewX = w.ViewY = -1000;
+        for (int row : rows) w.UpgradeFlags[1][row] = 1;
+        PlaceUnit(w, 1, slot, 100, 100);
+        PlaceUnit(w, 2, 7, 100 + d, 100);
+        LookAndFire(w, 1, slot);
+        return w.ROBOTS[1][slot][TurretR] != 1;
+    };
+    EXPECT_TRUE(withRows({11, 12, 15}, 1, 9));
+    EXPECT_FALSE(withRows({11, 12, 15}, 1, 10));
+    EXPECT_TRUE(withRows({16}, 401, 9));
+}
+
+TEST_F(Targeting, SameSideIsNeverATargetOtherComputerSidesAre) {
+    PlaceUnit(w, 2, 1, 100, 100);
+    PlaceUnit(w, 2, 2, 102, 100);
+    PlaceUnit(w, 3, 1, 100, 103);
+    TargetChoice t = SearchTarget(w, 2, 100, 100, 4);
+    ASSERT_TRUE(t.found);
+    EXPECT_EQ(t.side, 3);
+    EXPECT_EQ(t.slot, 1);
+    t = SearchTarget(w, 3, 100, 103, 4);
+    ASSERT_TRUE(t.found);
+    EXPECT_EQ(t.side, 2);
+    EXPECT_EQ(t.slot, 1);  // (100, 100) is nearer than (102, 100)
+}
+
+TEST_F(Targeting, TiesGoToLowerColumnThenLowerRow) {
+    PlaceUnit(w, 1, 1, 100, 100);
+    PlaceUnit(w, 2, 5, 103, 98);   // distance 3, column 103
+    PlaceUnit(w, 3, 6, 97, 102);   // distance 3, column 97: first in the scan
+    PlaceUnit(w, 4, 7, 97, 99);    // distance 3, column 97, lower row: first of all
+    PlaceUnit(w, 5, 8, 102, 101);  // distance 2: nearest wins over all of them
+    TargetChoice t = SearchTarget(w, 1, 100, 100, 4);
+    EXPECT_EQ(t.side, 5);
+    EXPECT_EQ(t.distance, 2);
+    w.MapLayers[Occupant][102][101] = 0;
+    t = SearchTarget(w, 1, 100, 100, 4);
+    EXPECT_EQ(t.side, 4);
+    EXPECT_EQ(t.slot, 7);
+    EXPECT_EQ(t.distance, 3);
+
+    // Through LookAndFire: guns already on the winner, order 3 takes its cell as target.
+    int32_t* u = w.ROBOTS[1][1];
+    u[Order] = OrderDestroy;
+    u[TurretR] = LookDirection(100, 100, 97, 99);
+    LookAndFire(w, 1, 1);
+    EXPECT_EQ(u[TargetX], 97);
+    EXPECT_EQ(u[TargetY], 99);
+}
+
+TEST_F(Targeting, GunsTurnOneStepPerCallAndFireOnlyWhenAligned) {
+    int32_t* u = PlaceUnit(w, 1, 1, 100, 100, OrderDestroy);
+    u[Gun1] = 3;  // laser
+    PlaceUnit(w, 2, 9, 100, 97);  // straight along -y: LookDirection 5
+    ASSERT_EQ(LookDirection(100, 100, 100, 97), 5);
+    const int expected[] = {2, 3, 4, 5};
+    for (int call = 0; call < 4; ++call) {
+        LookAndFire(w, 1, 1);
+        EXPECT_EQ(u[TurretR], expected[call]) << "call " << call + 1;
+        EXPECT_EQ(u[TargetX], 100);  // not chasing yet
+        EXPECT_EQ(u[TargetY], 100);
+        EXPECT_EQ(w.ShotTable[1][ShotKind], 0);
+    }
+    LookAndFire(w, 1, 1);
+    EXPECT_EQ(u[TurretR], 5);
+    EXPECT_EQ(u[TargetY], 97);  // aligned: order 3 chases the enemy
+    EXPECT_EQ(w.ShotTable[1][ShotKind], 3);
+    EXPECT_EQ(w.ShotTable[1][ShotStepX], 0);
+    EXPECT_EQ(w.ShotTable[1][ShotStepY], -100);
+}
+
+TEST_F(Targeting, ChaseTargetIsSetEvenWithoutAReadyMount) {
+    int32_t* u = PlaceUnit(w, 1, 1, 47, 57, OrderDestroy);
+    u[Gun1] = 2;
+    u[Cool1] = 77;  // not ready
+    PlaceUnit(w, 3, 2, 50, 60);
+    u[TurretR] = LookDirection(47, 57, 50, 60);
+    LookAndFire(w, 1, 1);
+    EXPECT_EQ(u[TargetX], 50);
+    EXPECT_EQ(u[TargetY], 60);
+    EXPECT_EQ(w.ShotTable[1][ShotKind], 0);
+
+    // Any other order keeps its target.
+    u[Order] = OrderScout;
+    u[TargetX] = 1;
+    u[TargetY] = 2;
+    LookAndFire(w, 1, 1);
+    EXPECT_EQ(u[TargetX], 1);
+    EXPECT_EQ(u[TargetY], 2);
+}
+
+TEST_F(Targeting, StepsAreScaledToTheLongerAxis) {
+    int32_t* u = PlaceUnit(w, 1, 1, 10, 10);
+    u[Gun1] = 1;
+    PlaceUnit(w, 2, 1, 13, 11);
+    u[TurretR] = LookDirection(10, 10, 13, 11);
+    LookAndFire(w, 1, 1);
+    EXPECT_EQ(w.ShotTable[1][ShotStepX], 100);
+    EXPECT_EQ(w.ShotTable[1][ShotStepY], 33);
+}
+
+TEST_F(Targeting, TowerGunsReturnToTheirRestHeading) {
+    int32_t* t = PlaceUnit(w, 2, 401, 200, 200, OrderHold, 3);
+    t[TurretR] = 7;
+    PlaceUnit(w, 1, 1, 203, 200);  // LookDirection 7: guns stay on it
+    LookAndFire(w, 2, 401);
+    EXPECT_EQ(t[TurretR], 7);
+    w.MapLayers[Occupant][203][200] = 0;  // the enemy has gone
+    const int expected[] = {6, 5, 4, 3, 3};
+    for (int h : expected) {
+        LookAndFire(w, 2, 401);
+        EXPECT_EQ(t[TurretR], h);
+    }
+}
+
+TEST_F(Targeting, CellsOutsideTheSearchBandAreNeverRead) {
+    // Column and row 500 lie outside 1 .. 499 and are skipped; so are cells off the map.
+    PlaceUnit(w, 1, 1, 499, 499);
+    PlaceUnit(w, 2, 1, 500, 499);
+    PlaceUnit(w, 2, 2, 499, 500);
+    EXPECT_FALSE(SearchTarget(w, 1, 499, 499, 9).found);
+    PlaceUnit(w, 2, 3, 495, 496);
+    EXPECT_TRUE(SearchTarget(w, 1, 499, 499, 9).found);
+    // A unit recorded far away or off the map.
+    EXPECT_FALSE(SearchTarget(w, 1, std::numeric_limits<int>::max(), 3, 9).found);
+    EXPECT_FALSE(SearchTarget(w, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), 9).found);
+}
+
+TEST_F(Targeting, StaleCodesUseTheRecordedCell) {
+    PlaceUnit(w, 1, 1, 100, 100);
+    // A code in a nearby cell whose unit is recorded 998 cells away: still a target, though no
+    // heading reaches it; one recorded 999 away is not.
+    w.MapLayers[Occupant][101][100] = Code(2, 3);
+    w.ROBOTS[2][3][X] = 1098;
+    w.ROBOTS[2][3][Y] = 100;
+    TargetChoice t = SearchTarget(w, 1, 100, 100, 4);
+    EXPECT_TRUE(t.found);
+    EXPECT_EQ(t.distance, 998);
+    LookAndFire(w, 1, 1);  // wanted is 0: the guns turn away from 1
+    EXPECT_EQ(w.ROBOTS[1][1][TurretR], 8);
+    w.ROBOTS[2][3][X] = 1099;
+    EXPECT_FALSE(SearchTarget(w, 1, 100, 100, 4).found);
+}
+
+TEST_F(Targeting, EnemyRecordedOnOwnCellFiresNothing) {
+    int32_t* u = PlaceUnit(w, 1, 1, 100, 100, OrderDestroy);
+    u[Gun1] = 1;
+    u[TurretR] = 9;  // only a file can hold this: equal to the look of offset (0, 0)
+    u[TargetX] = 5;
+    w.MapLayers[Occupant][101][100] = Code(2, 3);
+    w.ROBOTS[2][3][X] = 100;
+    w.ROBOTS[2][3][Y] = 100;
+    LookAndFire(w, 1, 1);
+    EXPECT_EQ(w.ShotTable[1][ShotKind], 0);
+    EXPECT_EQ(u[TargetX], 100);
+    EXPECT_EQ(u[TurretR], 9);
+}
+
+// Random window contents: the fast search and LookAndFire must match the plain form exactly,
+// in the choice and in every side effect.
+TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
+    auto world = NewWorld();
+    World& w = *world;
+    w.ViewX = w.ViewY = -1000;
+    std::mt19937 rng(12345);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto anyInt = [&] { return int32_t(rng()); };
+    static int32_t shotsBefore[ShotRows + 1][ShotFields + 1];
+    static int32_t shotsRef[ShotRows + 1][ShotFields + 1];
+    int found = 0;
+
+    for (int iter = 0; iter < 100000; ++iter) {
+        const int side = pick(1, 6);
+        const int slot = pick(1, 3) == 1 ? pick(401, 500) : pick(1, 400);
+        int ux, uy;
+        switch (pick(0, 5)) {
+            case 0: ux = pick(-12, 12); uy = pick(-12, 512); break;          // left edge and beyond
+            case 1: ux = pick(488, 512); uy = pick(1, 500); break;           // right edge and beyond
+            case 2: ux = pick(1, 500); uy = pick(488, 512); break;
+            default: ux = pick(10, 490); uy = pick(10, 490); break;
+        }
+        for (int row = 1; row <= 20; ++row) w.UpgradeFlags[side][row] = uint8_t(pick(0, 1));
+        const int r = FireRange(w, side, slot);
+        int32_t* u = w.ROBOTS[side][slot];
+        u[X] = ux;
+        u[Y] = uy;
+        u[R] = pick(0, 9);
+        u[TurretR] = pick(0, 9);
+        u[Order] = pick(0, 4) == 0 ? OrderDestroy : pick(0, 10);
+        u[TargetX] = 7;
+        u[TargetY] = 8;
+        u[Gun1] = pick(0, 6);
+        u[Gun2] = pick(0, 6);
+        u[Gun3] = pick(0, 6);
+        u[Cool1] = pick(0, 2) ? 0 : pick(1, 50);
+        u[Cool2] = pick(0, 2) ? 0 : pick(1, 50);
+        u[Cool3] = pick(0, 2) ? 0 : pick(1, 50);
+
+        const int density = pick(0, 3);  // empty, sparse, dense, packed windows
+        const int x0 = ux - r - 1, x1 = ux + r + 1, y0 = uy - r - 1, y1 = uy + r + 1;
+        for (int x = x0; x <= x1; ++x) {
+            for (int y = y0; y <= y1; ++y) {
+                if (!OnMap(x, y)) continue;
+                int32_t v = 0;
+                const int roll = pick(0, 99);
+                const int share = density == 0 ? 0 : density == 1 ? 5 : density == 2 ? 30 : 90;
+                if (roll < share) {
+                    switch (pick(0, 9)) {
+                        case 0: v = Reserved; break;
+                        case 1: v = BaseCode + pick(0, 30); break;
+                        case 2: v = FactoryCode + pick(0, 120); break;
+                        case 3: v = anyInt(); break;
+                        case 4: v = pick(-5, 0) == 0 ? 3001 : pick(-5, 3005); break;
+                        default: v = pick(1, 3000); break;
+                    }
+                    if (v >= 1 && v <= 3000) {
+                        const UnitRef e = reference::DecodeCode(v);
+                        int32_t* t = w.ROBOTS[e.side][e.slot];
+                        if (t != u) {
+                            switch (pick(0, 9)) {
+                                case 0: t[X] = anyInt(); t[Y] = anyInt(); break;        // anywhere
+                                case 1: t[X] = ux + pick(-1200, 1200); t[Y] = uy + pick(-30, 30); break;
+                                case 2: t[X] = ux; t[Y] = uy; break;                      // own cell
+                                case 3: t[X] = x + pick(-2, 2); t[Y] = y + pick(-2, 2); break;
+                                default: t[X] = x; t[Y] = y; break;                       // its cell
+                            }
+                        }
+                    }
+                }
+                w.MapLayers[Occupant][x][y] = v;
+            }
+        }
+
+        const TargetChoice a = reference::SearchTarget(w, side, ux, uy, r);
+        const TargetChoice b = SearchTarget(w, side, ux, uy, r);
+        ASSERT_EQ(a.found, b.found) << "iteration " << iter;
+        if (a.found) {
+            ++found;
+            ASSERT_EQ(a.side, b.side) << "iteration " << iter;
+            ASSERT_EQ(a.slot, b.slot) << "iteration " << iter;
+            ASSERT_EQ(a.distance, b.distance) << "iteration " << iter;
+        }
+
+        // Whole routine: same unit record, same shots, same draws.
+        int32_t before[UnitFields + 1], ref[UnitFields + 1];
+        std::memcpy(before, u, sizeof before);
+        std::memcpy(shotsBefore, w.ShotTable, sizeof shotsBefore);
+        const uint32_t seed = w.RandomSeed;
+        reference::LookAndFire(w, side, slot);
+        std::memcpy(ref, u, sizeof ref);
+        std::memcpy(shotsRef, w.ShotTable, sizeof shotsRef);
+        const uint32_t refSeed = w.RandomSeed;
+        std::memcpy(u, before, sizeof before);
+        std::memcpy(w.ShotTable, shotsBefore, sizeof shotsBefore);
+        w.RandomSeed = seed;
+        LookAndFire(w, side, slot);
+        ASSERT_EQ(0, std::memcmp(ref, u, sizeof ref)) << "iteration " << iter;
+        ASSERT_EQ(0, std::memcmp(shotsRef, w.ShotTable, sizeof shotsRef)) << "iteration " << iter;
+        std::memset(w.ShotTable, 0, sizeof w.ShotTable);
+        ASSERT_EQ(refSeed, w.RandomSeed);
+
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                if (OnMap(x, y)) w.MapLayers[Occupant][x][y] = 0;
+    }
+    EXPECT_GT(found, 20000);  // the windows did hold targets
+}
+
+}  // namespace
+}  // namespace tv::test::sim

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "sim/fixture.h"
+
+namespace tv::test::sim {
+namespace {
+
+struct Tick : SimWorld {};
+
+// The generator of RandomBelow, run on a copy of the seed to predict draws.
+struct Shadow {
+    uint32_t seed;
+    int Below(int n) {
+        seed = seed * 134775813u + 1u;
+        return int((uint64_t(seed) * uint32_t(n)) >> 32);
+    }
+};
+
+TEST_F(Tick, EmptyWorldChangesOnlyVisibilityAndCounts) {
+    auto before = NewWorld();
+    Cell(Visibility, 10, 10) = 1;
+    Cell(Visibility, 20, 20) = 2;
+    Cell(Terrain, 30, 30) = 24;
+    Cell(Mask, 31, 30) = 11;
+    w.SideCounts[3][7] = 9;
+    w.SideCounts[1][20] = 4;
+    w.BaseTable[3][BldX] = 5;
+    w.SideStock[2][Credits] = 70;
+    *before = w;
+    SimulationTick(w);
+
+    EXPECT_EQ(Cell(Visibility, 10, 10), 0);
+    EXPECT_EQ(Cell(Visibility, 20, 20), 2);
+    for (int s = 1; s <= SideCount; ++s)
+        for (int e = 1; e <= CountFields; ++e) EXPECT_EQ(w.SideCounts[s][e], 0);
+#define SAME(field) EXPECT_EQ(std::memcmp(&before->field, &w.field, sizeof w.field), 0) << #field
+    for (int layer = 0; layer < Visibility; ++layer) SAME(MapLayers[layer]);
+    SAME(ROBOTS);
+    SAME(ShotTable);
+    SAME(ExplosionTable);
+    SAME(BaseTable);
+    SAME(FactoryTable);
+    SAME(SideStock);
+    SAME(UpgradeFlags);
+    SAME(DevPathWave);
+    SAME(RandomSeed);
+    SAME(ScreenShake);
+    SAME(ViewX);
+#undef SAME
+}
+
+TEST_F(Tick, CountsRobotsAndTowersBySlot) {
+    Place(2, 400, 10, 10)[Order] = OrderNoAI;
+    Place(2, 1, 12, 10)[Order] = OrderNoAI;
+    Place(2, 401, 200, 10);
+    Place(5, 500, 300, 300);
+    Place(4, 3, 50, 50, 0);                  // destroyed: absent
+    Place(4, 4, 52, 50, -7)[Order] = OrderNoAI;  // below 0: absent too
+    SimulationTick(w);
+    EXPECT_EQ(w.SideCounts[2][CountRobots], 2);
+    EXPECT_EQ(w.SideCounts[2][CountTowers], 1);
+    EXPECT_EQ(w.SideCounts[5][CountTowers], 1);
+    EXPECT_EQ(w.SideCounts[5][CountRobots], 0);
+    EXPECT_EQ(w.SideCounts[4][CountRobots], 0);
+}
+
+TEST_F(Tick, ScreenShakeSwingsAndDiesAway) {
+    w.ScreenShake = 20;
+    const int expected[] = {-19, 18, -17, 16, -15, 14, -13, 12, -11, 10,
+                            -9,  8,  -7,  6,  -5,  4,  -3,  2,  -1,  0, 0};
+    for (int t = 0; t < 21; ++t) {
+        SimulationTick(w);
+        EXPECT_EQ(w.ScreenShake, expected[t]) << "tick " << t + 1;
+    }
+    w.ScreenShake = -3;
+    SimulationTick(w);
+    EXPECT_EQ(w.ScreenShake, 2);
+}
+
+TEST_F(Tick, FiringFramesRunToNineteenAndReloadCountsDown) {
+    int32_t* u = Place(3, 9, 100, 100);
+    u[Order] = OrderNoAI;
+    u[Fire1] = 19, u[Fire2] = 5, u[Fire3] = 0;
+    u[Cool1] = 7, u[Cool2] = 1, u[Cool3] = -3;
+    SimulationTick(w);
+    EXPECT_EQ(u[Fire1], 0);
+    EXPECT_EQ(u[Fire2], 6);
+    EXPECT_EQ(u[Fire3], 0);
+    EXPECT_EQ(u[Cool1], 6);
+    EXPECT_EQ(u[Cool2], 0);
+    EXPECT_EQ(u[Cool3], 0);
+}
+
+TEST_F(Tick, RepairNeedsBiochipResearchOrTowerResearchAndTheRightFrame) {
+    struct Case { int slot, biochip, row13, row14, anim, life, gain; };
+    const Case cases[] = {
+        {5, 1, 1, 0, 1, 60, 1},     {5, 1, 1, 0, 0, 60, 0},   {5, 1, 1, 0, 2, 60, 0},
+        {5, 1, 1, 0, 1, 100, 0},    {5, 0, 1, 0, 1, 60, 0},   {5, 1, 0, 1, 1, 60, 0},
+        {450, 0, 0, 1, 1, 60, 1},   {450, 1, 1, 1, 1, 60, 2}, {450, 1, 1, 1, 1, 99, 1},
+        {450, 1, 1, 0, 1, 60, 1},   {450, 0, 1, 1, 0, 60, 0},
+    };
+    for (const Case& c : cases) {
+        ResetWorld(w);
+        int32_t* u = Place(4, c.slot, 100, 100, c.life);
+        u[Order] = OrderNoAI;
+        u[Equip2] = c.biochip;
+        w.UpgradeFlags[4][ResearchBiochipRepair] = c.row13;
+        w.UpgradeFlags[4][ResearchTowerRepair] = c.row14;
+        // another side's research
+        w.UpgradeFlags[1][ResearchBiochipRepair] = w.UpgradeFlags[1][ResearchTowerRepair] = 1;
+        w.AnimB = c.anim;
+        SimulationTick(w);
+        EXPECT_EQ(u[Life], c.life + c.gain) << "slot " << c.slot << " life " << c.life;
+    }
+}
+
+TEST_F(Tick, RobotWithoutAiIsCountedAndRevealsButStaysPut) {
+    int32_t* u = Place(1, 30, 200, 200);
+    u[Order] = OrderNoAI;
+    u[TargetX] = 250;
+    u[Wait] = 3;
+    Place(2, 1, 202, 200)[Order] = OrderNoAI;  // an enemy in range, idle as well
+    const uint32_t seed = w.RandomSeed;
+    SimulationTick(w);
+    EXPECT_EQ(w.SideCounts[1][CountRobots], 1);
+    EXPECT_EQ(Cell(Visibility, 198, 198), 1);
+    EXPECT_EQ(Cell(Visibility, 202, 202), 1);
+    EXPECT_EQ(Cell(Visibility, 203, 202), 0);
+    EXPECT_EQ(u[X], 200);
+    EXPECT_EQ(u[Wait], 3);
+    EXPECT_EQ(u[TurretR], 1);
+    EXPECT_EQ(w.RandomSeed, seed);
+}
+
+TEST_F(Tick, SightIsRebuiltBeforeUnitsRevealAndRememberedWithResearch) {
+    int32_t* u = Place(1, 401, 100, 100);  // a tower reveals like a robot
+    w.UpgradeFlags[1][ResearchTerrainMemory] = 1;
+    SimulationTick(w);
+    EXPECT_EQ(Cell(Visibility, 98, 98), 1);
+    u[X] = 300;
+    SimulationTick(w);
+    EXPECT_EQ(Cell(Visibility, 98, 98), 2);
+    EXPECT_EQ(Cell(Visibility, 300, 100), 1);
+    w.UpgradeFlags[1][ResearchTerrainMemory] = 0;
+    w.UpgradeFlags[1][ResearchSatelliteMap] = 1;
+    SimulationTick(w);
+    EXPECT_EQ(Cell(Visibility, 1, 500), 1);
+    EXPECT_EQ(Cell(Visibility, 98, 98), 1);
+}
+
+TEST_F(Tick, TowersTurnIdleInTickOrderFromTheOneRandomSource) {
+    // Towers far apart from each other, so none has anything to shoot at.
+    struct Tower { int side, slot; };
+    const Tower towers[] = {{1, 401}, {1, 450}, {2, 401}, {6, 500}};
+    int n = 0;
+    for (Tower t : towers) Place(t.side, t.slot, 50 + 40 * n, 50 + 40 * n), ++n;
+    Shadow shadow{w.RandomSeed};
+    int turns = 0;
+    for (int tick = 0; tick < 400; ++tick) {
+        int expectR[4];
+        for (int i = 0; i < 4; ++i) {
+            expectR[i] = Unit(towers[i].side, towers[i].slot)[R];
+            if (shadow.Below(50) == 5) expectR[i] = shadow.Below(8) + 1, ++turns;
+        }
+        SimulationTick(w);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(Unit(towers[i].side, towers[i].slot)[R], expectR[i]) << "tick " << tick << " tower " << i;
+        ASSERT_EQ(w.RandomSeed, shadow.seed);
+    }
+    EXPECT_GT(turns, 10);
+}
+
+TEST_F(Tick, ShotsFlyBeforeUnitsAct) {
+    // A unit killed by a shot at the start of the tick is not counted and gets no sub-steps.
+    int32_t* victim = Place(3, 8, 51, 50, 3);
+    victim[Order] = OrderNoAI;
+    victim[Fire1] = 4;
+    int32_t* s = w.ShotTable[1];
+    s[ShotKind] = 1, s[ShotX] = 50, s[ShotY] = 50, s[ShotStepX] = 100, s[ShotOffX] = 100;
+    s[ShotTicks] = 13, s[ShotSide] = 2, s[ShotDamage] = 3;
+    SimulationTick(w);
+    EXPECT_EQ(victim[Life], 0);
+    EXPECT_EQ(victim[Fire1], 4);
+    EXPECT_EQ(w.SideCounts[3][CountRobots], 0);
+    // The explosion made by the shot had its first update in the same tick.
+    EXPECT_EQ(w.ExplosionTable[1][ExplFrame], 1);
+}
+
+TEST_F(Tick, UnitsFireIntoTheFirstFreeShotRowsOfTheTick) {
+    // Two towers of sides 2 and 3 facing each other with guns ready.
+    int32_t* a = Place(2, 401, 100, 100);
+    int32_t* b = Place(3, 401, 103, 100);
+    a[R] = a[TurretR] = 7;
+    b[R] = b[TurretR] = 3;
+    a[Gun1] = b[Gun1] = 1;
+    for (int p = 1; p <= ShotRows; ++p) {
+        int32_t* s = w.ShotTable[p];
+        s[ShotKind] = 1, s[ShotX] = 300, s[ShotY] = 300, s[ShotTicks] = 99, s[ShotSide] = 4;
+    }
+    w.ShotTable[3][ShotTicks] = 1;  // runs out at the start of the tick
+    w.ShotTable[250][ShotKind] = 0;
+    SimulationTick(w);
+    EXPECT_EQ(w.ShotTable[3][ShotSide], 2);
+    EXPECT_EQ(w.ShotTable[250][ShotSide], 3);
+    EXPECT_EQ(a[Cool1], 39);
+    EXPECT_EQ(b[Cool1], 39);
+
+    // Now the table is full: nobody fires and no reload is spent, also outside the tick.
+    a[Cool1] = b[Cool1] = 0;
+    a[Fire1] = b[Fire1] = 0;
+    for (int p = 1; p <= ShotRows; ++p) w.ShotTable[p][ShotTicks] = 99;
+    SimulationTick(w);
+    EXPECT_EQ(a[Cool1], 0);
+    EXPECT_EQ(b[Fire1], 0);
+    w.ShotTable[7][ShotKind] = 0;
+    FireShot(w, 3, 401, -100, 0);
+    EXPECT_EQ(w.ShotTable[7][ShotSide], 3);
+}
+
+// ---- Cases that need the robot AI ------------------------------------------------------------
+
+TEST_F(Tick, SelfDestroyingBomberFinishesItsTurnAndLaterVictimsAreSkipped) {
+    w.FactoryTable[1][BldOwner] = 2, w.FactoryTable[1][BldX] = 100, w.FactoryTable[1][BldY] = 100;
+    w.FactoryTable[1][FactProduct] = 1;
+    Cell(Occupant, 100, 100) = FactoryCode + 1;
+    int32_t* bomber = Place(1, 1, 100, 101);
+    bomber[Gun1] = 6;
+    bomber[Order] = OrderBombFactory;
+    bomber[Fire1] = 5, bomber[Cool1] = 3;
+    bomber[Equip2] = 1;
+    w.UpgradeFlags[1][ResearchBiochipRepair] = 1;
+    w.AnimB = 1;
+    int32_t* later = Place(2, 1, 103, 103);
+    later[Order] = OrderNoAI;
+    later[Fire1] = 5;
+    Place(2, 401, 98, 99);
+    SimulationTick(w);
+
+    EXPECT_EQ(w.FactoryTable[1][BldOwner], 0);
+    EXPECT_EQ(bomber[Life], 0);  // and not repaired back to life
+    EXPECT_EQ(bomber[Fire1], 6);
+    EXPECT_EQ(bomber[Cool1], 2);
+    EXPECT_EQ(w.SideCounts[1][CountRobots], 1);
+    EXPECT_EQ(later[Life], 0);
+    EXPECT_EQ(later[Fire1], 5);
+    EXPECT_EQ(w.SideCounts[2][CountRobots], 0);
+    EXPECT_EQ(w.SideCounts[2][CountTowers], 0);
+}
+
+}  // namespace
+}  // namespace tv::test::sim
