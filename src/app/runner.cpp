@@ -252,7 +252,8 @@ void CallStartCustomGame(const ScriptLine& s) {
     RunSequence(s.w, [&] { StartCustomGame(s.w); });
 }
 
-struct Routine {
+// A script command, or a routine of the call command: one row of a table.
+struct Handler {
     const char* name;
     const char* usage;  // its arguments, for the help text
     size_t args;        // words that must follow its name, checked before it runs
@@ -260,7 +261,7 @@ struct Routine {
 };
 
 // A new routine is a handler above and a row here.
-constexpr Routine Routines[] = {
+constexpr Handler Routines[] = {
     {"WeeklyIncome", "", 0, CallWeeklyIncome},
     {"ProduceRobot", "K", 1, CallProduceRobot},
     {"PlaceCars", "", 0, CallPlaceCars},
@@ -347,7 +348,7 @@ void Set(const ScriptLine& s) {
 
 void Call(const ScriptLine& s) {
     const std::string& name = s.words[1];
-    for (const Routine& r : Routines)
+    for (const Handler& r : Routines)
         if (name == r.name) {
             s.Need(r.args + 1);
             r.run(s);
@@ -374,16 +375,9 @@ void Cells(const ScriptLine& s) {
 
 void Quit(const ScriptLine& s) { s.quit = true; }
 
-struct Command {
-    const char* name;
-    const char* usage;  // its arguments, for the help text
-    size_t args;        // words that must follow its name, checked before it runs
-    void (*run)(const ScriptLine&);
-};
-
 // A new command is a handler above and a row here; a short line stops with
 // "NAME needs ARGS argument(s)" before the handler runs.
-constexpr Command Commands[] = {
+constexpr Handler Commands[] = {
     {"ms", "N", 1, Ms},
     {"frames", "N", 1, Frames},
     {"tick", "N", 1, Tick},
@@ -409,7 +403,7 @@ void ScenarioRunner::RunCommand(const std::string& raw, std::ostream& out) {
     for (std::string s; in >> s;) words.push_back(s);
     if (words.empty()) return;
     ScriptLine step{*this, *game_.world, game_, hp_, sched_, quit_, out, line, words};
-    for (const Command& c : Commands)
+    for (const Handler& c : Commands)
         if (words[0] == c.name) {
             step.Need(c.args);
             c.run(step);
@@ -423,7 +417,7 @@ std::string ScriptHelp() {
         return *usage ? std::string(name) + " " + usage : std::string(name);
     };
     std::string text = "Script commands (one a line, # starts a comment):\n";
-    for (const Command& c : Commands) text += "  " + form(c.name, c.usage) + "\n";
+    for (const Handler& c : Commands) text += "  " + form(c.name, c.usage) + "\n";
     // Routines and keys as wrapped lists.
     auto list = [&text](const std::string& head, const std::vector<std::string>& items) {
         std::string row = head;
@@ -438,7 +432,7 @@ std::string ScriptHelp() {
         text += row + "\n";
     };
     std::vector<std::string> routines, keys;
-    for (const Routine& r : Routines) routines.push_back(form(r.name, r.usage));
+    for (const Handler& r : Routines) routines.push_back(form(r.name, r.usage));
     for (const KeyName& k : KeyNames) keys.push_back(k.name);
     list("Routines for call:", routines);
     list("Keys:", keys);

@@ -14,7 +14,7 @@
 #include "ui/steps.h"
 #include "ui/ui.h"
 
-namespace tv {
+namespace tv::test::app {
 namespace {
 
 // Every variable and table the scenario runner can name, as bytes.
@@ -213,4 +213,4 @@ TEST_F(FrameStepsTest, TheIntroEndsBeforeTheFade) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::app

@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "platform/platform.h"
 
-namespace tv {
+namespace tv::test::app {
 namespace {
 
 // A game nobody gave a device: every slot is the null one, and the shell runs on them.
@@ -54,4 +54,4 @@ TEST(NullPlatform, AStartAskedForByAClickRunsOnceInThatClick) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace tv::test::app

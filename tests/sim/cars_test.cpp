@@ -2,7 +2,7 @@
 
 #include "sim/sim.h"
 
-namespace tv::test::app {
+namespace tv::test::sim {
 namespace {
 
 WorldPtr RoadWorld(int size = 500) {
@@ -144,4 +144,4 @@ TEST(Cars, ASingleRoadCellIsFoundWithinTheDrawBound) {
 }
 
 }  // namespace
-}  // namespace tv::test::app
+}  // namespace tv::test::sim
