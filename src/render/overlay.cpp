@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "render/render.h"
+#include "world/texts.h"
 
 namespace tv {
 
@@ -27,20 +28,21 @@ private:
     size_t len_ = 0;
 };
 
-constexpr std::string_view FieldLabel[15] = {
+// The fields without a Russian word are data names, the same in every language.
+constexpr const char* FieldLabel[15] = {
     "",
-    "; ЖИЗНИ",
+    N_("; ЖИЗНИ"),
     "; X",
     "; Y",
-    "; R поворот (1-8)",
+    N_("; R поворот (1-8)"),
     "; XX",
     "; YY",
     "; Skin",
-    "; Foot (ноги 167 bmp в одном скине)",
+    N_("; Foot (ноги 167 bmp в одном скине)"),
     ";  flor gan 1",
     "; flor gan 2",
     "; flor gan 3",
-    "; flor 4 оборудывание",
+    N_("; flor 4 оборудывание"),
     "; flor 4",
     "; flor 4",
 };
@@ -70,9 +72,9 @@ void DrawDeveloperOverlay(const World& w) {
 
     // The canvas font keeps the size last set: the dump below is written in whichever was.
     int points = 10;
-    text.Draw(c, 10, 10, "1:Статистика юнита", points, Yellow);
-    text.Draw(c, 10, 20, "2:Маска местность", points, Yellow);
-    text.Draw(c, 10, 30, "3:Поиск пути (использование CPU)", points, Yellow);
+    text.Draw(c, 10, 10, Tr(w, "1:Статистика юнита"), points, Yellow);
+    text.Draw(c, 10, 20, Tr(w, "2:Маска местность"), points, Yellow);
+    text.Draw(c, 10, 30, Tr(w, "3:Поиск пути (использование CPU)"), points, Yellow);
 
     if (paths) {
         points = 6;
@@ -98,7 +100,7 @@ void DrawDeveloperOverlay(const World& w) {
             text.Draw(c, 150, y, value.View(), points, Black);
             text.Draw(c, 11, y, name.View(), points, White);
             text.Draw(c, 151, y, value.View(), points, White);
-            if (n <= 14) text.Draw(c, 181, y + 1, FieldLabel[n], points, White);
+            if (n <= 14) text.Draw(c, 181, y + 1, Tr(w, FieldLabel[n]), points, White);
         }
     }
 }

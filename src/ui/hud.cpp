@@ -15,6 +15,11 @@ void TextAdd(World& w, int64_t n) {
     w.UiText.append(buf, r.ptr);
 }
 
+void TextFormat(World& w, std::string_view message, std::initializer_list<TextArg> args) {
+    w.UiText.clear();
+    FormatText(w.UiText, message, args);
+}
+
 void PutText(World& w, int x, int y, int points, TextColour colour) {
     if (w.assets && w.canvas && w.assets->text->IsOpen())
         w.assets->text->Draw(*w.canvas, x, y, w.UiText, points, colour);
@@ -35,16 +40,16 @@ TextColour MenuGreen(const World& w) { return FromBgr(uint32_t(32768 + 5 * int(w
 
 namespace {
 constexpr const char* WeekdayNames[8] = {
-    nullptr, "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Субота", "Воскресенье",
+    nullptr,       N_("Понедельник"), N_("Вторник"),  N_("Среда"),
+    N_("Четверг"), N_("Пятница"),     N_("Субота"),   N_("Воскресенье"),
 };
 }  // namespace
 
 void DrawClockLine(World& w) {
-    TextBegin(w, "день:");
-    TextAdd(w, w.DayCount);
+    TextFormat(w, Tr(w, "день:%1$d"), {w.DayCount});
     PutShadowed(w, 310, 17, 0, 1, 8, Blue);
     if (w.Weekday >= 1 && w.Weekday <= 7) {
-        TextBegin(w, WeekdayNames[w.Weekday]);
+        TextBegin(w, Tr(w, WeekdayNames[w.Weekday]));
         PutShadowed(w, 370, 17, 0, 1, 8, Blue);
     }
     TextBegin(w);

@@ -21,8 +21,7 @@ bool Inside(const World& w, const Item& it) {
 }
 
 void DrawVersion(World& w) {
-    TextBegin(w, "Ver:");
-    TextAdd(w, w.VersionLabel);
+    TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
 }
 
@@ -32,7 +31,7 @@ void DrawItem(World& w, const Item& it, int points, TextColour colour) {
         w.HoverItem = uint8_t(it.code);
         colour = Lime;
     }
-    PutText(w, it.x + 2, it.y + 1, it.text, points, colour);
+    PutText(w, it.x + 2, it.y + 1, Tr(w, it.text), points, colour);
 }
 
 // ---- Main menu and in-game menu ---------------------------------------------------------------
@@ -44,25 +43,25 @@ constexpr Item Row(const char* text, int row, int code) {
 }
 
 constexpr Item MainItems[6] = {
-    Row(".Захватить мир", 0, 1), Row(".Продолжить", 1, 2), Row(".Сеть", 2, 3),
-    Row(".Опции", 3, 4),         Row(".Об........", 4, 5), Row(".Закончить", 5, 10),
+    Row(N_(".Захватить мир"), 0, 1), Row(N_(".Продолжить"), 1, 2), Row(N_(".Сеть"), 2, 3),
+    Row(N_(".Опции"), 3, 4),         Row(N_(".Об........"), 4, 5), Row(N_(".Закончить"), 5, 10),
 };
 
 constexpr Item GameMenuItems[6] = {
-    Row(".Продолжить", 0, 1), Row(".Рестарт", 1, 2), Row(".Загрузить", 2, 3),
-    Row(".Сохранить", 3, 4),  Row(".Опции", 4, 5),   Row(".Закончить", 5, 10),
+    Row(N_(".Продолжить"), 0, 1), Row(N_(".Рестарт"), 1, 2), Row(N_(".Загрузить"), 2, 3),
+    Row(N_(".Сохранить"), 3, 4),  Row(N_(".Опции"), 4, 5),   Row(N_(".Закончить"), 5, 10),
 };
 
 constexpr Item GameTypeItems[3] = {
-    Row("Компания", 0, 1),
-    Row("своя игра", 1, 2),
-    Row("<<<  назад  <<<", 5, 5),
+    Row(N_("Компания"), 0, 1),
+    Row(N_("своя игра"), 1, 2),
+    Row(N_("<<<  назад  <<<"), 5, 5),
 };
 
 template <size_t N>
 void DrawSimpleMenu(World& w, const Item (&items)[N], int points) {
     DrawVersion(w);
-    for (const Item& it : items) PutText(w, it.x, it.y, it.text, points, Black);
+    for (const Item& it : items) PutText(w, it.x, it.y, Tr(w, it.text), points, Black);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
     for (const Item& it : items) DrawItem(w, it, points, green);
@@ -70,36 +69,51 @@ void DrawSimpleMenu(World& w, const Item (&items)[N], int points) {
 
 // ---- Options ----------------------------------------------------------------------------------
 
-constexpr Item OptionItems[7] = {
-    {"ДА", 180, 260, 5, 180, 200, 260, 290},
-    {"НЕТ", 250, 260, 6, 250, 300, 260, 290},
-    {"ДА", 180, 200, 1, 180, 230, 200, 230},
-    {"НЕТ", 250, 200, 2, 250, 300, 200, 230},
-    {"ДА", 180, 230, 3, 180, 230, 230, 260},
-    {"НЕТ", 250, 230, 4, 250, 300, 230, 260},
-    {"<<<  назад  <<<", 170, 470, 100, 170, 350, 470, 500},
+// TRANSLATORS: the language item names the language of the catalogue in that language.
+constexpr const char* LanguageItem = N_("Язык: русский");
+
+constexpr Item OptionItems[8] = {
+    {N_("ДА"), 180, 260, 5, 180, 200, 260, 290},
+    {N_("НЕТ"), 250, 260, 6, 250, 300, 260, 290},
+    {N_("ДА"), 180, 200, 1, 180, 230, 200, 230},
+    {N_("НЕТ"), 250, 200, 2, 250, 300, 200, 230},
+    {N_("ДА"), 180, 230, 3, 180, 230, 230, 260},
+    {N_("НЕТ"), 250, 230, 4, 250, 300, 230, 260},
+    {N_("<<<  назад  <<<"), 170, 470, 100, 170, 350, 470, 500},
+    {LanguageItem, 170, 300, 7, 170, 630, 300, 330},
 };
+
+// The language after the world's among those the data folder offers, the original after the last.
+void NextLanguage(World& w) {
+    Files& files = *w.platform->files;
+    const std::vector<std::string> offered = OfferedLanguages(files);
+    size_t k = 0;
+    while (k < offered.size() && offered[k] != LanguageCode(w)) ++k;
+    const std::string& next = offered[k + 1 < offered.size() ? k + 1 : 0];
+    std::string err;
+    if (!SetLanguage(w, files, next, err)) w.platform->errors->Report(err);
+}
 
 // ---- New game setup ---------------------------------------------------------------------------
 
 constexpr Item SetupItems[17] = {
-    {"Стандартный скин", 170, 460, 31, 160, 370, 460, 475},
-    {"Новый скин", 404, 460, 32, 404, 638, 460, 475},
-    {"<<<  назад  <<<", 170, 480, 99, 160, 395, 481, 500},
-    {">>>  далее  >>>", 480, 480, 100, 395, 630, 481, 500},
-    {"Норма", 170, 395, 1, 170, 630, 395, 410},
-    {"посложней (у противников ресурсов в 2_е  больше)", 170, 410, 2, 170, 630, 410, 425},
-    {"сложно (ресурсов и улучшений больше)", 170, 425, 3, 170, 630, 425, 440},
-    {"ну воощеее... (у противника есть всё)", 170, 440, 4, 170, 630, 440, 455},
-    {"нету", 170, 300, 11, 170, 630, 300, 315},
-    {"только обзор", 170, 315, 12, 170, 630, 315, 330},
-    {"обзор,дальность выстрела", 170, 330, 13, 170, 630, 330, 345},
-    {"обзор,дальность выстрела и улучшеный антигравы", 170, 345, 14, 170, 630, 345, 360},
-    {"всё", 170, 360, 15, 170, 630, 360, 375},
-    {"мало", 170, 255, 21, 170, 287, 255, 275},
-    {"норма", 287, 255, 22, 287, 404, 255, 275},
-    {"много", 404, 255, 23, 404, 521, 255, 275},
-    {"до фига", 521, 255, 24, 521, 638, 255, 275},
+    {N_("Стандартный скин"), 170, 460, 31, 160, 370, 460, 475},
+    {N_("Новый скин"), 404, 460, 32, 404, 638, 460, 475},
+    {N_("<<<  назад  <<<"), 170, 480, 99, 160, 395, 481, 500},
+    {N_(">>>  далее  >>>"), 480, 480, 100, 395, 630, 481, 500},
+    {N_("Норма"), 170, 395, 1, 170, 630, 395, 410},
+    {N_("посложней (у противников ресурсов в 2_е  больше)"), 170, 410, 2, 170, 630, 410, 425},
+    {N_("сложно (ресурсов и улучшений больше)"), 170, 425, 3, 170, 630, 425, 440},
+    {N_("ну воощеее... (у противника есть всё)"), 170, 440, 4, 170, 630, 440, 455},
+    {N_("нету"), 170, 300, 11, 170, 630, 300, 315},
+    {N_("только обзор"), 170, 315, 12, 170, 630, 315, 330},
+    {N_("обзор,дальность выстрела"), 170, 330, 13, 170, 630, 330, 345},
+    {N_("обзор,дальность выстрела и улучшеный антигравы"), 170, 345, 14, 170, 630, 345, 360},
+    {N_("всё"), 170, 360, 15, 170, 630, 360, 375},
+    {N_("мало"), 170, 255, 21, 170, 287, 255, 275},
+    {N_("норма"), 287, 255, 22, 287, 404, 255, 275},
+    {N_("много"), 404, 255, 23, 404, 521, 255, 275},
+    {N_("до фига"), 521, 255, 24, 521, 638, 255, 275},
 };
 
 // Whether the setup cell behind a choice holds that choice (back and next are never chosen).
@@ -121,21 +135,22 @@ void DrawGameTypeMenu(World& w) { DrawSimpleMenu(w, GameTypeItems, 40); }
 
 void DrawOptionsMenu(World& w) {
     DrawVersion(w);
-    PutText(w, 170, 470, "<<<  назад  <<<", 20, Black);
-    PutText(w, 350, 200, "Музыка", 20, Black);
-    PutText(w, 350, 230, "Эффекты", 20, Black);
-    PutText(w, 350, 260, "Машинки", 20, Black);
-    PutText(w, 352, 201, "Музыка", 20, Silver);
-    PutText(w, 352, 231, "Эффекты", 20, Silver);
-    PutText(w, 352, 261, "Машинки", 20, Silver);
+    PutText(w, 170, 470, Tr(w, "<<<  назад  <<<"), 20, Black);
+    PutText(w, 350, 200, Tr(w, "Музыка"), 20, Black);
+    PutText(w, 350, 230, Tr(w, "Эффекты"), 20, Black);
+    PutText(w, 350, 260, Tr(w, "Машинки"), 20, Black);
+    PutText(w, 352, 201, Tr(w, "Музыка"), 20, Silver);
+    PutText(w, 352, 231, Tr(w, "Эффекты"), 20, Silver);
+    PutText(w, 352, 261, Tr(w, "Машинки"), 20, Silver);
     const struct {
         int y;
         bool on;
     } opts[3] = {{200, w.MusicOn != 0}, {230, w.EffectsOn != 0}, {260, w.CarsOn != 0}};
     for (const auto& o : opts) {
-        PutText(w, 180, o.y, "ДА", 20, o.on ? Yellow : Black);
-        PutText(w, 250, o.y, "НЕТ", 20, o.on ? Black : Yellow);
+        PutText(w, 180, o.y, Tr(w, "ДА"), 20, o.on ? Yellow : Black);
+        PutText(w, 250, o.y, Tr(w, "НЕТ"), 20, o.on ? Black : Yellow);
     }
+    PutText(w, 170, 300, Tr(w, LanguageItem), 20, Black);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
     for (const Item& it : OptionItems) DrawItem(w, it, 20, green);
@@ -170,25 +185,25 @@ void DrawMapList(World& w) {
         w.HoverItem = 100;
         back = Lime;
     }
-    TextBegin(w, "<<<  назад  <<<");
+    TextBegin(w, Tr(w, "<<<  назад  <<<"));
     PutShadowed(w, 170, 480, 2, 1, 14, back);
 }
 
 void DrawNewGameSetup(World& w) {
     DrawVersion(w);
-    TextBegin(w, "Карта:");
-    TextAdd(w, w.MapName);
+    TextFormat(w, Tr(w, "Карта:%1$s"), {w.MapName});
     PutShadowed(w, 170, 210, 2, 1, 14, Silver);
     const struct {
         const char* text;
         int y;
-    } statics[3] = {{"начальные ресурсы", 230}, {"начальные улучшения", 280}, {"Сложность игры:", 380}};
+    } statics[3] = {
+        {N_("начальные ресурсы"), 230}, {N_("начальные улучшения"), 280}, {N_("Сложность игры:"), 380}};
     for (const auto& s : statics) {
-        TextBegin(w, s.text);
+        TextBegin(w, Tr(w, s.text));
         PutShadowed(w, 170, s.y, 2, 1, 14, Silver);
     }
     for (const Item& it : SetupItems)
-        PutText(w, it.x, it.y, it.text, 14, Chosen(w, it.code) ? Yellow : Black);
+        PutText(w, it.x, it.y, Tr(w, it.text), 14, Chosen(w, it.code) ? Yellow : Black);
     w.HoverItem = 0;
     for (const Item& it : SetupItems) DrawItem(w, it, 14, Green);
 }
@@ -237,6 +252,7 @@ void ClickOptionsMenu(World& w) {
         case 4: w.EffectsOn = 0; break;
         case 5: w.CarsOn = 1; break;
         case 6: w.CarsOn = 0; break;
+        case 7: NextLanguage(w); break;
         case 100: w.GameState = uint8_t(w.StartUpgrades); break;
         default: break;
     }

@@ -20,9 +20,9 @@ void CloseUnitScreen(World& w) {
 bool HasABomb(const int32_t* u) { return u[Gun1] == 6 || u[Gun2] == 6 || u[Gun3] == 6; }
 
 constexpr const char* OrderRows[12] = {
-    "Держать позицию", "Патрулировать", "Разведать территорию", "Найти и уничтожить",
-    "Захватить заводы", "Захватить Базы", "Ликвидировать завод", "Ликвидировать Базу",
-    nullptr, "Ручной режим", nullptr, "Оставить робота",
+    N_("Держать позицию"),  N_("Патрулировать"),  N_("Разведать территорию"), N_("Найти и уничтожить"),
+    N_("Захватить заводы"), N_("Захватить Базы"), N_("Ликвидировать завод"),  N_("Ликвидировать Базу"),
+    nullptr,                N_("Ручной режим"),   nullptr,                    N_("Оставить робота"),
 };
 
 }  // namespace
@@ -99,19 +99,12 @@ void DrawUnitScreenText(World& w) {
     if (!IsSlot(n)) return;
     const int32_t* u = w.ROBOTS[1][n];
     const int p = w.PanelTable[UnitInfoPanel][PanelPos];
-    if (n <= RobotSlots) {
-        TextBegin(w, "Робот №:");
-        TextAdd(w, n);
-    } else {
-        TextBegin(w, "Орудие №:");
-        TextAdd(w, n - RobotSlots);
-    }
+    if (n <= RobotSlots) TextFormat(w, Tr(w, "Робот №:%1$d"), {n});
+    else TextFormat(w, Tr(w, "Орудие №:%1$d"), {n - RobotSlots});
     PutText(w, 640, p + 15, 8, Lime);
-    TextBegin(w, "Энергия:");
-    TextAdd(w, u[Life]);
-    TextAdd(w, "%");
+    TextFormat(w, Tr(w, "Энергия:%1$d%%"), {u[Life]});
     PutText(w, 640, p + 25, 8, Lime);
-    PutText(w, 640, p + 55, "Готовность орудий:", 8, Lime);
+    PutText(w, 640, p + 55, Tr(w, "Готовность орудий:"), 8, Lime);
 
     if (n > RobotSlots) return;
     const int x = w.PanelTable[OrdersPanel][PanelPos] + 20;
@@ -121,7 +114,7 @@ void DrawUnitScreenText(World& w) {
         TextColour c = Lime;
         if (r <= 7 && u[Order] == r) c = Red;
         else if ((r == 6 || r == 7) && !bomb) c = Green;
-        PutText(w, x, 170 + 20 * r, OrderRows[r], 8, c);
+        PutText(w, x, 170 + 20 * r, Tr(w, OrderRows[r]), 8, c);
     }
 }
 
@@ -167,13 +160,13 @@ void ClickBaseScreen(World& w) {
 
 void DrawBaseScreenText(World& w) {
     const int p = w.PanelTable[BasePanel][PanelPos];
-    PutText(w, p + 510, 433, "Радар", 12, Blue);
-    PutText(w, p + 605, 433, "Выпустить", 12, BaseEntranceOccupied(w, w.SelectedIndex) ? Red : Blue);
-    PutText(w, p + 510, 453, "Статистика", 12, Blue);
-    PutText(w, p + 605, 453, "Очистить", 12, Black);
-    PutText(w, p + 510, 473, "Охрана", 12, Black);
-    PutText(w, p + 510, 495, "Улучшения", 12, Blue);
-    PutText(w, p + 605, 495, "Выход", 12, Blue);
+    PutText(w, p + 510, 433, Tr(w, "Радар"), 12, Blue);
+    PutText(w, p + 605, 433, Tr(w, "Выпустить"), 12, BaseEntranceOccupied(w, w.SelectedIndex) ? Red : Blue);
+    PutText(w, p + 510, 453, Tr(w, "Статистика"), 12, Blue);
+    PutText(w, p + 605, 453, Tr(w, "Очистить"), 12, Black);
+    PutText(w, p + 510, 473, Tr(w, "Охрана"), 12, Black);
+    PutText(w, p + 510, 495, Tr(w, "Улучшения"), 12, Blue);
+    PutText(w, p + 605, 495, Tr(w, "Выход"), 12, Blue);
 
     TextBegin(w, "$");
     TextAdd(w, w.SideStock[1][Credits]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/text.h"
+#include "world/texts.h"
 #include "world/world.h"
 
 namespace tv {
@@ -33,6 +34,8 @@ void PutText(World& w, int x, int y, int points, TextColour colour);
 void TextBegin(World& w, std::string_view s = {});
 void TextAdd(World& w, std::string_view s);
 void TextAdd(World& w, int64_t n);
+// w.UiText as a message with placeholders (world/texts.h), e.g. TextFormat(w, Tr(w, "день:%1$d"), {n}).
+void TextFormat(World& w, std::string_view message, std::initializer_list<TextArg> args);
 // TextBegin(s) and PutText in one.
 void PutText(World& w, int x, int y, std::string_view s, int points, TextColour colour);
 // w.UiText on a black shadow: the shadow at (x, y), then the text at (x + dx, y + dy).

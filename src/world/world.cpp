@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace tv {
 
@@ -12,11 +13,13 @@ void ResetWorld(World& w) {
     Platform* p = w.platform;
     Assets* a = w.assets;
     Canvas* c = w.canvas;
+    Catalogue language = std::move(w.Language);
     w.~World();
     new (&w) World{};
     w.platform = p;
     w.assets = a;
     w.canvas = c;
+    w.Language = std::move(language);
 }
 
 int32_t RandomBelow(World& w, int32_t n) {

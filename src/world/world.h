@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/catalogue.h"
 #include "platform/basics.h"
 
 namespace tv {
@@ -230,6 +231,8 @@ struct World {
     Platform* platform;
     Assets* assets;
     Canvas* canvas;
+    // The texts of the chosen language (world/texts.h); empty for the original Russian.
+    Catalogue Language;
 };
 
 // Every table and variable back to zero, as before start-up (the outside links are kept).
