@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/runner.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/ttf/ttf_text.h"
+#include "world/texts.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ std::string DefaultDataFolder(const char* argv0) {
     return ".";
 }
 
-int RunGame(const std::string& data, const tv::SdlOptions& options, long long quitAfterMs) {
+int RunGame(const std::string& data, const tv::SdlOptions& options, long long quitAfterMs, const std::string& lang) {
     using namespace tv;
     std::string missing = CheckDataFolder(data);
     if (!missing.empty()) {
@@ -42,6 +44,15 @@ int RunGame(const std::string& data, const tv::SdlOptions& options, long long qu
             return 1;
         }
         World& w = *game.world;
+        // The player's locale, overridden by --lang. (A language kept in the settings file
+        // belongs between the two: pass it as `lang` when --lang is not given.)
+        const std::string locale = LocaleLanguage([](const char* name) -> const char* { return std::getenv(name); },
+                                                  OfferedLanguages(*game.platform.files));
+        if (!StartLanguage(w, *game.platform.files, lang, locale, err)) {
+            std::fprintf(stderr, "tarvoss: %s\n", err.c_str());
+            return 2;
+        }
+        if (!err.empty()) std::fprintf(stderr, "tarvoss: %s\n", err.c_str());
         if (!RunSequence(w, [&w] { FormCreate(w); })) {
             std::fprintf(stderr, "tarvoss: start-up stopped at a failed step (see the error above)\n");
             return 1;
@@ -80,6 +91,10 @@ int main(int argc, char** argv) {
     auto* win = app.add_option("--window", window, "Play in a window, SCALE times 800x600 (default 1)")
                     ->expected(0, 1)
                     ->default_str("1");
+    std::string lang;
+    app.add_option("--lang", lang, "The language of the texts: ru (the original, the default) or a catalogue's "
+                                   "code such as en; without it the locale (LANGUAGE, LC_ALL, LC_MESSAGES, "
+                                   "LANG) chooses");
     app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)");
     app.footer(tv::ScriptHelp() + "See docs/SCENARIOS.md.");
     CLI11_PARSE(app, argc, argv);
@@ -89,7 +104,7 @@ int main(int argc, char** argv) {
             std::cerr << "tarvoss: --headless needs --script FILE\n";
             return 2;
         }
-        return tv::RunHeadless(data, script);
+        return tv::RunHeadless(data, script, lang);
     }
     tv::SdlOptions options;
     if (win->count() > 0) {
@@ -104,5 +119,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return RunGame(data, options, quitAfter);
+    return RunGame(data, options, quitAfter, lang);
 }

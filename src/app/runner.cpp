@@ -79,6 +79,22 @@ void WriteText(const std::string& path, const std::string& text) {
     if (!f) throw std::runtime_error("cannot write " + path);
 }
 
+// The face with a note of every text it draws, for the `texts` command.
+class RecordingFace : public TextFace {
+public:
+    RecordingFace(std::unique_ptr<TextFace> face, std::set<std::string>& seen) : face_(std::move(face)), seen_(seen) {}
+    bool IsOpen() const override { return face_->IsOpen(); }
+    void Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour colour, bool bold) override {
+        face_->Draw(c, x, y, utf8, points, colour, bold);
+        if (!utf8.empty()) seen_.emplace(utf8);
+    }
+    int Width(std::string_view utf8, int points, bool bold) override { return face_->Width(utf8, points, bold); }
+
+private:
+    std::unique_ptr<TextFace> face_;
+    std::set<std::string>& seen_;
+};
+
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder), game_(), sched_(*game_.world) {
@@ -87,6 +103,7 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
     std::string err;
     std::string face = TextRenderer::FindFace(dataFolder, false);
     if (!face.empty()) OpenTextFace(game_.assets, face, TextRenderer::FindFace(dataFolder, true), err);
+    game_.assets.text = std::make_unique<RecordingFace>(std::move(game_.assets.text), textsDrawn_);
 }
 
 bool ScenarioRunner::Start() {
@@ -373,6 +390,13 @@ void Cells(const ScriptLine& s) {
     WriteText(s.words[1], s.runner.CellsJson(int(x1), int(y1), int(x2), int(y2)));
 }
 
+void Texts(const ScriptLine& s) {
+    std::string list;
+    for (const std::string& t : s.runner.textsDrawn()) list += t + "\n";
+    s.runner.textsDrawn().clear();
+    WriteText(s.Rest(1), list);
+}
+
 void Quit(const ScriptLine& s) { s.quit = true; }
 
 // A new command is a handler above and a row here; a short line stops with
@@ -391,6 +415,7 @@ constexpr Handler Commands[] = {
     {"screenshot", "FILE", 1, Screenshot},
     {"dump", "FILE", 1, Dump},
     {"cells", "FILE X1 Y1 X2 Y2", 5, Cells},
+    {"texts", "FILE", 1, Texts},
     {"quit", "", 0, Quit},
 };
 
@@ -455,7 +480,7 @@ int ScenarioRunner::RunScript(const std::string& text, std::ostream& out, std::o
     return 0;
 }
 
-int RunHeadless(const std::string& dataFolder, const std::string& scriptPath) {
+int RunHeadless(const std::string& dataFolder, const std::string& scriptPath, const std::string& language) {
     std::ifstream f(scriptPath, std::ios::binary);
     if (!f) {
         std::cerr << "tarvoss: cannot read the script " << scriptPath << "\n";
@@ -464,6 +489,12 @@ int RunHeadless(const std::string& dataFolder, const std::string& scriptPath) {
     std::stringstream text;
     text << f.rdbuf();
     ScenarioRunner runner(dataFolder);
+    std::string err;
+    if (!StartLanguage(runner.world(), *runner.game().platform.files, language, "", err)) {
+        std::cerr << "tarvoss: " << err << "\n";
+        return 2;
+    }
+    if (!err.empty()) std::cerr << "tarvoss: " << err << "\n";
     if (!runner.Start()) {
         std::cerr << "tarvoss: start-up stopped at a failed step (see the error above)\n";
         return 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <set>
 #include <string>
 
 #include "app/app.h"
@@ -29,6 +30,8 @@ public:
     HeadlessPlatform& platform() { return hp_; }
     Scheduler& scheduler() { return sched_; }
     bool quit() const { return quit_; }
+    // Every text the face drew since the last `texts` command, each once.
+    std::set<std::string>& textsDrawn() { return textsDrawn_; }
 
 private:
     HeadlessPlatform hp_;
@@ -36,12 +39,14 @@ private:
     Scheduler sched_;
     size_t effectsDumped_ = 0;
     bool quit_ = false;
+    std::set<std::string> textsDrawn_;
 };
 
 // The script commands, the routines of `call` and the key names, for --help.
 std::string ScriptHelp();
 
-// Runs `tarvoss --headless`: returns the process exit code.
-int RunHeadless(const std::string& dataFolder, const std::string& scriptPath);
+// Runs `tarvoss --headless` in `language` (empty: the original; the locale is not read, so a
+// script gives the same run on every machine): returns the process exit code.
+int RunHeadless(const std::string& dataFolder, const std::string& scriptPath, const std::string& language = "");
 
 }  // namespace tv

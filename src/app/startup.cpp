@@ -1,10 +1,14 @@
 #include "app/app.h"
+
+#include <algorithm>
+
 #include "audio/audio.h"
 #include "platform/platform.h"
 #include "render/assets.h"
 #include "sim/sim.h"
 #include "ui/ui.h"
 #include "world/mapfiles.h"
+#include "world/texts.h"
 
 namespace tv {
 
@@ -37,6 +41,19 @@ constexpr ListFile StartupLists[] = {
 };
 
 }  // namespace
+
+bool StartLanguage(World& w, Files& files, const std::string& lang, const std::string& locale, std::string& err) {
+    const std::vector<std::string> offered = OfferedLanguages(files);
+    if (!lang.empty() && std::find(offered.begin(), offered.end(), lang) == offered.end()) {
+        err = "no language \"" + lang + "\" in the data folder; it offers:";
+        for (const std::string& c : offered) err += " " + c;
+        return false;
+    }
+    const std::string code = lang.empty() ? locale : lang;
+    if (!SetLanguage(w, files, code.empty() ? std::string(OriginalLanguage) : code, err))
+        err += "; the texts stay Russian";
+    return true;
+}
 
 void ResetUpgradeTable(World& w) {
     for (int r = 1; r <= UpgradeRows; ++r) {

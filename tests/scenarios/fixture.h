@@ -10,18 +10,31 @@
 
 namespace tv::test::scenarios {
 
+// The text of tests/scenarios/<name> with @OUT@ standing for `outFolder`.
+inline std::string CommittedScript(const std::string& name, const std::filesystem::path& outFolder) {
+    std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/" + name);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::regex_replace(text, std::regex("@OUT@"), outFolder.string());
+}
+
+// Runs the script `text` headless on `dataFolder` with the further options `args`; the script is
+// written to `outFolder` as `name`, and so is the game's output when `log` names a file.
+inline int RunScriptText(const std::string& text, const std::string& name, const std::string& dataFolder,
+                         const std::filesystem::path& outFolder, const std::string& log = "",
+                         const std::string& args = "") {
+    const std::string script = (outFolder / name).string();
+    std::ofstream(script) << text;
+    std::string cmd = std::string(TV_GAME_EXE) + " --headless --data '" + dataFolder + "' --script '" + script + "'";
+    if (!args.empty()) cmd += " " + args;
+    if (!log.empty()) cmd += " > '" + (outFolder / log).string() + "' 2>&1";
+    return std::system(cmd.c_str());
+}
+
 // Runs tests/scenarios/<name> headless on `dataFolder`, with @OUT@ standing for `outFolder`, which
 // also takes the script and, when `log` names a file, the game's output. Returns the exit status.
 inline int RunCommittedScript(const std::string& name, const std::string& dataFolder,
                               const std::filesystem::path& outFolder, const std::string& log = "") {
-    std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/" + name);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text = std::regex_replace(text, std::regex("@OUT@"), outFolder.string());
-    const std::string script = (outFolder / name).string();
-    std::ofstream(script) << text;
-    std::string cmd = std::string(TV_GAME_EXE) + " --headless --data '" + dataFolder + "' --script '" + script + "'";
-    if (!log.empty()) cmd += " > '" + (outFolder / log).string() + "' 2>&1";
-    return std::system(cmd.c_str());
+    return RunScriptText(CommittedScript(name, outFolder), name, dataFolder, outFolder, log);
 }
 
 }  // namespace tv::test::scenarios

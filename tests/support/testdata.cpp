@@ -2,6 +2,7 @@
 
 #include <lame/lame.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -24,6 +25,34 @@ TempFolder::TempFolder(const std::string& tag) {
     std::random_device rd;
     path_ = std::filesystem::temp_directory_path() / ("tarvoss-" + tag + "-" + std::to_string(rd()));
     std::filesystem::create_directories(path_);
+}
+
+std::vector<uint8_t> MoFile(std::vector<std::pair<std::string, std::string>> entries, bool bigEndian,
+                            const std::string& header) {
+    entries.insert(entries.begin(), {"", header});
+    std::sort(entries.begin(), entries.end());
+    const uint32_t n = uint32_t(entries.size());
+    const uint32_t ids = 28, strs = ids + 8 * n;
+    std::vector<uint8_t> out(strs + 8 * n);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) out[at + size_t(k)] = uint8_t(v >> (bigEndian ? 24 - 8 * k : 8 * k));
+    };
+    put(0, 0x950412de);
+    put(4, 0);
+    put(8, n);
+    put(12, ids);
+    put(16, strs);
+    put(20, 0);
+    put(24, strs + 8 * n);
+    auto add = [&](size_t slot, const std::string& text) {
+        put(slot, uint32_t(text.size()));
+        put(slot + 4, uint32_t(out.size()));
+        out.insert(out.end(), text.begin(), text.end());
+        out.push_back(0);
+    };
+    for (uint32_t k = 0; k < n; ++k) add(ids + 8 * k, entries[k].first);
+    for (uint32_t k = 0; k < n; ++k) add(strs + 8 * k, entries[k].second);
+    return out;
 }
 
 TempFolder::~TempFolder() {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/dxg.h"
@@ -40,6 +41,11 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& byte
 void FillDemoWorld(World& w);
 // Writes everything start-up reads into `folder`.
 void MakeDataFolder(const std::filesystem::path& folder);
+// A compiled catalogue as msgfmt writes it (header entry first, entries sorted, each string
+// followed by a NUL, no hash table), in little- or big-endian words. `entries` are msgid, msgstr.
+std::vector<uint8_t> MoFile(std::vector<std::pair<std::string, std::string>> entries, bool bigEndian = false,
+                            const std::string& header = "Content-Type: text/plain; charset=UTF-8\n");
+
 // The game's own data folder, made by a build with TV_BUILD_DATA on; a build without it is given
 // that folder with -DTV_DATA_DIR.
 std::string BuiltDataFolder();
