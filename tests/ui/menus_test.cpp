@@ -199,6 +199,58 @@ TEST_F(MenusTest, OptionsToggleAndShowTheSettings) {
     EXPECT_EQ(At(182, 201)->points, 20);
 }
 
+// What the error report was asked to show.
+struct RecordedErrors : ErrorReport {
+    void Report(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+TEST_F(MenusTest, TheLanguageItemGoesThroughTheOfferedLanguagesAndTheScreenFollows) {
+    RecordedErrors errors;
+    platform.errors = &errors;
+    std::filesystem::create_directories(folder.path() / "locale/en/LC_MESSAGES");
+    std::filesystem::create_directories(folder.path() / "locale/de/LC_MESSAGES");
+    WriteBytes(folder.path() / CataloguePath("en"),
+               MoFile({{"Музыка", "Music"}, {"Язык: русский", "Language: English"}, {"ДА", "YES"}}));
+    WriteBytes(folder.path() / CataloguePath("de"), {0xde, 0x12, 0x04, 0x95, 0, 0});  // cut short
+    WriteBytes(folder.path() / "locale/LINGUAS", {'e', 'n', ' ', 'd', 'e', '\n'});
+    W().GameState = OptionsMenu;
+    W().StartUpgrades = MainMenu;
+
+    struct Hover {
+        int y, code;
+    };
+    for (const Hover& h : {Hover{300, 0}, Hover{301, 7}, Hover{329, 7}, Hover{330, 0}}) {
+        W().MouseX = 300;
+        W().MouseY = h.y;
+        Draw();
+        EXPECT_EQ(W().HoverItem, h.code) << h.y;
+    }
+    EXPECT_EQ(At(170, 300)->text, "Язык: русский");
+    EXPECT_EQ(At(172, 301)->points, 20);
+
+    Pick(300, 315);
+    EXPECT_EQ(LanguageCode(W()), "en");
+    W().MouseX = W().MouseY = 0;
+    Draw();
+    EXPECT_EQ(At(172, 301)->text, "Language: English");
+    EXPECT_EQ(At(352, 201)->text, "Music");
+    EXPECT_EQ(At(182, 201)->text, "YES");
+    EXPECT_EQ(At(352, 231)->text, "Эффекты") << "a message the catalogue lacks is drawn as written";
+    EXPECT_EQ(W().GameState, OptionsMenu);
+
+    // The damaged catalogue: refused with a message, the texts back in Russian.
+    Pick(300, 315);
+    EXPECT_EQ(LanguageCode(W()), "ru");
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("damaged catalogue"), std::string::npos) << errors.texts[0];
+    Draw();
+    EXPECT_EQ(At(352, 201)->text, "Музыка");
+    Pick(300, 315);
+    EXPECT_EQ(LanguageCode(W()), "en");
+    EXPECT_EQ(errors.texts.size(), 1u);
+}
+
 TEST_F(MenusTest, MusicYesPlaysAndNoStops) {
     W().GameState = OptionsMenu;
     Pick(200, 215);
