@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates every screenshot of this folder from a built tree:
 #   cmake -S . -B build && cmake --build build -j8 && bash docs/screenshots/make.sh
-# BUILD=dir picks another build folder.
+# BUILD=dir picks another build folder. Each scene is taken in Russian (the original, in this
+# folder and ui/) and again in every language of po/LINGUAS (in LL/ and ui/LL/).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -10,13 +11,37 @@ game="$build/tarvoss"
 data="$build/data"
 [[ -x "$game" ]] || { echo "make.sh: no $game (build first)" >&2; exit 1; }
 [[ -d "$data" ]] || { echo "make.sh: no data folder $data (build with TV_BUILD_DATA=ON)" >&2; exit 1; }
-cd "$here"
-for script in scripts/*.tvs; do
-    echo "== $script"
-    "$game" --headless --data "$data" --script "$script" > /dev/null
+languages=$(sed 's/#.*//' "$root/po/LINGUAS" | tr -s ' \t' '\n\n' | grep -v '^$' || true)
+
+# The scripts of scripts/ write their screenshots into the working folder.
+shots() {  # FOLDER LANG
+    mkdir -p "$1"
+    for script in "$here"/scripts/*.tvs; do
+        echo "== $2 $(basename "$script")"
+        (cd "$1" && "$game" --headless --data "$data" --lang "$2" --script "$script" > /dev/null)
+    done
+}
+# The screens of the committed playthrough: its pictures only, not its dumps.
+playthrough() {  # FOLDER LANG
+    local tmp
+    tmp="$(mktemp -d)"
+    sed "s|@OUT@|$tmp|g" "$root/tests/scenarios/playthrough.tvs" > "$tmp/run.tvs"
+    echo "== $2 playthrough"
+    "$game" --headless --data "$data" --lang "$2" --script "$tmp/run.tvs" > /dev/null
+    mkdir -p "$1"
+    cp "$tmp"/*.png "$1/"
+    rm -rf "$tmp"
+}
+
+shots "$here" ru
+playthrough "$here/ui" ru
+for ll in $languages; do
+    shots "$here/$ll" "$ll"
+    playthrough "$here/ui/$ll" "$ll"
 done
-for png in *.png; do
+for png in "$here"/*.png "$here"/ui/*.png "$here"/*/*.png "$here"/ui/*/*.png; do
+    [[ -f "$png" ]] || continue
     size=$(stat -c %s "$png")
     (( size < 2000000 )) || { echo "make.sh: $png is $size bytes" >&2; exit 1; }
 done
-ls -l *.png
+ls -l "$here"/*.png "$here"/ui/*.png

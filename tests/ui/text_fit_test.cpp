@@ -2,7 +2,14 @@
 // text or the edge of what lies behind them. Their positions are fixed; the face decides.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "formats/catalogue.h"
 #include "render/ttf/ttf_text.h"
+#include "support/testdata.h"
+#include "world/texts.h"
 
 namespace tv::test::ui {
 namespace {
@@ -41,6 +48,174 @@ TEST(TextFit, EveryPanelTextEndsBeforeItsNeighbourInTheDefaultFace) {
     ASSERT_TRUE(text.Open(face, TextRenderer::FindFace("", true), err)) << err;
     for (const Fit& f : Fits)
         EXPECT_LE(f.x + text.Width(f.text, f.points), f.limit) << f.text << " (" << f.what << ") in " << face;
+}
+
+// ---- Every message in every language ---------------------------------------------------------
+
+// A place a text is drawn in: from x, in points, ending before `limit`.
+struct Place {
+    int points, x, limit;
+    const char* what;
+};
+
+// The messages of one place and the widest arguments they are drawn with.
+struct PlaceGroup {
+    Place place;
+    std::vector<const char*> messages;
+    std::vector<TextArg> args;
+};
+
+// Two-digit counters where a count follows, the longest map name, five-figure prices.
+const std::vector<PlaceGroup>& Places() {
+    static const std::vector<PlaceGroup> groups = {
+        {{40, 172, 630, "menu item rectangle (160, 630)"},
+         {".Захватить мир", ".Продолжить", ".Сеть", ".Опции", ".Об........", ".Закончить", ".Рестарт", ".Загрузить",
+          ".Сохранить", "Компания", "своя игра", "<<<  назад  <<<"},
+         {}},
+        {{20, 352, 630, "options label, menu item rectangle ends at 630"}, {"Музыка", "Эффекты", "Машинки"}, {}},
+        {{20, 182, 250, "options \"yes\": \"no\" starts at 250"}, {"ДА"}, {}},
+        {{20, 252, 350, "options \"no\": the label starts at 350"}, {"НЕТ"}, {}},
+        {{20, 172, 630, "options back: nothing to its right in the menu area"}, {"<<<  назад  <<<"}, {}},
+        {{20, 172, 630, "options language rectangle (170, 630)"}, {"Язык: русский"}, {}},
+        {{14, 172, 630, "map list back rectangle (160, 630)"}, {"<<<  назад  <<<"}, {}},
+        {{14, 172, 648, "setup line, menu plate ends at 648"},
+         {"начальные ресурсы", "начальные улучшения", "Сложность игры:", "Норма",
+          "посложней (у противников ресурсов в 2_е  больше)", "сложно (ресурсов и улучшений больше)",
+          "ну воощеее... (у противника есть всё)", "нету", "только обзор", "обзор,дальность выстрела",
+          "обзор,дальность выстрела и улучшеный антигравы", "всё"},
+         {}},
+        {{14, 172, 648, "setup map line, menu plate ends at 648"}, {"Карта:%1$s"}, {"мир 6ти завоевателей.map"}},
+        {{14, 172, 404, "setup skin: the next starts at 404"}, {"Стандартный скин"}, {}},
+        {{14, 406, 648, "setup skin, menu plate ends at 648"}, {"Новый скин"}, {}},
+        {{14, 172, 480, "setup back: next starts at 480"}, {"<<<  назад  <<<"}, {}},
+        {{14, 482, 648, "setup next, menu plate ends at 648"}, {">>>  далее  >>>"}, {}},
+        {{14, 172, 287, "resources cell (170, 287)"}, {"мало"}, {}},
+        {{14, 289, 404, "resources cell (287, 404)"}, {"норма"}, {}},
+        {{14, 406, 521, "resources cell (404, 521)"}, {"много"}, {}},
+        {{14, 523, 638, "resources cell (521, 638)"}, {"до фига"}, {}},
+        {{6, 700, 800, "version at the screen's foot"}, {"Ver:%1$s"}, {"1.0 demo"}},
+        {{8, 310, 370, "clock line day: the weekday starts at 370"}, {"день:%1$d"}, {99}},
+        {{8, 370, 450, "clock line weekday: the time starts at 450"},
+         {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Субота", "Воскресенье"},
+         {}},
+        {{8, 640, 796, "unit panel (600, 800) and its frame"},
+         {"Робот №:%1$d", "Орудие №:%1$d", "Энергия:%1$d%%", "Готовность орудий:"},
+         {400}},
+        {{8, 660, 796, "orders panel (640, 800) and its frame"},
+         {"Держать позицию", "Патрулировать", "Разведать территорию", "Найти и уничтожить", "Захватить заводы",
+          "Захватить Базы", "Ликвидировать завод", "Ликвидировать Базу", "Ручной режим", "Оставить робота"},
+         {}},
+        {{12, 510, 600, "base button cell (500, 600)"}, {"Радар", "Статистика", "Охрана", "Улучшения"}, {}},
+        {{12, 605, 700, "base button cell (600, 700)"}, {"Выпустить", "Очистить", "Выход"}, {}},
+        {{8, 101, 250, "statistics column; the next starts at 250"},
+         {"Всего баз:%1$d", "Всего роботов%1$d", "Всего стцион. оруд:%1$d"},
+         {99}},
+        {{8, 251, 400, "statistics column; the next starts at 400"},
+         {"завод Метал. ног:%1$d", "завод андройдных ног:%1$d", "завод гусиниц:%1$d", "завод антигравы:%1$d"},
+         {99}},
+        {{8, 401, 550, "statistics column; the next starts at 550"},
+         {"завод Пулеметов:%1$d", "завод пушечный:%1$d", "завод лазерный:%1$d", "завод ядрометный:%1$d"},
+         {99}},
+        {{8, 551, 710, "statistics strip ends at 712"},
+         {"завод ракетниц:%1$d", "завод А-бомб:%1$d", "завод электроники:%1$d", "завод биочипов:%1$d"},
+         {99}},
+        {{8, 160, 455, "research description, buy button at 455"},
+         {"Алмазная оптика (Обзор +1)", "Оринтация по звездам (запоминает местность)",
+          "Аэродинамика (Cкорость антигравов +5)", "Новый сплав (увеличить грузоподьемность антигравов)",
+          "Лазерная наводка (Обзор +4)", "Оринтация по карте (Обзор +2)", "Гипердвигатель(Cкорость антигравов +15)",
+          "Мощный антигравитационный двигатель", "Запустить спутник в космос",
+          "Спутник отсылаеть фотографии местности", "Лазернаая наводкка спутника",
+          "Балистический просчет с спутника", "Внедрение нанатехнологии в биочип",
+          "Внедрение биочип в охранные башни", "Снайперская меткость", "Малестическая настойка орудий охраны",
+          "Охлаждение пулемёта", "Новая боеголовка", "Улучшить оборудоваие заводов", "Перерасчет кредитов",
+          "(увеличить грузоподьемность антигравов зо 3х орудий)", "(даёт возмоность новых иследований)",
+          "(Открывает всю карту)", "(Уеличивает расстояние поражение цели роботов +2)",
+          "(Биочип восстанавливает повреждение роботов)", "(восстанавливает повреждение стационарных орудий)",
+          "(Дальность выстрела роботов +1)", "(Дальность выстрела стационарных орудий +3)",
+          "(Увеличивает скорострельность пулемета)", "(Увеличивает мощность ракет)",
+          "(Увеличивает прирост запчастей)", "(Добавляет дополнительные кредиты)"},
+         {}},
+        {{8, 170, 455, "research price, buy button at 455"},
+         {"Кредиты:%1$d/%2$d", "Электроника:%1$d/%2$d", "БиоЧипы:%1$d/%2$d"},
+         {50000, 300000}},
+        {{10, 10, 800, "developer overlay key line"},
+         {"1:Статистика юнита", "2:Маска местность", "3:Поиск пути (использование CPU)"},
+         {}},
+        {{6, 181, 800, "developer overlay field name"},
+         {"; ЖИЗНИ", "; R поворот (1-8)", "; Foot (ноги 167 bmp в одном скине)", "; flor 4 оборудывание"},
+         {}},
+    };
+    return groups;
+}
+
+// The message ids of the committed template (xgettext writes each on one line with --no-wrap).
+std::set<std::string> TemplateMessages() {
+    std::ifstream f(std::string(TV_SOURCE_DIR) + "/po/tarvoss.pot");
+    std::set<std::string> ids;
+    for (std::string line; std::getline(f, line);) {
+        if (line.rfind("msgid \"", 0) != 0 || line.size() < 9) continue;
+        ids.insert(line.substr(7, line.size() - 8));
+    }
+    ids.erase("");
+    return ids;
+}
+
+std::string Formatted(std::string_view message, const std::vector<TextArg>& args) {
+    std::string out;
+    switch (args.size()) {
+        case 0: FormatText(out, message, {}); break;
+        case 1: FormatText(out, message, {args[0]}); break;
+        default: FormatText(out, message, {args[0], args[1]}); break;
+    }
+    return out;
+}
+
+TEST(TextFit, EveryMessageOfTheTemplateHasItsPlace) {
+    const std::set<std::string> ids = TemplateMessages();
+    ASSERT_GT(ids.size(), 100u) << "no template at po/tarvoss.pot";
+    std::set<std::string> placed;
+    for (const PlaceGroup& g : Places())
+        for (const char* m : g.messages) placed.insert(m);
+    for (const std::string& id : ids) EXPECT_TRUE(placed.count(id)) << "no place in this test for \"" << id << "\"";
+    for (const std::string& m : placed) EXPECT_TRUE(ids.count(m)) << "\"" << m << "\" is no message of the template";
+}
+
+TEST(TextFit, EveryMessageFitsItsPlaceInEveryLanguage) {
+    const std::string face = TextRenderer::FindFace("", false);
+    ASSERT_FALSE(face.empty()) << "no DejaVu face (scripts/setup.sh installs fonts-dejavu-core)";
+    TextRenderer text;
+    std::string err;
+    ASSERT_TRUE(text.Open(face, TextRenderer::FindFace("", true), err)) << err;
+
+    std::map<std::string, Catalogue> languages;
+    languages["ru"];  // the original: no catalogue
+    std::ifstream linguas(std::string(TV_SOURCE_DIR) + "/po/LINGUAS");
+    for (std::string code; linguas >> code;) {
+        if (code[0] == '#') {
+            std::getline(linguas, code);
+            continue;
+        }
+        std::ifstream mo(BuiltDataFolder() + "/" + CataloguePath(code), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(mo)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(languages[code].Load(bytes, err)) << code << ": " << err;
+    }
+    ASSERT_GE(languages.size(), 2u);
+
+    for (const auto& [code, catalogue] : languages) {
+        for (const PlaceGroup& g : Places()) {
+            for (const char* m : g.messages) {
+                std::string_view shown = m;
+                if (code != "ru") {
+                    shown = catalogue.Find(m);
+                    EXPECT_FALSE(shown.empty()) << code << ": no translation of \"" << m << "\"";
+                    if (shown.empty()) continue;
+                }
+                const std::string line = Formatted(shown, g.args);
+                const int end = g.place.x + text.Width(line, g.place.points);
+                EXPECT_LE(end, g.place.limit) << code << ": \"" << line << "\" (" << g.place.what << ") ends at " << end;
+            }
+        }
+    }
 }
 
 }  // namespace
