@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Checks that every include runs down the layers, then builds and runs every test: the normal
+# Checks that every include runs down the layers and that the catalogues hold every message of
+# the sources, then builds and runs every test: the normal
 # build (with the data folder and its content checks), then the whole suite again under
 # AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/check_layers.sh
 bash scripts/setup.sh
+bash scripts/po.sh check
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

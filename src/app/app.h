@@ -37,8 +37,8 @@ bool RunSequence(World& w, const std::function<void()>& body);
 void InitSettings(World& w);
 void FormCreate(World& w);
 // The language a run starts in: `lang` (the command line's, empty when not given), else
-// `locale`, else the original; loaded into the world. An unknown `lang` returns false with the
-// languages offered in `err`; a missing or damaged catalogue leaves the original texts and its
+// `locale`, else Russian; loaded into the world. An unknown `lang` returns false with the
+// languages offered in `err`; a missing or damaged catalogue leaves the Russian texts and its
 // message in `err`.
 bool StartLanguage(World& w, Files& files, const std::string& lang, const std::string& locale, std::string& err);
 // UpgradeTable back to its start values (start-up and every custom game start).

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
                     ->expected(0, 1)
                     ->default_str("1");
     std::string lang;
-    app.add_option("--lang", lang, "The language of the texts: ru (the original, the default) or a catalogue's "
+    app.add_option("--lang", lang, "The language of the texts: ru (the default) or a catalogue's "
                                    "code such as en; without it the locale (LANGUAGE, LC_ALL, LC_MESSAGES, "
                                    "LANG) chooses");
     app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)");

@@ -45,7 +45,7 @@ private:
 // The script commands, the routines of `call` and the key names, for --help.
 std::string ScriptHelp();
 
-// Runs `tarvoss --headless` in `language` (empty: the original; the locale is not read, so a
+// Runs `tarvoss --headless` in `language` (empty: Russian; the locale is not read, so a
 // script gives the same run on every machine): returns the process exit code.
 int RunHeadless(const std::string& dataFolder, const std::string& scriptPath, const std::string& language = "");
 

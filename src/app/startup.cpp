@@ -50,7 +50,7 @@ bool StartLanguage(World& w, Files& files, const std::string& lang, const std::s
         return false;
     }
     const std::string code = lang.empty() ? locale : lang;
-    if (!SetLanguage(w, files, code.empty() ? std::string(OriginalLanguage) : code, err))
+    if (!SetLanguage(w, files, code.empty() ? std::string(SourceLanguage) : code, err))
         err += "; the texts stay Russian";
     return true;
 }

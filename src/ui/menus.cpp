@@ -83,7 +83,7 @@ constexpr Item OptionItems[8] = {
     {LanguageItem, 170, 300, 7, 170, 630, 300, 330},
 };
 
-// The language after the world's among those the data folder offers, the original after the last.
+// The language after the world's among those the data folder offers, Russian after the last.
 void NextLanguage(World& w) {
     Files& files = *w.platform->files;
     const std::vector<std::string> offered = OfferedLanguages(files);

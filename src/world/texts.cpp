@@ -59,7 +59,7 @@ bool PlainCode(std::string_view code) {
 }  // namespace
 
 std::vector<std::string> OfferedLanguages(Files& files) {
-    std::vector<std::string> codes{std::string(OriginalLanguage)};
+    std::vector<std::string> codes{std::string(SourceLanguage)};
     std::vector<uint8_t> list;
     try {
         if (!files.Exists("locale/LINGUAS")) return codes;
@@ -92,7 +92,7 @@ std::vector<std::string> OfferedLanguages(Files& files) {
 
 bool SetLanguage(World& w, Files& files, std::string_view code, std::string& err) {
     w.Language.Clear();
-    if (code == OriginalLanguage) return true;
+    if (code == SourceLanguage) return true;
     if (!PlainCode(code)) {
         err = "no language \"" + std::string(code) + "\"";
         return false;
@@ -118,7 +118,7 @@ bool SetLanguage(World& w, Files& files, std::string_view code, std::string& err
 }
 
 std::string_view LanguageCode(const World& w) {
-    return w.Language.Empty() ? OriginalLanguage : std::string_view(w.Language.language);
+    return w.Language.Empty() ? SourceLanguage : std::string_view(w.Language.language);
 }
 
 std::string LocaleLanguage(const std::function<const char*(const char*)>& getenv,
@@ -138,7 +138,7 @@ std::string LocaleLanguage(const std::function<const char*(const char*)>& getenv
         return s.substr(0, s.find('.'));
     };
     const std::string base = bare(locale);
-    if (base == "C" || base == "POSIX") return std::string(OriginalLanguage);
+    if (base == "C" || base == "POSIX") return std::string(SourceLanguage);
 
     std::vector<std::string> candidates;
     const std::string list = get("LANGUAGE");
@@ -153,7 +153,7 @@ std::string LocaleLanguage(const std::function<const char*(const char*)>& getenv
             if (std::find(offered.begin(), offered.end(), tryCode) != offered.end()) return tryCode;
         }
     }
-    return std::string(OriginalLanguage);
+    return std::string(SourceLanguage);
 }
 
 }  // namespace tv

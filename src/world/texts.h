@@ -1,6 +1,6 @@
 // The one translation call of every text the game shows, and the choice of language.
 //
-// The texts in the code are the Russian originals; they are the message ids of the catalogues
+// The texts in the code are Russian, as the game shows them; they are the message ids of the catalogues
 // (po/, extracted by xgettext with the keywords Tr:2 and N_). A text built from parts is one
 // message with numbered placeholders, %1$d for a number and %1$s for a text, so that a translation
 // may put them in another order; %% is a percent sign.
@@ -17,8 +17,8 @@
 
 namespace tv {
 
-// The text to draw for `russian` in the world's language: its translation, or the original
-// itself when the language is Russian or the catalogue has none for it.
+// The text to draw for `russian` in the world's language: its translation, or the Russian
+// text itself when the language is Russian or the catalogue has none for it.
 std::string_view Tr(const World& w, std::string_view russian);
 
 // Marks a text of a table for the catalogue template; the table's reader passes it to Tr.
@@ -42,19 +42,19 @@ struct TextArg {
 void FormatText(std::string& out, std::string_view pattern, std::initializer_list<TextArg> args);
 
 // ---- The language ------------------------------------------------------------------------------
-// The original language of the texts, which needs no catalogue.
-constexpr std::string_view OriginalLanguage = "ru";
+// The language the texts are written in, which needs no catalogue.
+constexpr std::string_view SourceLanguage = "ru";
 
 // The catalogue of language `code` in the data folder.
 std::string CataloguePath(std::string_view code);
 
-// The languages the data folder offers (its locale/LINGUAS, written by the build), the original
+// The languages the data folder offers (its locale/LINGUAS, written by the build), Russian
 // first; a code without its catalogue is left out.
 std::vector<std::string> OfferedLanguages(Files& files);
 
-// Switches the world's texts to `code`: the original drops the catalogue, any other code loads
+// Switches the world's texts to `code`: Russian drops the catalogue, any other code loads
 // its catalogue from the data folder. When the catalogue is missing or damaged the texts are the
-// original ones and `err` says why. This is the one entry the command line, the options menu and
+// Russian ones and `err` says why. This is the one entry the command line, the options menu and
 // the settings file go through.
 bool SetLanguage(World& w, Files& files, std::string_view code, std::string& err);
 // The code of the world's language.
@@ -62,7 +62,7 @@ std::string_view LanguageCode(const World& w);
 
 // The language the player's locale asks for among `offered`: the entries of LANGUAGE (a colon
 // list), then the first set of LC_ALL, LC_MESSAGES and LANG, each tried as ll_CC, then ll.
-// An explicit C or POSIX locale, or none that is offered, gives the original.
+// An explicit C or POSIX locale, or none that is offered, gives Russian.
 std::string LocaleLanguage(const std::function<const char*(const char*)>& getenv,
                            const std::vector<std::string>& offered);
 

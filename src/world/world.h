@@ -231,7 +231,7 @@ struct World {
     Platform* platform;
     Assets* assets;
     Canvas* canvas;
-    // The texts of the chosen language (world/texts.h); empty for the original Russian.
+    // The texts of the chosen language (world/texts.h); empty for Russian.
     Catalogue Language;
 };
 

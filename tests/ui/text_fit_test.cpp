@@ -188,7 +188,7 @@ TEST(TextFit, EveryMessageFitsItsPlaceInEveryLanguage) {
     ASSERT_TRUE(text.Open(face, TextRenderer::FindFace("", true), err)) << err;
 
     std::map<std::string, Catalogue> languages;
-    languages["ru"];  // the original: no catalogue
+    languages["ru"];  // the texts as written: no catalogue
     std::ifstream linguas(std::string(TV_SOURCE_DIR) + "/po/LINGUAS");
     for (std::string code; linguas >> code;) {
         if (code[0] == '#') {

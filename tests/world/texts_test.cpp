@@ -88,16 +88,16 @@ protected:
     WorldPtr w = NewWorld();
 };
 
-TEST_F(Language, TheDataFolderOffersTheCataloguesItHasTheOriginalFirst) {
+TEST_F(Language, TheDataFolderOffersTheCataloguesItHasRussianFirst) {
     EXPECT_EQ(OfferedLanguages(files), std::vector<std::string>{"ru"}) << "no LINGUAS";
     Write(CataloguePath("en"), MoFile({}));
     Write(CataloguePath("de"), MoFile({}));
-    // A code without a catalogue, one that would leave the folder, the original and repeats.
+    // A code without a catalogue, one that would leave the folder, Russian and repeats.
     WriteText("locale/LINGUAS", "# languages\nen fr\n../../x\nde # German\r\nru en\n");
     EXPECT_EQ(OfferedLanguages(files), (std::vector<std::string>{"ru", "en", "de"}));
 }
 
-TEST_F(Language, SetLanguageLoadsACatalogueAndFallsBackToTheOriginalWithAMessage) {
+TEST_F(Language, SetLanguageLoadsACatalogueAndFallsBackToRussianWithAMessage) {
     Write(CataloguePath("en"), MoFile({{"Радар", "Radar"}}));
     Write(CataloguePath("xx"), {1, 2, 3, 4, 5});
     std::string err;
