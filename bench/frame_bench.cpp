@@ -10,9 +10,11 @@
 #include <string>
 
 #include "app/runner.h"
+#include "platform/disk_files.h"
 #include "render/render.h"
 #include "sim/sim.h"
 #include "ui/ui.h"
+#include "world/texts.h"
 
 namespace tv {
 namespace {
@@ -115,6 +117,56 @@ BENCHMARK(BM_Pass)->ArgNames({"GameState", "pass"})
     ->ArgsProduct({{1, 13}, {Terrain_, Objects_, Panels_, HudText_, Tick_}})
     ->Args({5, Backdrop_})->Args({5, HudText_})->Args({2, Panels_})->Args({2, HudText_})
     ->Unit(benchmark::kMicrosecond);
+
+// The text pass of a screen in Russian (0, no catalogue) and in English (1): what the translation
+// call adds to each text.
+void BM_HudTextLanguage(benchmark::State& st) {
+    const std::string data = DataFolder();
+    if (!HaveData(data)) {
+        st.SkipWithError("no data folder: build with TV_BUILD_DATA=ON or set TARVOSS_DATA");
+        return;
+    }
+    const int state = int(st.range(0));
+    auto r = Screen(data, state);
+    if (!r) {
+        st.SkipWithError("start-up against the data folder failed");
+        return;
+    }
+    World& w = r->world();
+    std::string err;
+    if (!SetLanguage(w, *w.platform->files, st.range(1) ? "en" : "ru", err)) {
+        st.SkipWithError(err.c_str());
+        return;
+    }
+    for (auto _ : st) {
+        DrawHudText(w);
+        w.GameState = uint8_t(state);
+    }
+}
+BENCHMARK(BM_HudTextLanguage)->ArgNames({"GameState", "english"})
+    ->ArgsProduct({{2, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The translation call alone, on every message of the catalogue and on a text it lacks.
+void BM_Tr(benchmark::State& st) {
+    const std::string data = DataFolder();
+    WorldPtr w = NewWorld();
+    DiskFiles files(data);
+    std::string err;
+    if (!HaveData(data) || !SetLanguage(*w, files, "en", err)) {
+        st.SkipWithError("no English catalogue in the data folder");
+        return;
+    }
+    const char* texts[] = {"Радар", "Всего баз:%1$d", "Держать позицию", "(Добавляет дополнительные кредиты)",
+                           "мир 6ти завоевателей.map"};
+    size_t k = 0, chars = 0;
+    for (auto _ : st) {
+        chars += Tr(*w, texts[k]).size();
+        k = (k + 1) % std::size(texts);
+    }
+    benchmark::DoNotOptimize(chars);
+}
+BENCHMARK(BM_Tr);
 
 }  // namespace
 }  // namespace tv

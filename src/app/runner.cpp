@@ -82,17 +82,18 @@ void WriteText(const std::string& path, const std::string& text) {
 // The face with a note of every text it draws, for the `texts` command.
 class RecordingFace : public TextFace {
 public:
-    RecordingFace(std::unique_ptr<TextFace> face, std::set<std::string>& seen) : face_(std::move(face)), seen_(seen) {}
+    RecordingFace(std::unique_ptr<TextFace> face, std::set<std::string, std::less<>>& seen) : face_(std::move(face)), seen_(seen) {}
     bool IsOpen() const override { return face_->IsOpen(); }
     void Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour colour, bool bold) override {
         face_->Draw(c, x, y, utf8, points, colour, bold);
-        if (!utf8.empty()) seen_.emplace(utf8);
+        // Looked up first: a text drawn again, as most are every frame, costs no allocation.
+        if (!utf8.empty() && seen_.find(utf8) == seen_.end()) seen_.emplace(utf8);
     }
     int Width(std::string_view utf8, int points, bool bold) override { return face_->Width(utf8, points, bold); }
 
 private:
     std::unique_ptr<TextFace> face_;
-    std::set<std::string>& seen_;
+    std::set<std::string, std::less<>>& seen_;
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ public:
     Scheduler& scheduler() { return sched_; }
     bool quit() const { return quit_; }
     // Every text the face drew since the last `texts` command, each once.
-    std::set<std::string>& textsDrawn() { return textsDrawn_; }
+    std::set<std::string, std::less<>>& textsDrawn() { return textsDrawn_; }
 
 private:
     HeadlessPlatform hp_;
@@ -39,7 +39,7 @@ private:
     Scheduler sched_;
     size_t effectsDumped_ = 0;
     bool quit_ = false;
-    std::set<std::string> textsDrawn_;
+    std::set<std::string, std::less<>> textsDrawn_;
 };
 
 // The script commands, the routines of `call` and the key names, for --help.
