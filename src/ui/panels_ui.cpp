@@ -168,17 +168,15 @@ void DrawBaseScreenText(World& w) {
     PutText(w, p + 510, 495, Tr(w, "Улучшения"), 12, Blue);
     PutText(w, p + 605, 495, Tr(w, "Выход"), 12, Blue);
 
-    TextBegin(w, "$");
-    TextAdd(w, w.SideStock[1][Credits]);
+    // TRANSLATORS: side 1's credits on the base screen.
+    TextFormat(w, Tr(w, "$%1$d"), {w.SideStock[1][Credits]});
     PutText(w, p + 550, 400, 8, Blue);
     constexpr int rowY[3] = {280, 400, 500};
     for (int band = 0; band < 3; ++band) {
         for (int i = 1; i <= 4; ++i) {
             const int kind = 4 * band + i;
-            TextBegin(w);
-            TextAdd(w, w.SideStock[1][StockOf(kind)]);
-            TextAdd(w, "\\");
-            TextAdd(w, w.PartPrice[1][kind]);
+            // TRANSLATORS: parts of one kind in store, then the price of one.
+            TextFormat(w, Tr(w, "%1$d\\%2$d"), {w.SideStock[1][StockOf(kind)], w.PartPrice[1][kind]});
             PutText(w, p + 100 * i + 10, rowY[band], 8, Blue);
         }
     }

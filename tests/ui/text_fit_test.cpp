@@ -105,6 +105,8 @@ const std::vector<PlaceGroup>& Places() {
          {"Держать позицию", "Патрулировать", "Разведать территорию", "Найти и уничтожить", "Захватить заводы",
           "Захватить Базы", "Ликвидировать завод", "Ликвидировать Базу", "Ручной режим", "Оставить робота"},
          {}},
+        {{8, 550, 698, "base screen credits plate ends at 698"}, {"$%1$d"}, {9999999}},
+        {{8, 110, 200, "base screen part counter: the next starts 100 px on"}, {"%1$d\\%2$d"}, {9999, 9000}},
         {{12, 510, 600, "base button cell (500, 600)"}, {"Радар", "Статистика", "Охрана", "Улучшения"}, {}},
         {{12, 605, 700, "base button cell (600, 700)"}, {"Выпустить", "Очистить", "Выход"}, {}},
         {{8, 101, 250, "statistics column; the next starts at 250"},
@@ -154,7 +156,12 @@ std::set<std::string> TemplateMessages() {
     std::set<std::string> ids;
     for (std::string line; std::getline(f, line);) {
         if (line.rfind("msgid \"", 0) != 0 || line.size() < 9) continue;
-        ids.insert(line.substr(7, line.size() - 8));
+        std::string id;
+        for (size_t i = 7; i + 1 < line.size(); ++i) {
+            if (line[i] == '\\' && i + 2 < line.size()) ++i;  // \\ and \" (the messages use no other escape)
+            id.push_back(line[i]);
+        }
+        ids.insert(id);
     }
     ids.erase("");
     return ids;
