@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/runner.h"
+#include "world/texts.h"
 #include "support/testdata.h"
 
 namespace tv::test::app {
@@ -181,6 +184,55 @@ TEST_F(RunnerTest, ScreenshotWritesThePresentedFrame) {
     char sig[8] = {};
     f.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& p) {
+    std::ifstream f(p);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    return lines;
+}
+
+TEST_F(RunnerTest, TextsListsWhatWasDrawnSinceTheLastOneEachOnceInTheChosenLanguage) {
+    std::filesystem::create_directories(data_->path() / "locale/en/LC_MESSAGES");
+    test::WriteBytes(data_->path() / "locale/en/LC_MESSAGES/tarvoss.mo",
+                     test::MoFile({{".Опции", ".Options"}, {"Музыка", "Music"}}));
+    test::WriteBytes(data_->path() / "locale/LINGUAS", {'e', 'n', '\n'});
+    const std::filesystem::path a = data_->path() / "a.texts", b = data_->path() / "b.texts";
+
+    struct Case {
+        std::string lang, locale;
+        const char *options, *music;
+    };
+    for (const Case& c : {Case{"", "", ".Опции", "Музыка"}, Case{"ru", "en", ".Опции", "Музыка"},
+                          Case{"", "en", ".Options", "Music"}, Case{"en", "ru", ".Options", "Music"}}) {
+        ScenarioRunner r(data_->str());
+        std::string err;
+        ASSERT_TRUE(StartLanguage(r.world(), *r.game().platform.files, c.lang, c.locale, err)) << err;
+        EXPECT_EQ(err, "");
+        ASSERT_TRUE(r.Start());
+        Run(r, "ms 300\nset GameState 5\nframes 3\ntexts " + a.string() + "\nset GameState 11\nframes 1\ntexts " +
+                   b.string() + "\n");
+        const std::vector<std::string> menu = ReadLines(a), options = ReadLines(b);
+        EXPECT_TRUE(std::is_sorted(menu.begin(), menu.end()));
+        EXPECT_EQ(std::count(menu.begin(), menu.end(), c.options), 1) << c.lang << "/" << c.locale;
+        EXPECT_EQ(std::count(menu.begin(), menu.end(), "Ver:1.0 demo"), 1);
+        EXPECT_EQ(std::count(options.begin(), options.end(), c.music), 1) << c.lang << "/" << c.locale;
+        EXPECT_EQ(std::count(options.begin(), options.end(), c.options), 0) << "the main menu's texts were listed";
+    }
+
+    ScenarioRunner r(data_->str());
+    std::string err;
+    EXPECT_FALSE(StartLanguage(r.world(), *r.game().platform.files, "de", "en", err));
+    EXPECT_NE(err.find("offers: ru en"), std::string::npos) << err;
+    // A damaged catalogue: the run goes on in Russian and says why.
+    test::WriteBytes(data_->path() / "locale/en/LC_MESSAGES/tarvoss.mo", {1, 2, 3});
+    err.clear();
+    EXPECT_TRUE(StartLanguage(r.world(), *r.game().platform.files, "en", "", err));
+    EXPECT_NE(err.find("damaged catalogue"), std::string::npos) << err;
+    EXPECT_NE(err.find("the texts stay Russian"), std::string::npos) << err;
+    EXPECT_EQ(LanguageCode(r.world()), "ru");
+    std::filesystem::remove_all(data_->path() / "locale");
 }
 
 TEST_F(RunnerTest, MissingDataStopsStartUpWithAnError) {
