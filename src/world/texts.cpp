@@ -1,6 +1,7 @@
 #include "world/texts.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace tv {
 
@@ -34,8 +35,13 @@ void FormatText(std::string& out, std::string_view pattern, std::initializer_lis
         const size_t n = size_t(pattern[i + 1] - '1');
         if (n < args.size()) {
             const TextArg& a = *(args.begin() + n);
-            if (a.isText) out.append(a.text);
-            else out.append(std::to_string(a.number));
+            if (a.isText) {
+                out.append(a.text);
+            } else {
+                char buf[24];  // the text pass runs every frame: no allocation for a number
+                const auto r = std::to_chars(buf, buf + sizeof buf, a.number);
+                out.append(buf, r.ptr);
+            }
         }
         i += 4;
     }
