@@ -1,4 +1,5 @@
 #include "sim/sim.h"
+#include "world/cells.h"
 
 namespace tv {
 
@@ -49,14 +50,16 @@ void MoveCars(World& w) {
     for (int i = 1; i <= CarCount; ++i) {
         if (!w.CarPlaced[i]) continue;
         int32_t* car = w.CarTable[i];
-        if (car[CarOffX] > 0) car[CarOffX] += CarSpeed;
-        if (car[CarOffX] < 0) car[CarOffX] -= CarSpeed;
-        if (car[CarOffY] > 0) car[CarOffY] += CarSpeed;
-        if (car[CarOffY] < 0) car[CarOffY] -= CarSpeed;
-        if (car[CarOffX] > 95) { car[CarOffX] = 0; ++car[CarX]; }
-        if (car[CarOffX] < -95) { car[CarOffX] = 0; --car[CarX]; }
-        if (car[CarOffY] > 95) { car[CarOffY] = 0; ++car[CarY]; }
-        if (car[CarOffY] < -95) { car[CarOffY] = 0; --car[CarY]; }
+        // Saturating steps: a script may put any value into the table.
+        auto step = [](int32_t& v, int64_t d) { v = Saturate(int64_t{v} + d); };
+        if (car[CarOffX] > 0) step(car[CarOffX], CarSpeed);
+        if (car[CarOffX] < 0) step(car[CarOffX], -CarSpeed);
+        if (car[CarOffY] > 0) step(car[CarOffY], CarSpeed);
+        if (car[CarOffY] < 0) step(car[CarOffY], -CarSpeed);
+        if (car[CarOffX] > 95) { car[CarOffX] = 0; step(car[CarX], 1); }
+        if (car[CarOffX] < -95) { car[CarOffX] = 0; step(car[CarX], -1); }
+        if (car[CarOffY] > 95) { car[CarOffY] = 0; step(car[CarY], 1); }
+        if (car[CarOffY] < -95) { car[CarOffY] = 0; step(car[CarY], -1); }
         if (car[CarOffX] != 0 || car[CarOffY] != 0) continue;
 
         int x = car[CarX], y = car[CarY], heading = car[CarHeading];

@@ -58,7 +58,7 @@ TEST_F(MapFilesTest, AWholeSetLoadsEveryValueUnchanged) {
     WriteMarked("a.map", 40);
     // Bytes past the image are ignored.
     test::WriteBytes(folder_.path() / "a.map.baz", [&] {
-        auto b = files_.ReadAll("a.map.baz");
+        auto b = files_.ReadAll("a.map.baz", MaxListBytes);
         b.push_back(1);
         return b;
     }());
@@ -171,7 +171,7 @@ TEST(DiskFiles, ABackslashSeparatesFolders) {
     test::TempFolder f("slash");
     test::WriteBytes(f.path() / "mp3" / "a1.mp3", {1, 2, 3});
     DiskFiles files(f.path());
-    EXPECT_EQ(files.ReadAll("mp3\\a1.mp3").size(), 3u);
+    EXPECT_EQ(files.ReadAll("mp3\\a1.mp3", MaxTrackBytes).size(), 3u);
     EXPECT_THROW(files.ReadBlock("mp3\\a1.mp3", 4), GameError);
 }
 
