@@ -129,6 +129,8 @@ TEST_F(MapFilesTest, TheInfoFileSetsOnlyTheKeysItHas) {
         {"", 200, 300},
         // Sizes beyond the 500 x 500 storage would send the rules past the layers.
         {"[map]\nmax_x=100000\nmax_y=-4\n", 500, 1},
+        // Values are decimal: a leading zero is no octal mark, and hexadecimal is no number.
+        {"[map]\nmax_x=0100\nmax_y=0x40\n", 100, 300},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(folder_.path() / "i.map.inf");
