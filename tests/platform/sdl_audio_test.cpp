@@ -112,5 +112,26 @@ TEST(SdlAudio, ASoundTooLongToConvertStaysSilentAndTheOthersPlay) {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// Without a sound device the game runs silent: music and effects go to devices that take them
+// and play nothing.
+TEST(SdlAudio, NoAudioDeviceRunsTheGameSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    test::TempFolder data("sdl-no-audio");
+    test::MakeDataFolder(data.path());
+    {
+        SdlPlatform sdl(data.str(), SdlOptions{true, 1});
+        EXPECT_TRUE(sdl.silent());
+        Game game;
+        game.platform = sdl.platform();
+        World& w = *game.world;
+        ASSERT_TRUE(RunSequence(w, [&w] { FormCreate(w); }));
+        game.platform.waves->Play(1);
+        EXPECT_EQ(w.GameState, IntroScreen);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace
 }  // namespace tv::test::platform
