@@ -5,7 +5,7 @@ namespace tv {
 
 namespace {
 
-bool IsRoad(const World& w, int x, int y) {
+bool IsRoad(const World& w, int64_t x, int64_t y) {
     int32_t t = CellAt(w, Terrain, x, y, -1);
     return t >= 24 && t <= 27;
 }
@@ -62,7 +62,8 @@ void MoveCars(World& w) {
         if (car[CarOffY] < -95) { car[CarOffY] = 0; step(car[CarY], -1); }
         if (car[CarOffX] != 0 || car[CarOffY] != 0) continue;
 
-        int x = car[CarX], y = car[CarY], heading = car[CarHeading];
+        const int64_t x = car[CarX], y = car[CarY];  // wide: a neighbour of any stored value
+        const int heading = car[CarHeading];
         int marks[5] = {0, 0, 0, 0, 0};
         if (IsRoad(w, x + 1, y)) marks[4] = 1;
         if (IsRoad(w, x - 1, y)) marks[2] = 1;
