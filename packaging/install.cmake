@@ -16,6 +16,7 @@ install(TARGETS tarvoss tarvoss-map tarvoss-dxg RUNTIME DESTINATION ${CMAKE_INST
 # The whole data folder as the build made it (a build without TV_BUILD_DATA installs the folder it
 # was pointed at).
 install(DIRECTORY ${TV_DATA_DIR}/ DESTINATION ${TV_SHARE_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 foreach(n ${TV_ICON_SIZES})
   install(FILES ${TV_DATA_DIR}/icons/tarvoss-${n}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${n}x${n}/apps
@@ -71,6 +72,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TV_HOMEPAGE_URL})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
