@@ -44,19 +44,23 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work
 pids+=($!)
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
 export DISPLAY=":$(head -1 "$work/display")"
-openbox >"$work/openbox.txt" 2>&1 &
+# Openbox runs its start-up command once it manages windows; a window mapped before that can
+# wait for ever inside SDL for the window manager to show it.
+openbox --startup "touch $work/wm-ready" >"$work/openbox.txt" 2>&1 &
 pids+=($!)
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || fail "openbox did not start"
+wait_for 20 test -e "$work/wm-ready" || fail "openbox did not start: $(cat "$work/openbox.txt")"
 
 mkdir -p "$work/elsewhere"
 (cd "$work/elsewhere" && exec env -u TARVOSS_DATA SDL_AUDIODRIVER=dummy "$game" --window >"$work/game.txt" 2>&1) &
 game_pid=$!
 pids+=($game_pid)
-wait_for 20 xdotool search --onlyvisible --name '^Tarvoss$' || fail "no game window appeared"
+wait_for 30 xdotool search --onlyvisible --name "^Tarvoss$" || { [[ -n "${TV_DEBUG:-}" ]] && gdb -batch -ex "thread apply all bt" -p "$(pgrep -P $game_pid || echo $game_pid)" 2>&1 | grep -E '^#|Thread' | head -60; }
+wait_for 1 xdotool search --onlyvisible --name "^Tarvoss$" || fail "no game window appeared on $DISPLAY (windows: $(xdotool search --name . 2>&1 | tr "\n" " "))"
 wid="$(xdotool search --onlyvisible --name '^Tarvoss$' | head -1)"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [[ "$WIDTH" == 800 && "$HEIGHT" == 600 ]] || fail "the window is $WIDTH x $HEIGHT, not 800 x 600"
-xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+# The icon is set just after the window opens.
+wait_for 10 sh -c "xprop -id '$wid' _NET_WM_ICON | grep -q 'Icon (64 x 64)'" || fail "the window has no icon"
 log "window $WIDTH x $HEIGHT at $X, $Y with its icon"
 
 shot() { import -window "$wid" "$work/$1.png" || fail "no screenshot of the window"; }
@@ -73,15 +77,6 @@ click_at() {
     xdotool click 1
 }
 
-# The title ends after two slow ticks of 4 s, then fades; then ".Продолжить" is the quick start.
-sleep 10
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended on the title"
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-click_at 300 280
-xdotool mousemove --window "$wid" 400 300
-sleep 3
-shot map
-
 # The same steps headless draw the reference of the side bar's frame (not the radar inside it).
 cat > "$work/ref.tvs" <<TVS
 ms 10000
@@ -93,13 +88,32 @@ frames 150
 screenshot $work/ref.png
 TVS
 (cd "$work/elsewhere" && "$game" --headless --script "$work/ref.tvs" >"$work/ref.txt" 2>&1) || fail "the headless reference failed"
-bad=0
-for strip in 150x16+650+450 150x16+650+584 16x150+650+450 16x150+784+450; do
-    n="$(compare -metric AE -fuzz 4% "$work/map.png[$strip]" "$work/ref.png[$strip]" null: 2>&1 || true)"
-    bad=$((bad + ${n%%.*}))
+# Frame pixels of the side bar that differ from the headless game's (of 9088).
+sidebar_diff() {
+    local strip n bad=0
+    for strip in 150x16+650+450 150x16+650+584 16x150+650+450 16x150+784+450; do
+        n="$(compare -metric AE -fuzz 4% "$work/$1.png[$strip]" "$work/ref.png[$strip]" null: 2>&1 || true)"
+        bad=$((bad + ${n%%.*}))
+    done
+    echo "$bad"
+}
+
+# The title ends after two slow ticks of 4 s, then fades; ".Продолжить" in the main menu is the
+# quick start. A click on the title does nothing, so a slow start-up only costs another try.
+sleep 9
+bad=9088
+for try in 1 2 3 4 5 6 7 8; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the map view"
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+    click_at 300 280
+    xdotool mousemove --window "$wid" 400 300
+    sleep 3
+    shot map
+    bad="$(sidebar_diff map)"
+    ((bad < 400)) && break
 done
-((bad < 400)) || fail "the window shows no side bar ($bad of 9088 frame pixels differ from the headless game's)"
-log "the map view shows the side bar ($bad of 9088 frame pixels differ)"
+((bad < 400)) || fail "the window shows no side bar after $try tries ($bad of 9088 frame pixels differ from the headless game's)"
+log "the map view shows the side bar after $try click(s) ($bad of 9088 frame pixels differ)"
 [[ -n "$keep" ]] && cp "$work/map.png" "$keep"
 
 # What moves by itself (cars, units, water) with the pointer still: the noise of the measure.
