@@ -15,6 +15,27 @@
 
 namespace {
 
+// --data, TARVOSS_DATA, the installed share folder, the build's; false after saying that none is.
+bool ChooseDataFolder(bool given, const char* argv0, std::string& data) {
+    tv::DataLookup lookup;
+    lookup.optionGiven = given;
+    lookup.option = data;
+    lookup.env = std::getenv("TARVOSS_DATA");
+    lookup.exe = tv::RunningProgram(argv0);
+    lookup.installRelative = TV_INSTALL_DATA_REL;
+    // A build tree keeps its data beside the program; a build that reads another build's folder
+    // was told where with TV_DATA_DIR.
+    lookup.buildFolders = {(std::filesystem::path(lookup.exe).parent_path() / "data").string(), TV_BUILD_DATA_DIR};
+    tv::DataChoice found = tv::FindDataFolder(lookup);
+    if (found.folder.empty()) {
+        std::cerr << "tarvoss: no data folder (looked in " << found.tried
+                  << "); name one with --data DIR or TARVOSS_DATA, or make it with: bash scripts/build.sh\n";
+        return false;
+    }
+    data = found.folder;
+    return true;
+}
+
 int RunGame(const std::string& data, const tv::SdlOptions& options, long long quitAfterMs) {
     using namespace tv;
     std::string missing = CheckDataFolder(data);
@@ -78,22 +99,7 @@ int main(int argc, char** argv) {
     app.footer(tv::ScriptHelp() + "See docs/SCENARIOS.md.");
     CLI11_PARSE(app, argc, argv);
 
-    tv::DataLookup lookup;
-    lookup.optionGiven = dataOpt->count() > 0;
-    lookup.option = data;
-    lookup.env = std::getenv("TARVOSS_DATA");
-    lookup.exe = tv::RunningProgram(argv[0]);
-    lookup.installRelative = TV_INSTALL_DATA_REL;
-    // A build tree keeps its data beside the program; a build that points at another one was
-    // told where with TV_DATA_DIR.
-    lookup.buildFolders = {(std::filesystem::path(lookup.exe).parent_path() / "data").string(), TV_BUILD_DATA_DIR};
-    tv::DataChoice found = tv::FindDataFolder(lookup);
-    if (found.folder.empty()) {
-        std::cerr << "tarvoss: no data folder (looked in " << found.tried
-                  << "); name one with --data DIR or TARVOSS_DATA, or make it with: bash scripts/build.sh\n";
-        return 1;
-    }
-    data = found.folder;
+    if (!ChooseDataFolder(dataOpt->count() > 0, argv[0], data)) return 1;
 
     if (headless) {
         if (script.empty()) {
