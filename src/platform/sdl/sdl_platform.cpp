@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/sdl/sdl_icon.h"
 #include "platform/silent_media.h"
 #include "platform/voices.h"
 
@@ -323,6 +324,7 @@ SdlPlatform::SdlPlatform(const std::string& dataFolder, const SdlOptions& option
         throw GameError(std::string("cannot start SDL: ") + SDL_GetError());
     impl_ = std::make_unique<Impl>(dataFolder, options);
     impl_->display.Create();
+    SetWindowIconFromData(impl_->display.window(), dataFolder);
     bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audio) {
         Mix_Init(MIX_INIT_MP3);
