@@ -16,8 +16,8 @@ public:
     explicit ScenarioRunner(const std::string& dataFolder);
     // Start-up as the real program does; false when it stopped at a failed step.
     bool Start();
-    // Runs a whole script; returns the exit code (0, or 2 for a bad command with its line number
-    // written to err).
+    // Runs a whole script; returns the exit code: 0, 2 for a bad command (its line number written
+    // to err), 3 when a file the script asked for could not be written (the script went on).
     int RunScript(const std::string& text, std::ostream& out, std::ostream& err);
     // One command; throws std::invalid_argument for a bad one.
     void RunCommand(const std::string& line, std::ostream& out);
@@ -32,6 +32,7 @@ public:
     bool quit() const { return quit_; }
     // Every text the face drew since the last `texts` command, each once.
     std::set<std::string, std::less<>>& textsDrawn() { return textsDrawn_; }
+    void NoteFileError() { fileErrors_ = true; }
 
 private:
     HeadlessPlatform hp_;
@@ -40,6 +41,7 @@ private:
     size_t effectsDumped_ = 0;
     bool quit_ = false;
     std::set<std::string, std::less<>> textsDrawn_;
+    bool fileErrors_ = false;
 };
 
 // The script commands, the routines of `call` and the key names, for --help.
