@@ -16,7 +16,8 @@ namespace tv {
 // would exhaust memory.
 constexpr size_t MaxListBytes = size_t{256} << 20;   // image and wave lists
 constexpr size_t MaxTrackBytes = size_t{128} << 20;  // music tracks
-constexpr size_t MaxInfoBytes = size_t{1} << 20;     // map information (.inf)
+constexpr size_t MaxInfoBytes = size_t{1} << 20;     // map information (.inf), the list of languages
+constexpr size_t MaxCatalogueBytes = size_t{16} << 20;  // a compiled message catalogue (.mo)
 
 struct Files {
     virtual ~Files() = default;

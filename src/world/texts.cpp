@@ -69,7 +69,7 @@ std::vector<std::string> OfferedLanguages(Files& files) {
     std::vector<uint8_t> list;
     try {
         if (!files.Exists("locale/LINGUAS")) return codes;
-        list = files.ReadAll("locale/LINGUAS");
+        list = files.ReadAll("locale/LINGUAS", MaxInfoBytes);
     } catch (const GameError&) {
         return codes;
     }
@@ -110,7 +110,7 @@ bool SetLanguage(World& w, Files& files, std::string_view code, std::string& err
             err = "no catalogue for the language \"" + std::string(code) + "\" (" + path + ")";
             return false;
         }
-        bytes = files.ReadAll(path);
+        bytes = files.ReadAll(path, MaxCatalogueBytes);
     } catch (const GameError& e) {
         err = path + ": " + e.what();
         return false;
