@@ -67,7 +67,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Tarvoss developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "isometric real-time strategy game of robots")
 set(CPACK_PACKAGE_DESCRIPTION "Up to six sides fight on an isometric map: assemble robots at your bases,\n\
-research, and give every robot a standing order. All texts are in Russian.")
+research, and give every robot a standing order. The texts are in Russian or English.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

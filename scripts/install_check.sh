@@ -18,6 +18,12 @@ ms 9500
 frames 30
 dump menu.json
 TVS
+# The same in English: the main menu's texts are listed.
+cat > "$work/menu_en.tvs" <<'TVS'
+ms 9500
+frames 30
+texts menu.texts
+TVS
 
 # Plays PROGRAM headless from an unrelated folder, without TARVOSS_DATA, and checks the dump.
 plays() {
@@ -27,6 +33,9 @@ plays() {
         || fail "$program failed: $(cat "$where/err.txt")"
     grep -q '"GameState": *5\b' "$where/menu.json" || fail "$program did not reach the main menu: $(cat "$where/err.txt")"
     ! grep -q '^error:' "$where/err.txt" || fail "$program reported: $(cat "$where/err.txt")"
+    (cd "$where" && env -u TARVOSS_DATA "$program" --headless --lang en --script "$work/menu_en.tvs" >out.txt 2>err.txt) \
+        || fail "$program --lang en failed: $(cat "$where/err.txt")"
+    grep -qxF '.Conquer the world' "$where/menu.texts" || fail "$program --lang en did not draw its menu in English"
 }
 
 # 1. cmake --install into a prefix, which is then moved: nothing may depend on where it was made.
@@ -34,7 +43,8 @@ cmake --install "$build" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/a prefix"
 p="$work/a prefix"
 for f in bin/tarvoss bin/tarvoss-map bin/tarvoss-dxg share/tarvoss/land.dxg share/tarvoss/demo_map \
-         share/tarvoss/wavelist1.dxg share/tarvoss/mp3/a1.mp3 "share/applications/$app_id.desktop" \
+         share/tarvoss/wavelist1.dxg share/tarvoss/mp3/a1.mp3 share/tarvoss/locale/LINGUAS \
+         share/tarvoss/locale/en/LC_MESSAGES/tarvoss.mo "share/applications/$app_id.desktop" \
          "share/metainfo/$app_id.metainfo.xml" share/man/man6/tarvoss.6 share/man/man1/tarvoss-map.1 \
          share/man/man1/tarvoss-dxg.1; do
     [[ -s "$p/$f" ]] || fail "the install has no $f"

@@ -18,6 +18,14 @@ extract() {
             --msgid-bugs-address="the Tarvoss developers" --no-wrap --sort-by-file
 }
 
+# msgcmp names a missing message by a line of its entry in the extracted template: print the message and
+# where the sources use it instead.
+missing() {  # ERRORS EXTRACTED
+    grep -o 'sources\.pot:[0-9]*:' "$1" | tr -dc '0-9\n' | while read -r n; do
+        awk -v n="$n" '/^#:/ { at = $0 } /^msgid / { id = $0 } NR == n { sub(/^#: /, "", at); print "  " id "  (" at ")"; exit }' "$2"
+    done
+}
+
 languages() { sed 's/#.*//' po/LINGUAS | tr -s ' \t' '\n\n' | grep -v '^$' || true; }
 
 case "${1:-}" in
@@ -40,7 +48,7 @@ check)
     # are all untranslated, so those count.
     if ! msgcmp --use-untranslated po/tarvoss.pot "$tmp/sources.pot" 2> "$tmp/err"; then
         echo "po.sh: po/tarvoss.pot lacks messages of the sources (run: bash scripts/po.sh update):" >&2
-        cat "$tmp/err" >&2
+        missing "$tmp/err" "$tmp/sources.pot" >&2
         failed=1
     fi
     for ll in $(languages); do
@@ -48,8 +56,8 @@ check)
         [[ -f "$po" ]] || { echo "po.sh: po/LINGUAS names $ll but there is no $po" >&2; failed=1; continue; }
         # Fuzzy and untranslated entries count as missing.
         if ! msgcmp "$po" "$tmp/sources.pot" 2> "$tmp/err"; then
-            echo "po.sh: $po lacks translations of messages of the sources:" >&2
-            cat "$tmp/err" >&2
+            echo "po.sh: $po lacks translations of messages of the sources (or has them fuzzy):" >&2
+            missing "$tmp/err" "$tmp/sources.pot" >&2
             failed=1
         fi
         if ! msgfmt --check --output-file=/dev/null "$po" 2> "$tmp/err"; then

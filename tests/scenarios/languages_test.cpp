@@ -89,7 +89,10 @@ TEST_F(Languages, EnglishShowsNothingRussianOnAnyScreenButTheMapNames) {
         if (e.path().extension() == ".map") maps.push_back(e.path().filename().string());
     ASSERT_FALSE(maps.empty());
     const std::vector<std::string> screens = Written(".texts");
-    ASSERT_GE(screens.size(), 13u) << "a texts file beside every screenshot";
+    std::vector<std::string> shots = Written(".png");
+    ASSERT_FALSE(shots.empty());
+    for (std::string& s : shots) s.replace(s.size() - 4, 4, ".texts");
+    ASSERT_EQ(screens, shots) << "a texts file beside every screenshot";
     for (const std::string& screen : screens) {
         const std::vector<std::string> texts = Lines(ReadFile(Folder("en") / screen));
         EXPECT_GE(texts.size(), 2u) << screen << ": no texts recorded";
