@@ -12,11 +12,15 @@ void ResetWorld(World& w) {
     Platform* p = w.platform;
     Assets* a = w.assets;
     Canvas* c = w.canvas;
+    Scheduler* sched = w.scheduler;
+    std::string saves = std::move(w.SaveFolder);
     w.~World();
     new (&w) World{};
     w.platform = p;
     w.assets = a;
     w.canvas = c;
+    w.scheduler = sched;
+    w.SaveFolder = std::move(saves);
 }
 
 int32_t RandomBelow(World& w, int32_t n) {
