@@ -149,13 +149,14 @@ void WorldFields(Io& io, World& w) {
     io.Fixed("ShotRowsUsedBelow", &w.ShotRowsUsedBelow, 1, 4);
     io.Fixed("FrameCount", &w.FrameCount, 1, 8);
     io.Fixed("TickCount", &w.TickCount, 1, 8);
+    io.Text("LoadedMap", w.LoadedMap);
 }
 
 // A field added to World must be saved above or named among those left out, then this size
 // updated: otherwise a loaded game would silently lose it. (The size is the one of the build
 // machine's compiler and library; others skip the check.)
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(World) == 7709760,
+static_assert(sizeof(World) == 7709792,
               "World changed: save the new field in WorldFields (or say why not), then update this size");
 #endif
 
@@ -379,7 +380,8 @@ std::vector<uint8_t> EncodeSave(World& w, int resumeState) {
     Put(summary, uint32_t(w.DayCount), 4);
     summary.push_back(w.Hour);
     summary.push_back(w.Minute);
-    const std::string name = w.MapName.substr(0, MaxTextSize);
+    // The quick start reads its map without naming it in MapName.
+    const std::string name = w.LoadedMap.substr(0, MaxTextSize);
     Put(summary, name.size(), 2);
     summary.insert(summary.end(), name.begin(), name.end());
 

@@ -236,6 +236,7 @@ struct World {
     // The running game as it was when it started (the restart goes back to it); empty when none.
     std::vector<uint8_t> StartSnapshot;
     std::string SaveFolder;              // where the slots are; empty: the player's data folder
+    std::string LoadedMap;               // the map set last read whole (a save names its game by it)
 
     // Not part of the data model: run counters for the scenario dumps.
     uint64_t FrameCount;
