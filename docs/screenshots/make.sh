@@ -11,10 +11,12 @@ data="$build/data"
 [[ -x "$game" ]] || { echo "make.sh: no $game (build first)" >&2; exit 1; }
 [[ -d "$data" ]] || { echo "make.sh: no data folder $data (build with TV_BUILD_DATA=ON)" >&2; exit 1; }
 cd "$here"
+rm -rf saves  # the save folder of saves.tvs
 for script in scripts/*.tvs; do
     echo "== $script"
     "$game" --headless --data "$data" --script "$script" > /dev/null
 done
+rm -rf saves
 for png in *.png; do
     size=$(stat -c %s "$png")
     (( size < 2000000 )) || { echo "make.sh: $png is $size bytes" >&2; exit 1; }
