@@ -89,14 +89,17 @@ TEST_F(SavedGames, CustomGameKeepsItsSetupAcrossAProgramRestart) {
 }
 
 TEST_F(SavedGames, RestartGivesTheStartAndTheSamePlayAgain) {
-    Run({"restart_custom.tvs"});
-    const json start = Dump("start"), played = Dump("played");
-    const json restarted = Dump("restarted"), replayed = Dump("replayed");
-    ASSERT_NE(GameOnly(played), GameOnly(start));
-    EXPECT_EQ(restarted["GameState"], 1);
-    EXPECT_EQ(GameOnly(restarted), GameOnly(start)) << FirstDifference(GameOnly(restarted), GameOnly(start));
-    EXPECT_EQ(GameOnly(replayed), GameOnly(played)) << FirstDifference(GameOnly(replayed), GameOnly(played));
-    EXPECT_EQ(replayed["Effects"], played["Effects"]);
+    for (const char* script : {"restart_custom.tvs", "restart_default.tvs"}) {
+        SCOPED_TRACE(script);
+        Run({script});
+        const json start = Dump("start"), played = Dump("played");
+        const json restarted = Dump("restarted"), replayed = Dump("replayed");
+        ASSERT_NE(GameOnly(played), GameOnly(start));
+        EXPECT_EQ(restarted["GameState"], 1);
+        EXPECT_EQ(GameOnly(restarted), GameOnly(start)) << FirstDifference(GameOnly(restarted), GameOnly(start));
+        EXPECT_EQ(GameOnly(replayed), GameOnly(played)) << FirstDifference(GameOnly(replayed), GameOnly(played));
+        EXPECT_EQ(replayed["Effects"], played["Effects"]);
+    }
 }
 
 }  // namespace
