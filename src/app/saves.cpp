@@ -389,7 +389,7 @@ std::vector<uint8_t> EncodeSave(World& w, int resumeState) {
     std::vector<uint8_t> file(HeaderSize + summary.size() + packedSize);
     uint8_t* packed = file.data() + HeaderSize + summary.size();
     if (compress2(packed, &packedSize, body.data(), uLong(body.size()), Z_BEST_SPEED) != Z_OK)
-        throw GameError("the save cannot be packed");
+        throw GameError("не удалось упаковать сохранение");
     file.resize(HeaderSize + summary.size() + packedSize);
     std::memcpy(file.data(), Magic, sizeof Magic);
     std::vector<uint8_t> head;
@@ -454,7 +454,13 @@ bool SlotFile(const World& w, int slot, std::filesystem::path& path, std::string
 bool SaveToSlot(World& w, int slot, std::string& error, int resumeState) {
     std::filesystem::path path;
     if (!SlotFile(w, slot, path, error)) return false;
-    const std::vector<uint8_t> file = EncodeSave(w, resumeState);
+    std::vector<uint8_t> file;
+    try {
+        file = EncodeSave(w, resumeState);
+    } catch (const GameError& e) {
+        error = e.what();
+        return false;
+    }
     return WriteFileAtomically(path, file.data(), file.size(), error);
 }
 

@@ -25,6 +25,7 @@ struct SaveSummary {
 
 // The whole file for the running game. `resumeState`, when not 0, is the screen the loaded game
 // opens on instead of the current one (a save made from the slot screen resumes the game itself).
+// Throws GameError when the body cannot be packed (no memory).
 std::vector<uint8_t> EncodeSave(World& w, int resumeState = 0);
 // Checks a file's header and checksum and reads its summary; false with a reason otherwise.
 bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error);
