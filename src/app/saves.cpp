@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 #include "app/app.h"
 #include "app/reflect.h"
@@ -58,8 +59,14 @@ public:
         out.resize(at + count * elem);
         CopyElements(out.data() + at, static_cast<const uint8_t*>(p), count, elem);
     }
+    void Flags(const char* name, bool* p, size_t count) {
+        Head(name, count);
+        for (size_t i = 0; i < count; ++i) out.push_back(p[i] ? 1 : 0);
+    }
     void Text(const char* name, std::string& s) { Bytes(name, s.data(), s.size()); }
     void Blob(const char* name, std::vector<uint8_t>& b) { Bytes(name, b.data(), b.size()); }
+    template <typename T>
+    void Skip(T&) {}
 
 private:
     void Head(const char* name, size_t size) {
@@ -87,6 +94,16 @@ public:
         if (size != count * elem) return Fail(std::string("неверный размер поля ") + name);
         CopyElements(static_cast<uint8_t*>(dst), src, count, elem);
     }
+    // Anything but 0 or 1 is refused: no other byte is a bool.
+    void Flags(const char* name, bool* dst, size_t count) {
+        size_t size = 0;
+        const uint8_t* src = Take(name, size);
+        if (!src) return;
+        if (size != count) return Fail(std::string("неверный размер поля ") + name);
+        if (std::any_of(src, src + size, [](uint8_t b) { return b > 1; }))
+            return Fail(std::string("неверное значение поля ") + name);
+        for (size_t i = 0; i < count; ++i) dst[i] = src[i] == 1;
+    }
     void Text(const char* name, std::string& s) {
         size_t size = 0;
         const uint8_t* src = Take(name, size);
@@ -99,6 +116,8 @@ public:
         const uint8_t* src = Take(name, size);
         if (src) b.assign(src, src + size);
     }
+    template <typename T>
+    void Skip(T&) {}
     bool AtEnd() const { return left_ == 0; }
 
 private:
@@ -127,10 +146,18 @@ private:
     size_t left_;
 };
 
+// One field of the world by its type: integers, enums and bools, alone or in arrays.
+template <typename Io, typename T>
+void Field(Io& io, const char* name, T& f) {
+    using E = std::remove_all_extents_t<T>;
+    static_assert(std::is_integral_v<E> || std::is_enum_v<E>, "save this field with Text or Blob");
+    if constexpr (std::is_same_v<E, bool>) io.Flags(name, reinterpret_cast<bool*>(&f), sizeof(T));
+    else io.Fixed(name, &f, sizeof(T) / sizeof(E), sizeof(E));
+}
+
 // Everything of the world that the game reads again, in file order: the variables and tables the
-// scenario runner names, then the rest. Not saved: VersionLabel (the program's, not the game's),
-// the text pass's scratch, the map list, the menus' requests and messages, the save folder and
-// the links to the outside. The start snapshot is written by the caller.
+// scenario runner names, then the rest. A new field of World is one line here or in
+// LeftOutFields below (SavesCoverTheWorld finds one that is in neither).
 template <typename Io>
 void WorldFields(Io& io, World& w) {
     for (const VarInfo& v : ScalarVariables(w)) {
@@ -143,22 +170,61 @@ void WorldFields(Io& io, World& w) {
     for (const TableInfo& t : Tables(w))
         io.Fixed(t.name, t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]),
                  t.type == VarType::U8 ? 1 : 4);
-    io.Fixed("CarPlaced", w.CarPlaced, CarCount + 1, 1);
-    io.Fixed("PathWalls", &w.PathWalls[0][0], size_t(PathGrid) * PathGrid, 4);
-    io.Fixed("PathWave", &w.PathWave[0][0], size_t(PathGrid) * PathGrid, 4);
-    io.Fixed("ShotRowsUsedBelow", &w.ShotRowsUsedBelow, 1, 4);
-    io.Fixed("FrameCount", &w.FrameCount, 1, 8);
-    io.Fixed("TickCount", &w.TickCount, 1, 8);
+    Field(io, "CarPlaced", w.CarPlaced);
+    Field(io, "PathWalls", w.PathWalls);
+    Field(io, "PathWave", w.PathWave);
+    Field(io, "ShotRowsUsedBelow", w.ShotRowsUsedBelow);
+    Field(io, "FrameCount", w.FrameCount);
+    Field(io, "TickCount", w.TickCount);
     io.Text("LoadedMap", w.LoadedMap);
 }
 
-// A field added to World must be saved above or named among those left out, then this size
-// updated: otherwise a loaded game would silently lose it. (The size is the one of the build
-// machine's compiler and library; others skip the check.)
-#if defined(__x86_64__) && defined(__GLIBCXX__)
-static_assert(sizeof(World) == 7709792,
-              "World changed: save the new field in WorldFields (or say why not), then update this size");
-#endif
+// What a save leaves out: the program's own version, the text pass's scratch, the map list, the
+// menus' requests and messages, the save folder, the form's closing and the links to the outside.
+// The start snapshot is saved by EncodeBody.
+template <typename Io>
+void LeftOutFields(Io& io, World& w) {
+    io.Skip(w.VersionLabel);
+    io.Skip(w.UiText);
+    io.Skip(w.MapFiles);
+    io.Skip(w.MapFilesRead);
+    io.Skip(w.HudLog);
+    io.Skip(w.PendingStart);
+    io.Skip(w.PendingSlot);
+    io.Skip(w.PendingSlotNumber);
+    io.Skip(w.SlotLines);
+    io.Skip(w.SlotMessage);
+    io.Skip(w.SaveFolder);
+    io.Skip(w.CloseRequested);
+    io.Skip(w.platform);
+    io.Skip(w.assets);
+    io.Skip(w.canvas);
+    io.Skip(w.scheduler);
+}
+
+// Where in World each field named above lies, to find one named nowhere.
+class LayoutRecorder {
+public:
+    explicit LayoutRecorder(const World& w) : base_(reinterpret_cast<const uint8_t*>(&w)) {}
+    struct Span {
+        size_t at, size, align;
+    };
+    std::vector<Span> spans;
+    void Fixed(const char*, const void* p, size_t count, size_t elem) { Add(p, count * elem, elem); }
+    void Flags(const char*, const bool* p, size_t count) { Add(p, count, alignof(bool)); }
+    void Text(const char*, std::string& s) { Skip(s); }
+    void Blob(const char*, std::vector<uint8_t>& b) { Skip(b); }
+    template <typename T>
+    void Skip(T& f) {
+        Add(&f, sizeof(T), alignof(T));
+    }
+
+private:
+    void Add(const void* p, size_t size, size_t align) {
+        spans.push_back({size_t(static_cast<const uint8_t*>(p) - base_), size, align});
+    }
+    const uint8_t* base_;
+};
 
 // What decides the game's future outside the world: the timers' phase, the music and the
 // chassis pictures in use.
@@ -312,13 +378,42 @@ bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error
     return true;
 }
 
-// Reads the whole save into a fresh world first; only a complete, checked decode reaches `w`.
-bool LoadBody(World& w, const uint8_t* body, size_t size, bool keepSnapshot, std::string& error,
-              const LoadOptions& options) {
-    ShellState shell;
+// Decodes a body into a world of its own, the snapshot it holds too: nothing outside is touched.
+bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error) {
+    std::vector<uint8_t> snapshot;
+    {
+        WorldPtr fresh = NewWorld();
+        if (!DecodeBody(*fresh, body, size, shell, &snapshot, error)) return false;
+    }
+    if (snapshot.empty()) return true;
+    ShellState start;
     WorldPtr fresh = NewWorld();
-    if (!DecodeBody(*fresh, body, size, shell, nullptr, error)) return false;
-    fresh.reset();
+    if (DecodeBody(*fresh, snapshot.data(), snapshot.size(), start, nullptr, error)) return true;
+    error = "начало игры: " + error;
+    return false;
+}
+
+// The file's header, summary and unpacked body, checked through: a pure function of the bytes.
+bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<uint8_t>& body,
+                ShellState& shell, std::string& error) {
+    const uint8_t *summary = nullptr, *packed = nullptr;
+    size_t summarySize = 0, bodySize = 0, packedSize = 0;
+    if (!CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error) ||
+        !ParseSummary(summary, summarySize, s, error))
+        return false;
+    body.assign(bodySize, 0);
+    uLongf got = uLongf(bodySize);
+    if (uncompress(body.data(), &got, packed, uLong(packedSize)) != Z_OK || got != bodySize) {
+        error = "файл повреждён (не распаковывается)";
+        return false;
+    }
+    return CheckBody(body.data(), body.size(), shell, error);
+}
+
+// Puts a checked body into the running game. `keepSnapshot` leaves the game's own start as it is
+// (the restart); otherwise the save's start becomes the one the restart returns to.
+bool ApplyBody(World& w, const uint8_t* body, size_t size, const ShellState& shell, bool keepSnapshot,
+               std::string& error, const LoadOptions& options) {
     // The chassis pictures before anything else: a list that cannot be read leaves the game as it was.
     if (w.assets && !shell.footList.empty() && w.assets->files[ListFoot] != shell.footList) {
         try {
@@ -329,8 +424,9 @@ bool LoadBody(World& w, const uint8_t* body, size_t size, bool keepSnapshot, std
         }
     }
     std::vector<uint8_t> snapshot;
+    ShellState same;
     std::string unused;
-    DecodeBody(w, body, size, shell, keepSnapshot ? &snapshot : &w.StartSnapshot, unused);
+    DecodeBody(w, body, size, same, keepSnapshot ? &snapshot : &w.StartSnapshot, unused);
 
     Clock& clock = *w.platform->clock;
     if (options.catchUpClock && clock.NowMs() < shell.clockMs) clock.SleepUntil(shell.clockMs);
@@ -413,20 +509,35 @@ bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::st
            ParseSummary(summary, summarySize, out, error);
 }
 
+bool CheckSave(const std::vector<uint8_t>& file, SaveSummary& summary, std::string& error) {
+    std::vector<uint8_t> body;
+    ShellState shell;
+    return DecodeFile(file, summary, body, shell, error);
+}
+
 bool LoadSave(World& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options) {
-    const uint8_t *summary = nullptr, *packed = nullptr;
-    size_t summarySize = 0, bodySize = 0, packedSize = 0;
-    SaveSummary s;
-    if (!CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error) ||
-        !ParseSummary(summary, summarySize, s, error))
-        return false;
-    std::vector<uint8_t> body(bodySize);
-    uLongf got = uLongf(bodySize);
-    if (uncompress(body.data(), &got, packed, uLong(packedSize)) != Z_OK || got != bodySize) {
-        error = "файл повреждён (не распаковывается)";
-        return false;
+    SaveSummary summary;
+    std::vector<uint8_t> body;
+    ShellState shell;
+    return DecodeFile(file, summary, body, shell, error) &&
+           ApplyBody(w, body.data(), body.size(), shell, false, error, options);
+}
+
+std::ptrdiff_t FirstUnsavedWorldByte() {
+    WorldPtr w = NewWorld();
+    LayoutRecorder r(*w);
+    WorldFields(r, *w);
+    r.Blob("StartSnapshot", w->StartSnapshot);
+    LeftOutFields(r, *w);
+    std::sort(r.spans.begin(), r.spans.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    auto alignUp = [](size_t at, size_t align) { return (at + align - 1) / align * align; };
+    // Between two fields only the padding that aligns the second one.
+    size_t end = 0;
+    for (const auto& s : r.spans) {
+        if (s.at != alignUp(end, s.align)) return std::ptrdiff_t(end);
+        end = s.at + s.size;
     }
-    return LoadBody(w, body.data(), body.size(), false, error, options);
+    return alignUp(end, alignof(World)) == sizeof(World) ? -1 : std::ptrdiff_t(end);
 }
 
 std::filesystem::path SaveSlotPath(const World& w, int slot) {
@@ -482,7 +593,10 @@ void ClearStartSnapshot(World& w) { w.StartSnapshot.clear(); }
 bool RestartGame(World& w) {
     if (w.StartSnapshot.empty()) return false;
     std::string error;
-    if (LoadBody(w, w.StartSnapshot.data(), w.StartSnapshot.size(), true, error, {})) return true;
+    ShellState shell;
+    if (CheckBody(w.StartSnapshot.data(), w.StartSnapshot.size(), shell, error) &&
+        ApplyBody(w, w.StartSnapshot.data(), w.StartSnapshot.size(), shell, true, error, {}))
+        return true;
     Log("restart: " + error);
     return false;
 }

@@ -2,6 +2,7 @@
 // goes back to a snapshot of the running game taken when it started.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,10 @@ std::vector<uint8_t> EncodeSave(World& w, int resumeState = 0);
 // Checks a file's header and checksum and reads its summary; false with a reason otherwise.
 bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error);
 
+// Everything a load checks before it touches the game: header, checksum, unpacking and every
+// section of the game and of its start. A pure function of the bytes (the fuzz target's entry).
+bool CheckSave(const std::vector<uint8_t>& file, SaveSummary& summary, std::string& error);
+
 struct LoadOptions {
     // Virtual time only: move the clock on to the instant of the save when it is earlier, so a
     // run that loads goes on at the same times as the run that saved.
@@ -38,6 +43,11 @@ struct LoadOptions {
 // Replaces the running game with the save in `file`. Everything is decoded and checked first:
 // a file that is not a whole save of this version is refused with a reason and `w` is untouched.
 bool LoadSave(World& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options = {});
+
+// The offset of the first byte of World that the save neither holds nor names as left out (a field
+// added without a line in the save), or -1 when there is none. A field small enough to sit in
+// the padding before the next one goes unseen.
+std::ptrdiff_t FirstUnsavedWorldByte();
 
 // slotN.sav in the world's save folder (the player's data folder unless one is set).
 std::filesystem::path SaveSlotPath(const World& w, int slot);

@@ -156,6 +156,8 @@ enum class SlotRequest : uint8_t { None, List, Save, Load };
 constexpr int SaveSlotCount = 8;
 
 // ---- The world ---------------------------------------------------------------------------------
+// A new field is saved with the game by one line in WorldFields (src/app/saves.cpp), or named in
+// LeftOutFields there when a loaded game must not take it over.
 struct World {
     // Map: MapLayers[layer 0..6][x 1..500][y 1..500]
     int32_t MapLayers[LayerCount][MapSize + 1][MapSize + 1];

@@ -37,7 +37,9 @@ void Scramble(World& w, uint32_t seed) {
     w.ShotRowsUsedBelow = int32_t(rng() % 500);
     w.FrameCount = rng();
     w.TickCount = uint64_t(rng()) << 20;
-    w.StartSnapshot.assign(rng() % 64 + 1, uint8_t(seed));
+    // A start of its own, apart from the game as it is now.
+    TakeStartSnapshot(w);
+    w.DayCount = int32_t(rng());
 }
 
 // All that a save holds, as one string of bytes, to compare two worlds by.
@@ -121,6 +123,12 @@ TEST(SaveFile, EverythingSavedComesBackAndTheSummaryNamesTheGame) {
     EXPECT_EQ(b->VersionLabel, "the loading program");  // the program's own, not the game's
 }
 
+// A field of the world that the save neither holds nor leaves out by name would be lost by a load.
+TEST(SaveFile, EveryFieldOfTheWorldIsSavedOrNamedAsLeftOut) {
+    EXPECT_EQ(FirstUnsavedWorldByte(), -1)
+        << "a field of World at this offset is in neither WorldFields nor LeftOutFields (src/app/saves.cpp)";
+}
+
 TEST(SaveFile, ASaveFromTheSlotScreenResumesTheGameScreen) {
     WorldPtr a = NullWorld(), b = NullWorld();
     a->GameState = SaveScreen;
@@ -153,7 +161,7 @@ TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
         const char* reason;  // a part of the message
         bool header = true;  // found out from the header alone (the slot list says so too)
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"empty", {}, "пуст"},
         {"a few bytes", cut(5), "не сохранение"},
         {"cut inside the header", cut(20), "обрезан"},
@@ -186,12 +194,22 @@ TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
              b.insert(b.begin() + std::ptrdiff_t(at + 4), name.begin(), name.end());
          }), "музыки", false},
     };
+    // A whole file around a start that is not a whole game.
+    WorldPtr badStart = NullWorld();
+    Scramble(*badStart, 9);
+    badStart->StartSnapshot.assign(40, 7);
+    cases.push_back({"a damaged start of the game", EncodeSave(*badStart), "начало игры", false});
+
     WorldPtr running = NullWorld();
     Scramble(*running, 4);
     const std::string before = Contents(*running);
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(LoadSave(*running, c.file, error)) << c.what;
+        SaveSummary checked;
+        std::string checkError;
+        EXPECT_FALSE(CheckSave(c.file, checked, checkError)) << c.what;
+        EXPECT_EQ(checkError, error) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(Contents(*running), before) << c.what;
         SaveSummary s;
