@@ -16,10 +16,12 @@ languages=$(sed 's/#.*//' "$root/po/LINGUAS" | tr -s ' \t' '\n\n' | grep -v '^$'
 # The scripts of scripts/ write their screenshots into the working folder.
 shots() {  # FOLDER LANG
     mkdir -p "$1"
+    rm -rf "$1/saves"  # the save folder of saves.tvs
     for script in "$here"/scripts/*.tvs; do
         echo "== $2 $(basename "$script")"
         (cd "$1" && "$game" --headless --data "$data" --lang "$2" --script "$script" > /dev/null)
     done
+    rm -rf "$1/saves"
 }
 # The screens of the committed playthrough: its pictures only, not its dumps.
 playthrough() {  # FOLDER LANG

@@ -74,6 +74,9 @@ void Timer3Timer(World& w);
 class Scheduler {
 public:
     explicit Scheduler(World& w, uint64_t startMs = 0);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
     // Runs everything due at instant `now`, in the order: input events, Timer1, Timer2, Timer3, frame.
     void RunInstant(uint64_t now);
     // The next instant at which something is due (a frame only while active).
@@ -85,6 +88,17 @@ public:
     // Real time: sleeps until each due time; returns when the quit request comes.
     void RunRealTime();
     bool QuitRequested() const { return quit_; }
+    // When each timer is next due and when the last frame started: a saved game keeps them.
+    struct Phase {
+        uint64_t timer1, timer2, timer3, lastFrame;
+    };
+    Phase GetPhase() const { return {t1_, t2_, t3_, lastFrame_}; }
+    void SetPhase(const Phase& p) {
+        t1_ = p.timer1;
+        t2_ = p.timer2;
+        t3_ = p.timer3;
+        lastFrame_ = p.lastFrame;
+    }
 
 private:
     World& w_;

@@ -96,6 +96,9 @@ void PollKeys(World& w) {
         w.Difficulty = w.GameState;
         w.GameState = GameMenu;
         w.StartUpgrades = GameMenu;
+    } else if (in.Held(KeyEsc) && (w.GameState == SaveScreen || w.GameState == LoadScreen)) {
+        w.SlotMessage.clear();
+        w.GameState = GameMenu;
     }
 }
 

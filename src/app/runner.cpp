@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/reflect.h"
+#include "app/saves.h"
 #include "audio/audio.h"
 #include "formats/png.h"
 #include "render/ttf/ttf_text.h"
@@ -432,6 +433,30 @@ void Texts(const ScriptLine& s) {
 
 void Quit(const ScriptLine& s) { s.quit = true; }
 
+long long SlotArg(const ScriptLine& s) {
+    long long slot = s.Int(1);
+    if (slot < 1 || slot > SaveSlotCount) Bad("slot takes 1 to " + std::to_string(SaveSlotCount));
+    return slot;
+}
+
+// A refused save or load is reported as an error and the script goes on, as the game does.
+void SaveCommand(const ScriptLine& s) {
+    std::string error;
+    if (!SaveToSlot(s.w, int(SlotArg(s)), error)) s.hp.errors.Report("save refused: " + error);
+}
+
+void LoadCommand(const ScriptLine& s) {
+    const int slot = int(SlotArg(s));
+    std::string error;
+    bool loaded = false;
+    // Virtual time moves on to the instant of the save, so that the dumps compare whole.
+    RunSequence(s.w, [&] { loaded = LoadFromSlot(s.w, slot, error, LoadOptions{true}); });
+    if (!loaded && !error.empty()) s.hp.errors.Report("load refused: " + error);
+    s.runner.ForgetEffects();
+}
+
+void SavesCommand(const ScriptLine& s) { s.w.SaveFolder = s.Rest(1); }
+
 // A new command is a handler above and a row here; a short line stops with
 // "NAME needs ARGS argument(s)" before the handler runs.
 constexpr Handler Commands[] = {
@@ -449,6 +474,9 @@ constexpr Handler Commands[] = {
     {"dump", "FILE", 1, Dump},
     {"cells", "FILE X1 Y1 X2 Y2", 5, Cells},
     {"texts", "FILE", 1, Texts},
+    {"save", "SLOT", 1, SaveCommand},
+    {"load", "SLOT", 1, LoadCommand},
+    {"saves", "FOLDER", 1, SavesCommand},
     {"quit", "", 0, Quit},
 };
 

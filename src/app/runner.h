@@ -24,6 +24,8 @@ public:
 
     std::string DumpJson();
     std::string CellsJson(int x1, int y1, int x2, int y2);
+    // The effects played so far belong to the game before a load: the next dump leaves them out.
+    void ForgetEffects() { effectsDumped_ = hp_.waves.played.size(); }
 
     Game& game() { return game_; }
     World& world() { return *game_.world; }

@@ -10,7 +10,13 @@ constexpr uint64_t Timer1Ms = 5, Timer2Ms = 10, Timer3Ms = 4000, FrameMs = 20;
 }
 
 Scheduler::Scheduler(World& w, uint64_t startMs)
-    : w_(w), t1_(startMs + Timer1Ms), t2_(startMs + Timer2Ms), t3_(startMs + Timer3Ms), lastFrame_(startMs) {}
+    : w_(w), t1_(startMs + Timer1Ms), t2_(startMs + Timer2Ms), t3_(startMs + Timer3Ms), lastFrame_(startMs) {
+    w_.scheduler = this;
+}
+
+Scheduler::~Scheduler() {
+    if (w_.scheduler == this) w_.scheduler = nullptr;
+}
 
 void Scheduler::RunInstant(uint64_t now) {
     Input& in = *w_.platform->input;

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "app/app.h"
+#include "app/saves.h"
 #include "audio/audio.h"
 #include "platform/platform.h"
 #include "render/assets.h"
@@ -62,6 +63,7 @@ const char* const DefaultWorldMap = "мир 6ти завоевателей.map";
 }  // namespace
 
 void StartDefaultWorld(World& w) {
+    ClearStartSnapshot(w);
     if (w.assets) LoadImageList(w, ListFoot, "foot1.dxg");
     w.ViewX = 2;
     w.ViewY = 2;
@@ -74,9 +76,11 @@ void StartDefaultWorld(World& w) {
         for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 0;
     BlockObjectCells(w);
     PlaceCars(w);
+    TakeStartSnapshot(w);
 }
 
 void StartCustomGame(World& w) {
+    ClearStartSnapshot(w);
     LoadMapSet(w, *w.platform->files, w.MapName);
     LoadMapInfo(w, *w.platform->files, w.MapName);
     ResetUpgradeTable(w);
@@ -107,6 +111,7 @@ void StartCustomGame(World& w) {
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
     w.GameState = MapView;
     NextTrack(w);
+    TakeStartSnapshot(w);
 }
 
 void RunPendingStart(World& w) {
@@ -115,11 +120,13 @@ void RunPendingStart(World& w) {
     w.PendingStart = GameStart::None;
     if (start == GameStart::DefaultWorld) StartDefaultWorld(w);
     else if (start == GameStart::CustomGame) StartCustomGame(w);
+    else if (start == GameStart::Restart) RestartGame(w);
 }
 
 void ClickAndStart(World& w) {
     HandleClick(w);
     RunPendingStart(w);
+    RunSlotRequest(w);
 }
 
 }  // namespace tv

@@ -46,6 +46,9 @@ struct Clock {
     virtual ~Clock() = default;
     virtual uint64_t NowMs() = 0;
     virtual void SleepUntil(uint64_t ms) = 0;
+    // The local date and time as seconds counted like Unix time (for "saved on" labels only;
+    // nothing in the game's rules reads it).
+    virtual int64_t LocalCalendarSeconds();
 };
 
 // The music player: one open track at a time. Errors throw GameError with the media system's text.
@@ -60,6 +63,9 @@ struct MediaPlayer {
     virtual bool IsPlaying() const = 0;
     virtual int64_t Position() = 0;  // ms; throws "No MCI device open" when closed
     virtual int64_t Length() = 0;    // ms; throws "No MCI device open" when closed
+    // Moves the open track to ms (clamped to its length); a stopped track starts there on Play.
+    // A player that cannot seek throws GameError.
+    virtual void Seek(int64_t ms);
 };
 
 // Effects: play item n without waiting, overlapping; dropped when no voice is free.

@@ -80,6 +80,12 @@ int64_t SilentMediaPlayer::Position() {
     return p;
 }
 
+void SilentMediaPlayer::Seek(int64_t ms) {
+    if (!open_) throw GameError("No MCI device open");
+    pos_ = std::clamp<int64_t>(ms, 0, length_);
+    playStart_ = clock_.NowMs();
+}
+
 int64_t SilentMediaPlayer::Length() {
     if (!open_) throw GameError("No MCI device open");
     return length_;

@@ -22,6 +22,7 @@ public:
     bool IsPlaying() const override { return playing_; }
     int64_t Position() override;
     int64_t Length() override;
+    void Seek(int64_t ms) override;
 
 private:
     Files& files_;

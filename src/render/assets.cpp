@@ -9,6 +9,7 @@ void LoadImageList(World& w, int n, const std::string& file) {
     std::vector<uint8_t> bytes = w.platform->files->ReadAll(file, MaxListBytes);
     try {
         w.assets->lists[n] = DecodeImageList(bytes);
+        w.assets->files[n] = file;
     } catch (const GameError& e) {
         throw GameError(file + ": " + e.what());
     }

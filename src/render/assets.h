@@ -20,6 +20,7 @@ constexpr int ListMenu = 13, ListCars = 14;
 
 struct Assets {
     ImageList lists[ImageListCount + 1];
+    std::string files[ImageListCount + 1];  // the file each list was last loaded from
     std::unique_ptr<TextFace> text = std::make_unique<ClosedFace>();  // never empty
     const ImageList& operator[](int n) const { return lists[n]; }
 };

@@ -11,6 +11,8 @@ void HandleClick(World& w) {
         case GameTypeMenu: ClickGameTypeMenu(w); return;
         case OptionsMenu: ClickOptionsMenu(w); return;
         case GameMenu: ClickGameMenu(w); return;
+        case SaveScreen:
+        case LoadScreen: ClickSaveSlots(w); return;
         case MainMenu: ClickMainMenu(w); return;
         case UnitScreen: ClickUnitScreen(w); return;
         case ResearchScreen: ClickResearchScreen(w); return;

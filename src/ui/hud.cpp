@@ -70,6 +70,7 @@ void DrawHudText(World& w) {
     else if (s == GameTypeMenu) DrawGameTypeMenu(w);
     else if (s == MapList) DrawMapList(w);
     else if (s == NewGameSetup) DrawNewGameSetup(w);
+    else if (s == SaveScreen || s == LoadScreen) DrawSaveSlots(w);
     else if (s == UnitScreen) DrawUnitScreenText(w);
     else if (s == ResearchScreen) DrawResearchText(w);
     else if (s == BaseScreen) DrawBaseScreenText(w);

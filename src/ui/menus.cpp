@@ -226,6 +226,12 @@ void ClickMainMenu(World& w) {
 void ClickGameMenu(World& w) {
     switch (w.HoverItem) {
         case 1: w.GameState = uint8_t(w.Difficulty); break;
+        case 2: w.PendingStart = GameStart::Restart; break;
+        case 3:
+        case 4:
+            w.GameState = w.HoverItem == 4 ? SaveScreen : LoadScreen;
+            w.PendingSlot = SlotRequest::List;
+            break;
         case 5: w.GameState = OptionsMenu; break;
         case 10: w.GameState = MainMenu; break;
         default: break;

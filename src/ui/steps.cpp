@@ -76,8 +76,8 @@ void StoreHoverCell(World& w, std::optional<uint16_t> maskColour) {
 }
 
 void AdvanceTitleTour(World& w) {
-    // Behind the game menu the view is the game's own.
-    if (w.GameState == GameMenu) return;
+    // Behind the game menu and its slot screens the view is the game's own.
+    if (w.GameState == GameMenu || w.GameState == SaveScreen || w.GameState == LoadScreen) return;
     switch (w.SlowTicks) {
         case 26: w.ViewX = -2, w.ViewY = -2; break;
         case 17: w.ViewX = 120, w.ViewY = 22; break;

@@ -59,6 +59,9 @@ void ClickOptionsMenu(World& w);
 void ClickGameTypeMenu(World& w);
 void ClickMapList(World& w);
 void ClickNewGameSetup(World& w);
+// The save and load slot screens (one drawing and one click for both; GameState tells which).
+void DrawSaveSlots(World& w);
+void ClickSaveSlots(World& w);
 
 // ---- In-game panels ---------------------------------------------------------------------------
 // A screen change of the panels: one panel slides out, another in, and the state follows.

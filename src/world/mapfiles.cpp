@@ -89,6 +89,7 @@ void LoadMapSet(World& w, Files& f, const std::string& name) {
     DecodeRobots(w, f.ReadBlock(name + ".rob", UnitFileBytes));
     DecodeBases(w, f.ReadBlock(name + ".baz", BaseFileBytes));
     DecodeFactories(w, f.ReadBlock(name + ".zaw", FactoryFileBytes));
+    w.LoadedMap = name;
 }
 
 namespace {

@@ -14,12 +14,16 @@ void ResetWorld(World& w) {
     Assets* a = w.assets;
     Canvas* c = w.canvas;
     Catalogue language = std::move(w.Language);
+    Scheduler* sched = w.scheduler;
+    std::string saves = std::move(w.SaveFolder);
     w.~World();
     new (&w) World{};
     w.platform = p;
     w.assets = a;
     w.canvas = c;
     w.Language = std::move(language);
+    w.scheduler = sched;
+    w.SaveFolder = std::move(saves);
 }
 
 int32_t RandomBelow(World& w, int32_t n) {

@@ -16,6 +16,7 @@ struct Platform;
 struct Assets;
 class Canvas;
 struct HudTextLog;
+class Scheduler;
 
 // ---- Sizes -------------------------------------------------------------------------------------
 constexpr int MapSize = 500;           // layers are always 500 x 500 in storage
@@ -138,18 +139,26 @@ constexpr int PanelOpen = 1, PanelPos = 2;
 constexpr int MapView = 1, BaseScreen = 2, UnitScreen = 3, ResearchScreen = 4, MainMenu = 5;
 constexpr int IntroScreen = 6, GameTypeMenu = 7, MapList = 9, NewGameSetup = 10;
 constexpr int OptionsMenu = 11, GameMenu = 12, RadarScreen = 13, StatisticsScreen = 14;
+constexpr int SaveScreen = 15, LoadScreen = 16;
 
 // The screens of a game in progress: Esc pauses them, effects sound, the clock line shows.
 constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= ResearchScreen; }
 // The menus drawn over the demonstration world (8 is never entered).
 constexpr bool IsMenuScreen(int state) {
-    return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu);
+    return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu) || state == SaveScreen ||
+           state == LoadScreen;
 }
 
 // A game start asked for by a menu click (carried out by the shell once the click's handler returns)
-enum class GameStart : uint8_t { None, DefaultWorld, CustomGame };
+enum class GameStart : uint8_t { None, DefaultWorld, CustomGame, Restart };
+
+// What a save slot screen asked of the shell: read the slots again, save into one, load one.
+enum class SlotRequest : uint8_t { None, List, Save, Load };
+constexpr int SaveSlotCount = 8;
 
 // ---- The world ---------------------------------------------------------------------------------
+// A new field is saved with the game by one line in WorldFields (src/app/saves.cpp), or named in
+// LeftOutFields there when a loaded game must not take it over.
 struct World {
     // Map: MapLayers[layer 0..6][x 1..500][y 1..500]
     int32_t MapLayers[LayerCount][MapSize + 1][MapSize + 1];
@@ -221,6 +230,16 @@ struct World {
     bool MapFilesRead;
     HudTextLog* HudLog;                  // when set, every text of the text pass is also recorded
     GameStart PendingStart;              // set by a menu click, taken by the shell in the same sequence
+    // The save slot screens: a click's request (taken by the shell like PendingStart), the two
+    // lines each slot shows as last read, and the outcome of the last save or load.
+    SlotRequest PendingSlot;
+    int32_t PendingSlotNumber;
+    std::string SlotLines[SaveSlotCount + 1][2];
+    std::string SlotMessage;
+    // The running game as it was when it started (the restart goes back to it); empty when none.
+    std::vector<uint8_t> StartSnapshot;
+    std::string SaveFolder;              // where the slots are; empty: the player's data folder
+    std::string LoadedMap;               // the map set last read whole (a save names its game by it)
 
     // Not part of the data model: run counters for the scenario dumps.
     uint64_t FrameCount;
@@ -233,9 +252,11 @@ struct World {
     Canvas* canvas;
     // The texts of the chosen language (world/texts.h); empty for Russian.
     Catalogue Language;
+    Scheduler* scheduler;  // its timers' due times are saved with the game; null when none runs
 };
 
-// Every table and variable back to zero, as before start-up (the outside links are kept).
+// Every table and variable back to zero, as before start-up (the outside links and the save
+// folder are kept).
 void ResetWorld(World& w);
 
 // Uniform integer 0 .. n - 1 from the shared generator; 0 when n <= 0.

@@ -299,5 +299,35 @@ TEST_F(RunnerTest, MissingDataStopsStartUpWithAnError) {
     EXPECT_NE(r.platform().errors.reported[0].find("mp3\\a1.mp3"), std::string::npos);
 }
 
+// save and load from a script: a refused file is reported and the game plays on untouched; a
+// good one comes back with the time it was saved at.
+TEST_F(RunnerTest, SaveAndLoadReportRefusalsAndGoBackToTheSave) {
+    test::TempFolder saves("runner-saves");
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    const std::string folder = "saves " + saves.str() + "\n";
+    json saved = Run(r, folder + "ms 1000\nsave 1\n");
+    json on = Run(r, "ms 500\n");
+    test::WriteBytes(saves.path() / "slot2.sav", {});
+    test::WriteBytes(saves.path() / "slot3.sav", {'T', 'A', 'R', 'V', 'S', 'A', 'V', 'E', 1});
+    json refused = Run(r, "load 2\nload 3\nload 4\n");
+    for (const char* reason : {"load refused: файл пуст", "load refused: файл обрезан", "load refused: ячейка 4 пуста"})
+        EXPECT_NE(std::find(r.platform().errors.reported.begin(), r.platform().errors.reported.end(), reason),
+                  r.platform().errors.reported.end())
+            << reason;
+    refused.erase("Effects");
+    on.erase("Effects");
+    EXPECT_EQ(refused, on);
+
+    // Loaded later in virtual time: the world of the save, the program's clock going on.
+    json loaded = Run(r, "load 1\n");
+    EXPECT_EQ(loaded["TimeMs"], 1500);
+    for (const char* key : {"Frames", "Ticks", "Minute", "Hour", "DayCount", "RandomSeed", "AnimA", "SlowTicks", "Cars"})
+        EXPECT_EQ(loaded[key], saved[key]) << key;
+
+    Run(r, "save 9\n", 2);
+    EXPECT_NE(lastErr_.find("slot takes 1 to 8"), std::string::npos) << lastErr_;
+}
+
 }  // namespace
 }  // namespace tv::test::app

@@ -70,6 +70,31 @@ TEST_F(SoundTest, TheRotationStartsWhenATrackHasPlayedToItsEnd) {
     EXPECT_TRUE(hp_.media.IsPlaying());
 }
 
+// What a loaded game asks of the player: the saved track at the saved position.
+TEST_F(SoundTest, SeekMovesTheTrackAndAStoppedOneStartsThere) {
+    SilentMediaPlayer& m = hp_.media;
+    m.SetFileName("mp3\\a1.mp3");
+    EXPECT_THROW(m.Seek(10), GameError);  // nothing open
+    m.Open();
+    const int64_t len = m.Length();
+    m.Seek(400);
+    EXPECT_FALSE(m.IsPlaying());
+    EXPECT_EQ(m.Position(), 400);
+    m.Play();
+    hp_.clock.SleepUntil(hp_.clock.NowMs() + 100);
+    EXPECT_EQ(m.Position(), 500);
+    m.Seek(200);  // while playing: runs on from there
+    hp_.clock.SleepUntil(hp_.clock.NowMs() + 50);
+    EXPECT_EQ(m.Position(), 250);
+    m.Seek(-5);
+    EXPECT_EQ(m.Position(), 0);
+    // Past the end it stands at the end, and the rotation moves on as after a track played out.
+    m.Seek(len + 500);
+    EXPECT_EQ(m.Position(), len);
+    MusicKeepAlive(*w_);
+    EXPECT_EQ(m.FileName().rfind("mp3/b", 0), 0u) << m.FileName();
+}
+
 TEST_F(SoundTest, AStoppedTrackIsNotReplacedAndResumesWhereItStopped) {
     PlayOpeningTrack(*w_);
     hp_.clock.SleepUntil(300);

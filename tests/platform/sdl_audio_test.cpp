@@ -88,6 +88,36 @@ TEST(SdlAudio, MusicAndEffectsGoThroughTheMixer) {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// The mixer's player moves within a track for a loaded game: a stopped track starts at the
+// position it was moved to, a playing one runs on from there.
+TEST(SdlAudio, SeekMovesTheMixersTrack) {
+    test::TempFolder data("sdl-seek");
+    test::MakeDataFolder(data.path());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (data.path() / "audio.raw").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        SdlPlatform sdl(data.str(), SdlOptions{true, 1});
+        ASSERT_FALSE(sdl.silent()) << "the disk audio driver did not open";
+        MediaPlayer& m = *sdl.platform().media;
+        m.SetFileName("mp3\\a1.mp3");
+        EXPECT_THROW(m.Seek(10), GameError);
+        m.Open();
+        ASSERT_GT(m.Length(), 600);
+        m.Seek(400);
+        EXPECT_EQ(m.Position(), 400);
+        m.Play();
+        EXPECT_GE(m.Position(), 400);
+        m.Seek(100);
+        EXPECT_GE(m.Position(), 100);
+        EXPECT_LT(m.Position(), 400);
+        m.Stop();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 // A wave list may claim any length at any rate: the conversion to the mixer's format is bounded,
 // so a tiny file cannot ask for gigabytes (the sanitizer build would stop at such a request).
 TEST(SdlAudio, ASoundTooLongToConvertStaysSilentAndTheOthersPlay) {

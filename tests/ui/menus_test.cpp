@@ -151,7 +151,7 @@ TEST_F(MenusTest, PauseResumeAndOptionsReturnThroughTheSetupCells) {
         ASSERT_EQ(W().GameState, OptionsMenu);
         Pick(250, 480);
         ASSERT_EQ(W().GameState, GameMenu);
-        for (int y : {280, 330, 380}) Pick(300, y);  // inert rows
+        Pick(300, 280);  // ".Рестарт" where no game was started: nothing to go back to
         ASSERT_EQ(W().GameState, GameMenu);
         Pick(300, 230);
         EXPECT_EQ(W().GameState, paused);

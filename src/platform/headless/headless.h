@@ -16,6 +16,8 @@ class VirtualClock : public Clock {
 public:
     uint64_t NowMs() override { return now_; }
     void SleepUntil(uint64_t ms) override { now_ = std::max(now_, ms); }
+    // A fixed calendar (1 January 2026, 00:00) that runs with virtual time, so runs repeat.
+    int64_t LocalCalendarSeconds() override { return 1767225600 + int64_t(now_ / 1000); }
 
 private:
     uint64_t now_ = 0;

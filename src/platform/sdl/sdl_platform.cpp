@@ -206,6 +206,14 @@ public:
         if (!music_) throw GameError("No MCI device open");
         return length_;
     }
+    void Seek(int64_t ms) override {
+        if (!music_) throw GameError("No MCI device open");
+        pos_ = std::clamp<int64_t>(ms, 0, length_);
+        if (!playing_) return;
+        Mix_SetMusicPosition(double(pos_) / 1000.0);
+        startTicks_ = SDL_GetTicks64();
+        startPos_ = pos_;
+    }
 
 private:
     void Close() {

@@ -1,0 +1,662 @@
+#include "app/saves.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <type_traits>
+
+#include "app/app.h"
+#include "app/reflect.h"
+#include "platform/platform.h"
+#include "platform/user_files.h"
+#include "render/assets.h"
+
+namespace tv {
+
+namespace {
+
+// ---- File layout ------------------------------------------------------------------------------
+// magic[8] | version u32 | crc32 of everything after this field u32 | summary size u32 |
+// body size u32 | packed body size u32 | summary | body packed with zlib. All little-endian.
+constexpr uint8_t Magic[8] = {'T', 'A', 'R', 'V', 'S', 'A', 'V', 'E'};
+constexpr size_t HeaderSize = 28;
+constexpr size_t MaxBodySize = size_t(128) << 20;
+constexpr size_t MaxTextSize = 4096;
+
+void Put(std::vector<uint8_t>& o, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) o.push_back(uint8_t(v >> (8 * i)));
+}
+uint64_t Get(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint64_t(p[i]) << (8 * i);
+    return v;
+}
+
+// Copies `count` elements of `elem` bytes between the host's order and the file's (little-endian).
+void CopyElements(uint8_t* dst, const uint8_t* src, size_t count, size_t elem) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count > 0) std::memcpy(dst, src, count * elem);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            for (size_t b = 0; b < elem; ++b) dst[i * elem + b] = src[i * elem + elem - 1 - b];
+    }
+}
+
+// ---- The body: named sections, each one variable or table --------------------------------------
+// Every section is [name size u8][name][size u32][bytes]; a reader of another layout stops at the
+// first name or size it does not expect.
+
+class BodyWriter {
+public:
+    std::vector<uint8_t> out;
+    void Fixed(const char* name, const void* p, size_t count, size_t elem) {
+        Head(name, count * elem);
+        const size_t at = out.size();
+        out.resize(at + count * elem);
+        CopyElements(out.data() + at, static_cast<const uint8_t*>(p), count, elem);
+    }
+    void Flags(const char* name, bool* p, size_t count) {
+        Head(name, count);
+        for (size_t i = 0; i < count; ++i) out.push_back(p[i] ? 1 : 0);
+    }
+    void Text(const char* name, std::string& s) { Bytes(name, s.data(), s.size()); }
+    void Blob(const char* name, std::vector<uint8_t>& b) { Bytes(name, b.data(), b.size()); }
+    template <typename T>
+    void Skip(T&) {}
+
+private:
+    void Head(const char* name, size_t size) {
+        const size_t n = std::strlen(name);
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), name, name + n);
+        Put(out, size, 4);
+    }
+    void Bytes(const char* name, const void* p, size_t size) {
+        Head(name, size);
+        out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
+    }
+};
+
+class BodyReader {
+public:
+    BodyReader(const uint8_t* p, size_t n) : p_(p), left_(n) {}
+    bool ok = true;
+    std::string why;
+
+    void Fixed(const char* name, void* dst, size_t count, size_t elem) {
+        size_t size = 0;
+        const uint8_t* src = Take(name, size);
+        if (!src) return;
+        if (size != count * elem) return Fail(std::string("неверный размер поля ") + name);
+        CopyElements(static_cast<uint8_t*>(dst), src, count, elem);
+    }
+    // Anything but 0 or 1 is refused: no other byte is a bool.
+    void Flags(const char* name, bool* dst, size_t count) {
+        size_t size = 0;
+        const uint8_t* src = Take(name, size);
+        if (!src) return;
+        if (size != count) return Fail(std::string("неверный размер поля ") + name);
+        if (std::any_of(src, src + size, [](uint8_t b) { return b > 1; }))
+            return Fail(std::string("неверное значение поля ") + name);
+        for (size_t i = 0; i < count; ++i) dst[i] = src[i] == 1;
+    }
+    void Text(const char* name, std::string& s) {
+        size_t size = 0;
+        const uint8_t* src = Take(name, size);
+        if (!src) return;
+        if (size > MaxTextSize) return Fail(std::string("слишком длинное поле ") + name);
+        s.assign(reinterpret_cast<const char*>(src), size);
+    }
+    void Blob(const char* name, std::vector<uint8_t>& b) {
+        size_t size = 0;
+        const uint8_t* src = Take(name, size);
+        if (src) b.assign(src, src + size);
+    }
+    template <typename T>
+    void Skip(T&) {}
+    bool AtEnd() const { return left_ == 0; }
+
+private:
+    void Fail(const std::string& w) {
+        if (ok) why = w;
+        ok = false;
+    }
+    const uint8_t* Take(const char* name, size_t& size) {
+        if (!ok) return nullptr;
+        const size_t n = std::strlen(name);
+        if (left_ < 1 + n + 4 || p_[0] != n || std::memcmp(p_ + 1, name, n) != 0) {
+            Fail(std::string("нет поля ") + name);
+            return nullptr;
+        }
+        size = size_t(Get(p_ + 1 + n, 4));
+        if (left_ - (1 + n + 4) < size) {
+            Fail(std::string("обрезано поле ") + name);
+            return nullptr;
+        }
+        const uint8_t* data = p_ + 1 + n + 4;
+        p_ = data + size;
+        left_ -= 1 + n + 4 + size;
+        return data;
+    }
+    const uint8_t* p_;
+    size_t left_;
+};
+
+// One field of the world by its type: integers, enums and bools, alone or in arrays.
+template <typename Io, typename T>
+void Field(Io& io, const char* name, T& f) {
+    using E = std::remove_all_extents_t<T>;
+    static_assert(std::is_integral_v<E> || std::is_enum_v<E>, "save this field with Text or Blob");
+    if constexpr (std::is_same_v<E, bool>) io.Flags(name, reinterpret_cast<bool*>(&f), sizeof(T));
+    else io.Fixed(name, &f, sizeof(T) / sizeof(E), sizeof(E));
+}
+
+// Everything of the world that the game reads again, in file order: the variables and tables the
+// scenario runner names, then the rest. A new field of World is one line here or in
+// LeftOutFields below (SavesCoverTheWorld finds one that is in neither).
+template <typename Io>
+void WorldFields(Io& io, World& w) {
+    for (const VarInfo& v : ScalarVariables(w)) {
+        if (v.type == VarType::Str) {
+            if (v.ptr != &w.VersionLabel) io.Text(v.name, *static_cast<std::string*>(v.ptr));
+        } else {
+            io.Fixed(v.name, v.ptr, 1, v.type == VarType::U8 ? 1 : 4);
+        }
+    }
+    for (const TableInfo& t : Tables(w))
+        io.Fixed(t.name, t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]),
+                 t.type == VarType::U8 ? 1 : 4);
+    Field(io, "CarPlaced", w.CarPlaced);
+    Field(io, "PathWalls", w.PathWalls);
+    Field(io, "PathWave", w.PathWave);
+    Field(io, "ShotRowsUsedBelow", w.ShotRowsUsedBelow);
+    Field(io, "FrameCount", w.FrameCount);
+    Field(io, "TickCount", w.TickCount);
+    io.Text("LoadedMap", w.LoadedMap);
+}
+
+// What a save leaves out: the program's own version, the text pass's scratch, the map list, the
+// menus' requests and messages, the save folder, the language (a save reads the same in every
+// language), the form's closing and the links to the outside.
+// The start snapshot is saved by EncodeBody.
+template <typename Io>
+void LeftOutFields(Io& io, World& w) {
+    io.Skip(w.VersionLabel);
+    io.Skip(w.UiText);
+    io.Skip(w.MapFiles);
+    io.Skip(w.MapFilesRead);
+    io.Skip(w.HudLog);
+    io.Skip(w.PendingStart);
+    io.Skip(w.PendingSlot);
+    io.Skip(w.PendingSlotNumber);
+    io.Skip(w.SlotLines);
+    io.Skip(w.SlotMessage);
+    io.Skip(w.SaveFolder);
+    io.Skip(w.Language);
+    io.Skip(w.CloseRequested);
+    io.Skip(w.platform);
+    io.Skip(w.assets);
+    io.Skip(w.canvas);
+    io.Skip(w.scheduler);
+}
+
+// Where in World each field named above lies, to find one named nowhere.
+class LayoutRecorder {
+public:
+    explicit LayoutRecorder(const World& w) : base_(reinterpret_cast<const uint8_t*>(&w)) {}
+    struct Span {
+        size_t at, size, align;
+    };
+    std::vector<Span> spans;
+    void Fixed(const char*, const void* p, size_t count, size_t elem) { Add(p, count * elem, elem); }
+    void Flags(const char*, const bool* p, size_t count) { Add(p, count, alignof(bool)); }
+    void Text(const char*, std::string& s) { Skip(s); }
+    void Blob(const char*, std::vector<uint8_t>& b) { Skip(b); }
+    template <typename T>
+    void Skip(T& f) {
+        Add(&f, sizeof(T), alignof(T));
+    }
+
+private:
+    void Add(const void* p, size_t size, size_t align) {
+        spans.push_back({size_t(static_cast<const uint8_t*>(p) - base_), size, align});
+    }
+    const uint8_t* base_;
+};
+
+// What decides the game's future outside the world: the timers' phase, the music and the
+// chassis pictures in use.
+struct ShellState {
+    uint64_t clockMs = 0;
+    uint8_t hasPhase = 0;
+    uint64_t phase[4] = {};  // timer 1, 2, 3 due; the last frame's start
+    std::string musicFile;
+    uint8_t musicOpen = 0, musicPlaying = 0;
+    int64_t musicPos = 0;
+    std::string footList;
+};
+
+template <typename Io>
+void ShellFields(Io& io, ShellState& s) {
+    io.Fixed("ClockMs", &s.clockMs, 1, 8);
+    io.Fixed("HasTimers", &s.hasPhase, 1, 1);
+    io.Fixed("Timers", s.phase, 4, 8);
+    io.Text("MusicFile", s.musicFile);
+    io.Fixed("MusicOpen", &s.musicOpen, 1, 1);
+    io.Fixed("MusicPlaying", &s.musicPlaying, 1, 1);
+    io.Fixed("MusicPosition", &s.musicPos, 1, 8);
+    io.Text("FootList", s.footList);
+}
+
+ShellState CaptureShell(World& w) {
+    ShellState s;
+    s.clockMs = w.platform->clock->NowMs();
+    if (w.scheduler) {
+        const Scheduler::Phase p = w.scheduler->GetPhase();
+        s.hasPhase = 1;
+        s.phase[0] = p.timer1;
+        s.phase[1] = p.timer2;
+        s.phase[2] = p.timer3;
+        s.phase[3] = p.lastFrame;
+    }
+    MediaPlayer& m = *w.platform->media;
+    s.musicFile = m.FileName();
+    s.musicOpen = m.IsOpen() ? 1 : 0;
+    if (s.musicOpen) s.musicPos = m.Position();
+    s.musicPlaying = m.IsPlaying() ? 1 : 0;  // after Position, which sees a track's end
+    if (w.assets) s.footList = w.assets->files[ListFoot];
+    return s;
+}
+
+// The files a save may name are the ones the game itself opens.
+bool KnownMusic(const std::string& f) {
+    if (f.empty() || f == "mp3\\a1.mp3") return true;
+    return f.size() == 10 && f.compare(0, 5, "mp3/b") == 0 && f[5] >= '1' && f[5] <= '8' &&
+           f.compare(6, 4, ".mp3") == 0;
+}
+bool KnownFootList(const std::string& f) { return f.empty() || f == "foot1.dxg" || f == "foot2.dxg"; }
+
+bool CheckShell(const ShellState& s, std::string& error) {
+    // Due times lie at most one period after the instant of the save (the clock runs for years
+    // before these bounds matter, and they keep the shift on loading from overflowing).
+    constexpr uint64_t Limit = uint64_t(1) << 52;
+    const uint64_t ahead[4] = {5, 10, 4000, 0};
+    bool ok = s.clockMs < Limit;
+    for (int i = 0; i < 4 && ok; ++i) ok = s.phase[i] <= s.clockMs + ahead[i];
+    if (!ok) error = "неверное время таймеров";
+    else if (!KnownMusic(s.musicFile)) error = "неизвестный файл музыки";
+    else if (!KnownFootList(s.footList)) error = "неизвестный набор картинок";
+    else if (s.musicPos < 0 || s.musicPos > (int64_t(1) << 40)) error = "неверная позиция музыки";
+    else return true;
+    return false;
+}
+
+std::vector<uint8_t> EncodeBody(World& w, bool withSnapshot) {
+    BodyWriter out;
+    out.out.reserve(size_t(withSnapshot ? 2 : 1) * sizeof(World) / 2);
+    WorldFields(out, w);
+    ShellState shell = CaptureShell(w);
+    ShellFields(out, shell);
+    std::vector<uint8_t> none;
+    out.Blob("StartSnapshot", withSnapshot ? w.StartSnapshot : none);
+    return std::move(out.out);
+}
+
+// Decodes a body into `target`; the snapshot it holds goes to `snapshot` when given.
+bool DecodeBody(World& target, const uint8_t* p, size_t n, ShellState& shell,
+                std::vector<uint8_t>* snapshot, std::string& error) {
+    BodyReader in(p, n);
+    WorldFields(in, target);
+    ShellFields(in, shell);
+    std::vector<uint8_t> ignored;
+    in.Blob("StartSnapshot", snapshot ? *snapshot : ignored);
+    if (in.ok && !in.AtEnd()) {
+        in.ok = false;
+        in.why = "лишние данные в конце";
+    }
+    if (!in.ok) {
+        error = "файл повреждён (" + in.why + ")";
+        return false;
+    }
+    return CheckShell(shell, error);
+}
+
+// Checks the header and the checksum; on success points at the summary and the packed body.
+bool CheckFile(const std::vector<uint8_t>& f, const uint8_t*& summary, size_t& summarySize,
+               size_t& bodySize, const uint8_t*& packed, size_t& packedSize, std::string& error) {
+    if (f.empty()) {
+        error = "файл пуст";
+        return false;
+    }
+    if (f.size() < sizeof Magic || std::memcmp(f.data(), Magic, sizeof Magic) != 0) {
+        error = "это не сохранение игры";
+        return false;
+    }
+    if (f.size() < HeaderSize) {
+        error = "файл обрезан";
+        return false;
+    }
+    const uint32_t version = uint32_t(Get(&f[8], 4));
+    if (version != SaveFormatVersion) {
+        error = "сохранение другой версии игры (" + std::to_string(version) + ", нужна " +
+                std::to_string(SaveFormatVersion) + ")";
+        return false;
+    }
+    summarySize = size_t(Get(&f[16], 4));
+    bodySize = size_t(Get(&f[20], 4));
+    packedSize = size_t(Get(&f[24], 4));
+    if (uint64_t(HeaderSize) + summarySize + packedSize != f.size()) {
+        error = f.size() < uint64_t(HeaderSize) + summarySize + packedSize ? "файл обрезан" : "файл повреждён (лишние данные)";
+        return false;
+    }
+    const uint32_t crc = uint32_t(crc32(0L, f.data() + 16, uInt(f.size() - 16)));
+    if (crc != uint32_t(Get(&f[12], 4))) {
+        error = "файл повреждён (контрольная сумма не сходится)";
+        return false;
+    }
+    if (bodySize > MaxBodySize) {
+        error = "файл повреждён (слишком большой)";
+        return false;
+    }
+    summary = f.data() + HeaderSize;
+    packed = summary + summarySize;
+    return true;
+}
+
+bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error) {
+    if (n < 16 || n != 16 + Get(p + 14, 2)) {
+        error = "файл повреждён (заголовок)";
+        return false;
+    }
+    s.savedAt = int64_t(Get(p, 8));
+    s.day = int32_t(uint32_t(Get(p + 8, 4)));
+    s.hour = p[12];
+    s.minute = p[13];
+    s.mapName.assign(reinterpret_cast<const char*>(p + 16), n - 16);
+    return true;
+}
+
+// Decodes a body into a world of its own, the snapshot it holds too: nothing outside is touched.
+bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error) {
+    std::vector<uint8_t> snapshot;
+    {
+        WorldPtr fresh = NewWorld();
+        if (!DecodeBody(*fresh, body, size, shell, &snapshot, error)) return false;
+    }
+    if (snapshot.empty()) return true;
+    ShellState start;
+    WorldPtr fresh = NewWorld();
+    if (DecodeBody(*fresh, snapshot.data(), snapshot.size(), start, nullptr, error)) return true;
+    error = "начало игры: " + error;
+    return false;
+}
+
+// The file's header, summary and unpacked body, checked through: a pure function of the bytes.
+bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<uint8_t>& body,
+                ShellState& shell, std::string& error) {
+    const uint8_t *summary = nullptr, *packed = nullptr;
+    size_t summarySize = 0, bodySize = 0, packedSize = 0;
+    if (!CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error) ||
+        !ParseSummary(summary, summarySize, s, error))
+        return false;
+    body.assign(bodySize, 0);
+    uLongf got = uLongf(bodySize);
+    if (uncompress(body.data(), &got, packed, uLong(packedSize)) != Z_OK || got != bodySize) {
+        error = "файл повреждён (не распаковывается)";
+        return false;
+    }
+    return CheckBody(body.data(), body.size(), shell, error);
+}
+
+// Puts a checked body into the running game. `keepSnapshot` leaves the game's own start as it is
+// (the restart); otherwise the save's start becomes the one the restart returns to.
+bool ApplyBody(World& w, const uint8_t* body, size_t size, const ShellState& shell, bool keepSnapshot,
+               std::string& error, const LoadOptions& options) {
+    // The chassis pictures before anything else: a list that cannot be read leaves the game as it was.
+    if (w.assets && !shell.footList.empty() && w.assets->files[ListFoot] != shell.footList) {
+        try {
+            LoadImageList(w, ListFoot, shell.footList);
+        } catch (const GameError& e) {
+            error = std::string("не читаются картинки роботов: ") + e.what();
+            return false;
+        }
+    }
+    std::vector<uint8_t> snapshot;
+    ShellState same;
+    std::string unused;
+    DecodeBody(w, body, size, same, keepSnapshot ? &snapshot : &w.StartSnapshot, unused);
+
+    Clock& clock = *w.platform->clock;
+    if (options.catchUpClock && clock.NowMs() < shell.clockMs) clock.SleepUntil(shell.clockMs);
+    if (w.scheduler && shell.hasPhase) {
+        const int64_t shift = int64_t(clock.NowMs()) - int64_t(shell.clockMs);
+        auto at = [shift](uint64_t t) { return uint64_t(std::max<int64_t>(int64_t(t) + shift, 0)); };
+        w.scheduler->SetPhase({at(shell.phase[0]), at(shell.phase[1]), at(shell.phase[2]), at(shell.phase[3])});
+    }
+    // The music last: a track that cannot be opened is reported like any other, the game stays loaded.
+    MediaPlayer& m = *w.platform->media;
+    if (m.IsOpen() && m.IsPlaying()) m.Stop();
+    m.SetFileName(shell.musicFile);
+    if (shell.musicOpen) {
+        m.Open();
+        m.Seek(shell.musicPos);
+        if (shell.musicPlaying) m.Play();
+    }
+    return true;
+}
+
+std::string Two(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", std::clamp(v, 0, 99));
+    return b;
+}
+
+std::string SavedOn(int64_t seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return "?";
+    return Two(tm.tm_mday) + "." + Two(tm.tm_mon + 1) + "." + std::to_string(tm.tm_year + 1900) + " в " +
+           Two(tm.tm_hour) + ":" + Two(tm.tm_min);
+}
+
+void Log(const std::string& text) { std::fprintf(stderr, "tarvoss: %s\n", text.c_str()); }
+
+}  // namespace
+
+std::vector<uint8_t> EncodeSave(World& w, int resumeState) {
+    const uint8_t state = w.GameState;
+    if (resumeState != 0) w.GameState = uint8_t(resumeState);
+    const std::vector<uint8_t> body = EncodeBody(w, true);
+    w.GameState = state;
+
+    std::vector<uint8_t> summary;
+    Put(summary, uint64_t(w.platform->clock->LocalCalendarSeconds()), 8);
+    Put(summary, uint32_t(w.DayCount), 4);
+    summary.push_back(w.Hour);
+    summary.push_back(w.Minute);
+    // The quick start reads its map without naming it in MapName.
+    const std::string name = w.LoadedMap.substr(0, MaxTextSize);
+    Put(summary, name.size(), 2);
+    summary.insert(summary.end(), name.begin(), name.end());
+
+    uLongf packedSize = compressBound(uLong(body.size()));
+    std::vector<uint8_t> file(HeaderSize + summary.size() + packedSize);
+    uint8_t* packed = file.data() + HeaderSize + summary.size();
+    if (compress2(packed, &packedSize, body.data(), uLong(body.size()), Z_BEST_SPEED) != Z_OK)
+        throw GameError("не удалось упаковать сохранение");
+    file.resize(HeaderSize + summary.size() + packedSize);
+    std::memcpy(file.data(), Magic, sizeof Magic);
+    std::vector<uint8_t> head;
+    Put(head, SaveFormatVersion, 4);
+    Put(head, 0, 4);
+    Put(head, summary.size(), 4);
+    Put(head, body.size(), 4);
+    Put(head, packedSize, 4);
+    std::memcpy(file.data() + 8, head.data(), head.size());
+    std::memcpy(file.data() + HeaderSize, summary.data(), summary.size());
+    std::vector<uint8_t> crc;
+    Put(crc, uint32_t(crc32(0L, file.data() + 16, uInt(file.size() - 16))), 4);
+    std::memcpy(file.data() + 12, crc.data(), 4);
+    return file;
+}
+
+bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error) {
+    const uint8_t *summary = nullptr, *packed = nullptr;
+    size_t summarySize = 0, bodySize = 0, packedSize = 0;
+    return CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error) &&
+           ParseSummary(summary, summarySize, out, error);
+}
+
+bool CheckSave(const std::vector<uint8_t>& file, SaveSummary& summary, std::string& error) {
+    std::vector<uint8_t> body;
+    ShellState shell;
+    return DecodeFile(file, summary, body, shell, error);
+}
+
+bool LoadSave(World& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options) {
+    SaveSummary summary;
+    std::vector<uint8_t> body;
+    ShellState shell;
+    return DecodeFile(file, summary, body, shell, error) &&
+           ApplyBody(w, body.data(), body.size(), shell, false, error, options);
+}
+
+std::ptrdiff_t FirstUnsavedWorldByte() {
+    WorldPtr w = NewWorld();
+    LayoutRecorder r(*w);
+    WorldFields(r, *w);
+    r.Blob("StartSnapshot", w->StartSnapshot);
+    LeftOutFields(r, *w);
+    std::sort(r.spans.begin(), r.spans.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    auto alignUp = [](size_t at, size_t align) { return (at + align - 1) / align * align; };
+    // Between two fields only the padding that aligns the second one.
+    size_t end = 0;
+    for (const auto& s : r.spans) {
+        if (s.at != alignUp(end, s.align)) return std::ptrdiff_t(end);
+        end = s.at + s.size;
+    }
+    return alignUp(end, alignof(World)) == sizeof(World) ? -1 : std::ptrdiff_t(end);
+}
+
+std::filesystem::path SaveSlotPath(const World& w, int slot) {
+    std::filesystem::path folder = w.SaveFolder.empty() ? UserDataDir() : std::filesystem::path(w.SaveFolder);
+    if (folder.empty()) return {};
+    if (w.SaveFolder.empty()) folder /= "saves";
+    return folder / ("slot" + std::to_string(slot) + ".sav");
+}
+
+namespace {
+bool SlotFile(const World& w, int slot, std::filesystem::path& path, std::string& error) {
+    if (slot < 1 || slot > SaveSlotCount) {
+        error = "нет ячейки " + std::to_string(slot);
+        return false;
+    }
+    path = SaveSlotPath(w, slot);
+    if (path.empty()) {
+        error = "не найдена папка для сохранений (не задан HOME)";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool SaveToSlot(World& w, int slot, std::string& error, int resumeState) {
+    std::filesystem::path path;
+    if (!SlotFile(w, slot, path, error)) return false;
+    std::vector<uint8_t> file;
+    try {
+        file = EncodeSave(w, resumeState);
+    } catch (const GameError& e) {
+        error = e.what();
+        return false;
+    }
+    return WriteFileAtomically(path, file.data(), file.size(), error);
+}
+
+bool LoadFromSlot(World& w, int slot, std::string& error, LoadOptions options) {
+    std::filesystem::path path;
+    if (!SlotFile(w, slot, path, error)) return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        error = "ячейка " + std::to_string(slot) + " пуста";
+        return false;
+    }
+    std::vector<uint8_t> file;
+    return ReadUserFile(path, MaxSaveFileSize, file, error) && LoadSave(w, file, error, options);
+}
+
+void TakeStartSnapshot(World& w) { w.StartSnapshot = EncodeBody(w, false); }
+void ClearStartSnapshot(World& w) { w.StartSnapshot.clear(); }
+
+bool RestartGame(World& w) {
+    if (w.StartSnapshot.empty()) return false;
+    std::string error;
+    ShellState shell;
+    if (CheckBody(w.StartSnapshot.data(), w.StartSnapshot.size(), shell, error) &&
+        ApplyBody(w, w.StartSnapshot.data(), w.StartSnapshot.size(), shell, true, error, {}))
+        return true;
+    Log("restart: " + error);
+    return false;
+}
+
+void ReadSaveSlots(World& w) {
+    for (int k = 1; k <= SaveSlotCount; ++k) {
+        std::string* line = w.SlotLines[k];
+        const std::string number = std::to_string(k) + ". ";
+        line[1].clear();
+        std::filesystem::path path = SaveSlotPath(w, k);
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::exists(path, ec)) {
+            line[0] = number + "пусто";
+            continue;
+        }
+        std::vector<uint8_t> file;
+        std::string error;
+        SaveSummary s;
+        if (!ReadUserFile(path, MaxSaveFileSize, file, error) || !ReadSaveSummary(file, s, error)) {
+            line[0] = number + "не читается";
+            line[1] = error;
+            continue;
+        }
+        std::string map = s.mapName;
+        if (map.size() > 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
+        line[0] = number + map;
+        line[1] = "день " + std::to_string(s.day) + ", " + Two(s.hour) + ":" + Two(s.minute) + "   сохранено " +
+                  SavedOn(s.savedAt);
+    }
+}
+
+void RunSlotRequest(World& w) {
+    const SlotRequest request = w.PendingSlot;
+    const int slot = w.PendingSlotNumber;
+    w.PendingSlot = SlotRequest::None;
+    std::string error;
+    switch (request) {
+        case SlotRequest::None: return;
+        case SlotRequest::List: w.SlotMessage.clear(); break;
+        case SlotRequest::Save:
+            // The loaded game opens on the screen the in-game menu was called from.
+            if (SaveToSlot(w, slot, error, IsPlayScreen(w.Difficulty) ? w.Difficulty : MapView)) {
+                w.SlotMessage = "Игра сохранена в ячейку " + std::to_string(slot);
+            } else {
+                w.SlotMessage = "Не сохранено: " + error;
+                Log("save into slot " + std::to_string(slot) + " failed: " + error);
+            }
+            break;
+        case SlotRequest::Load:
+            if (LoadFromSlot(w, slot, error)) {
+                w.SlotMessage.clear();
+                return;
+            }
+            w.SlotMessage = "Не загружено: " + error;
+            Log("slot " + std::to_string(slot) + " refused: " + error);
+            break;
+    }
+    ReadSaveSlots(w);
+}
+
+}  // namespace tv

@@ -1,0 +1,68 @@
+// Saved games: the file format, the slots in the player's data folder, and the restart, which
+// goes back to a snapshot of the running game taken when it started.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "world/world.h"
+
+namespace tv {
+
+constexpr uint32_t SaveFormatVersion = 1;
+// Far above any real save (a few megabytes); a bigger file is not read at all.
+constexpr size_t MaxSaveFileSize = size_t(64) << 20;
+
+// What the slot screens show of a save without unpacking it.
+struct SaveSummary {
+    std::string mapName;
+    int32_t day = 0;
+    int hour = 0, minute = 0;
+    int64_t savedAt = 0;  // the platform clock's local calendar seconds
+};
+
+// The whole file for the running game. `resumeState`, when not 0, is the screen the loaded game
+// opens on instead of the current one (a save made from the slot screen resumes the game itself).
+// Throws GameError when the body cannot be packed (no memory).
+std::vector<uint8_t> EncodeSave(World& w, int resumeState = 0);
+// Checks a file's header and checksum and reads its summary; false with a reason otherwise.
+bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error);
+
+// Everything a load checks before it touches the game: header, checksum, unpacking and every
+// section of the game and of its start. A pure function of the bytes (the fuzz target's entry).
+bool CheckSave(const std::vector<uint8_t>& file, SaveSummary& summary, std::string& error);
+
+struct LoadOptions {
+    // Virtual time only: move the clock on to the instant of the save when it is earlier, so a
+    // run that loads goes on at the same times as the run that saved.
+    bool catchUpClock = false;
+};
+// Replaces the running game with the save in `file`. Everything is decoded and checked first:
+// a file that is not a whole save of this version is refused with a reason and `w` is untouched.
+bool LoadSave(World& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options = {});
+
+// The offset of the first byte of World that the save neither holds nor names as left out (a field
+// added without a line in the save), or -1 when there is none. A field small enough to sit in
+// the padding before the next one goes unseen.
+std::ptrdiff_t FirstUnsavedWorldByte();
+
+// slotN.sav in the world's save folder (the player's data folder unless one is set).
+std::filesystem::path SaveSlotPath(const World& w, int slot);
+// Writes slot 1..SaveSlotCount atomically: an interrupted save leaves the old file.
+bool SaveToSlot(World& w, int slot, std::string& error, int resumeState = 0);
+bool LoadFromSlot(World& w, int slot, std::string& error, LoadOptions options = {});
+
+// Keeps the running game as it is now as the start the restart returns to.
+void TakeStartSnapshot(World& w);
+void ClearStartSnapshot(World& w);
+// Back to the snapshot; false (nothing changed) when there is none.
+bool RestartGame(World& w);
+
+// The slot screens' lines from the slot files, and the request a slot click left.
+void ReadSaveSlots(World& w);
+void RunSlotRequest(World& w);
+
+}  // namespace tv

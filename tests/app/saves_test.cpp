@@ -1,0 +1,301 @@
+// The save file: everything the game reads again comes back, anything that is not a whole save
+// of this version is refused with the running game untouched, and a slot survives a save that
+// never reached its rename.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/reflect.h"
+#include "app/saves.h"
+#include "platform/user_files.h"
+#include "support/null_world.h"
+#include "support/testdata.h"
+
+namespace tv::test::app {
+namespace {
+
+// Every table and variable of the world filled with values from `seed`.
+void Scramble(World& w, uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (const TableInfo& t : Tables(w)) {
+        const size_t n = size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]);
+        const size_t elem = t.type == VarType::U8 ? 1 : 4;
+        for (size_t i = 0; i < n; ++i) WriteCell(t.type, static_cast<uint8_t*>(t.base) + i * elem, int64_t(rng()));
+    }
+    for (const VarInfo& v : ScalarVariables(w))
+        if (v.type != VarType::Str) WriteVar(v, int64_t(rng()));
+    w.MapName = "карта " + std::to_string(seed) + ".map";
+    w.LoadedMap = w.MapName;
+    for (uint8_t& c : w.CarPlaced) c = uint8_t(rng());
+    w.PathWalls[7][9] = int32_t(rng());
+    w.PathWave[100][3] = int32_t(rng());
+    w.ShotRowsUsedBelow = int32_t(rng() % 500);
+    w.FrameCount = rng();
+    w.TickCount = uint64_t(rng()) << 20;
+    // A start of its own, apart from the game as it is now.
+    TakeStartSnapshot(w);
+    w.DayCount = int32_t(rng());
+}
+
+// All that a save holds, as one string of bytes, to compare two worlds by.
+std::string Contents(World& w) {
+    std::string s;
+    auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
+    for (const TableInfo& t : Tables(w))
+        add(t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]) * (t.type == VarType::U8 ? 1 : 4));
+    for (const VarInfo& v : ScalarVariables(w)) {
+        const int64_t x = v.type == VarType::Str ? 0 : ReadVar(v);
+        add(&x, sizeof x);
+    }
+    s += w.MapName + "|" + w.LoadedMap + "|";
+    add(w.CarPlaced, sizeof w.CarPlaced);
+    add(w.PathWalls, sizeof w.PathWalls);
+    add(w.PathWave, sizeof w.PathWave);
+    add(&w.ShotRowsUsedBelow, sizeof w.ShotRowsUsedBelow);
+    add(&w.FrameCount, sizeof w.FrameCount);
+    add(&w.TickCount, sizeof w.TickCount);
+    add(w.StartSnapshot.data(), w.StartSnapshot.size());
+    return s;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& f, size_t at) {
+    return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24;
+}
+void SetLe32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+void FixChecksum(std::vector<uint8_t>& f) { SetLe32(f, 12, uint32_t(crc32(0L, f.data() + 16, uInt(f.size() - 16)))); }
+
+// The file with its body unpacked, changed by `change` and packed again under a right checksum:
+// what a writer of another layout would make.
+std::vector<uint8_t> Repacked(const std::vector<uint8_t>& f, const std::function<void(std::vector<uint8_t>&)>& change) {
+    const size_t summary = Le32(f, 16), bodySize = Le32(f, 20), packedSize = Le32(f, 24);
+    std::vector<uint8_t> body(bodySize);
+    uLongf got = bodySize;
+    EXPECT_EQ(uncompress(body.data(), &got, f.data() + 28 + summary, packedSize), Z_OK);
+    change(body);
+    uLongf size = compressBound(uLong(body.size()));
+    std::vector<uint8_t> packed(size);
+    EXPECT_EQ(compress(packed.data(), &size, body.data(), uLong(body.size())), Z_OK);
+    std::vector<uint8_t> out(f.begin(), f.begin() + std::ptrdiff_t(28 + summary));
+    out.insert(out.end(), packed.begin(), packed.begin() + std::ptrdiff_t(size));
+    SetLe32(out, 20, uint32_t(body.size()));
+    SetLe32(out, 24, uint32_t(size));
+    FixChecksum(out);
+    return out;
+}
+
+// Where a named section of the body starts.
+size_t SectionAt(const std::vector<uint8_t>& body, const std::string& name) {
+    const std::string head = std::string(1, char(name.size())) + name;
+    auto it = std::search(body.begin(), body.end(), head.begin(), head.end());
+    EXPECT_NE(it, body.end()) << name;
+    return size_t(it - body.begin());
+}
+
+TEST(SaveFile, EverythingSavedComesBackAndTheSummaryNamesTheGame) {
+    WorldPtr a = NullWorld(), b = NullWorld();
+    Scramble(*a, 1);
+    a->DayCount = 23;
+    a->Hour = 7;
+    a->Minute = 4;
+    a->VersionLabel = "saved by this program";
+    Scramble(*b, 2);
+    b->VersionLabel = "the loading program";
+    ASSERT_NE(Contents(*a), Contents(*b));
+
+    const std::vector<uint8_t> file = EncodeSave(*a);
+    std::string error;
+    SaveSummary s;
+    ASSERT_TRUE(ReadSaveSummary(file, s, error)) << error;
+    EXPECT_EQ(s.mapName, a->LoadedMap);
+    EXPECT_EQ(s.day, 23);
+    EXPECT_EQ(s.hour, 7);
+    EXPECT_EQ(s.minute, 4);
+
+    ASSERT_TRUE(LoadSave(*b, file, error)) << error;
+    EXPECT_EQ(Contents(*b), Contents(*a));
+    EXPECT_EQ(b->VersionLabel, "the loading program");  // the program's own, not the game's
+}
+
+// A field of the world that the save neither holds nor leaves out by name would be lost by a load.
+TEST(SaveFile, EveryFieldOfTheWorldIsSavedOrNamedAsLeftOut) {
+    EXPECT_EQ(FirstUnsavedWorldByte(), -1)
+        << "a field of World at this offset is in neither WorldFields nor LeftOutFields (src/app/saves.cpp)";
+}
+
+TEST(SaveFile, ASaveFromTheSlotScreenResumesTheGameScreen) {
+    WorldPtr a = NullWorld(), b = NullWorld();
+    a->GameState = SaveScreen;
+    std::string error;
+    ASSERT_TRUE(LoadSave(*b, EncodeSave(*a, ResearchScreen), error)) << error;
+    EXPECT_EQ(b->GameState, ResearchScreen);
+    EXPECT_EQ(a->GameState, SaveScreen);
+}
+
+TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
+    WorldPtr source = NullWorld();
+    Scramble(*source, 3);
+    const std::vector<uint8_t> good = EncodeSave(*source);
+    auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    auto cut = [&good](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)); };
+    auto flipped = [&good](size_t at) {
+        std::vector<uint8_t> f = good;
+        f[at] ^= 0x40;
+        return f;
+    };
+    std::vector<uint8_t> otherVersion = good;
+    SetLe32(otherVersion, 8, SaveFormatVersion + 1);
+    FixChecksum(otherVersion);
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* reason;  // a part of the message
+        bool header = true;  // found out from the header alone (the slot list says so too)
+    };
+    std::vector<Case> cases = {
+        {"empty", {}, "пуст"},
+        {"a few bytes", cut(5), "не сохранение"},
+        {"cut inside the header", cut(20), "обрезан"},
+        {"cut inside the body", cut(good.size() / 2), "обрезан"},
+        {"one byte short", cut(good.size() - 1), "обрезан"},
+        {"a byte more", longer, "лишние"},
+        {"a picture", bytes("\x89PNG\r\n\x1a\n and the rest of a picture"), "не сохранение"},
+        {"a text", bytes("[game]\nmusic=1\n"), "не сохранение"},
+        {"another version", otherVersion, "другой версии"},
+        {"a changed summary byte", flipped(30), "контрольная сумма"},
+        {"a changed body byte", flipped(good.size() - 10), "контрольная сумма"},
+        {"a changed checksum", flipped(13), "контрольная сумма"},
+        {"a section missing", Repacked(good, [](std::vector<uint8_t>& b) {
+             const size_t at = SectionAt(b, "ShotTable"), end = SectionAt(b, "ExplosionTable");
+             b.erase(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(end));
+         }), "нет поля ShotTable", false},
+        {"a table of another size", Repacked(good, [](std::vector<uint8_t>& b) {
+             const size_t at = SectionAt(b, "CarTable") + 1 + 8;
+             b[at] ^= 4;
+         }), "размер поля CarTable", false},
+        {"the body cut short", Repacked(good, [](std::vector<uint8_t>& b) { b.resize(b.size() / 3); }), "повреждён", false},
+        {"a timer due far ahead", Repacked(good, [](std::vector<uint8_t>& b) {
+             const size_t at = SectionAt(b, "Timers") + 1 + 6 + 4;
+             b[at + 7] = 0x7f;
+         }), "таймеров", false},
+        {"a music file outside the game's", Repacked(good, [](std::vector<uint8_t>& b) {
+             const size_t at = SectionAt(b, "MusicFile") + 1 + 9;
+             const std::string name = "../../etc/passwd";
+             b[at] = uint8_t(name.size());
+             b.insert(b.begin() + std::ptrdiff_t(at + 4), name.begin(), name.end());
+         }), "музыки", false},
+    };
+    // A whole file around a start that is not a whole game.
+    WorldPtr badStart = NullWorld();
+    Scramble(*badStart, 9);
+    badStart->StartSnapshot.assign(40, 7);
+    cases.push_back({"a damaged start of the game", EncodeSave(*badStart), "начало игры", false});
+
+    WorldPtr running = NullWorld();
+    Scramble(*running, 4);
+    const std::string before = Contents(*running);
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(LoadSave(*running, c.file, error)) << c.what;
+        SaveSummary checked;
+        std::string checkError;
+        EXPECT_FALSE(CheckSave(c.file, checked, checkError)) << c.what;
+        EXPECT_EQ(checkError, error) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(Contents(*running), before) << c.what;
+        SaveSummary s;
+        std::string summaryError;
+        EXPECT_EQ(ReadSaveSummary(c.file, s, summaryError), !c.header) << c.what;
+    }
+}
+
+class SaveSlots : public ::testing::Test {
+protected:
+    void SetUp() override { w->SaveFolder = folder.str(); }
+    test::TempFolder folder{"slots"};
+    WorldPtr w = NullWorld();
+};
+
+TEST_F(SaveSlots, ASaveCutOffBeforeItsRenameLeavesTheOldOne) {
+    Scramble(*w, 5);
+    w->DayCount = 11;
+    const std::string old = Contents(*w);
+    std::string error;
+    ASSERT_TRUE(SaveToSlot(*w, 3, error)) << error;
+
+    // The next save of the slot is written out but the program dies before the rename.
+    WorldPtr next = NullWorld();
+    Scramble(*next, 6);
+    next->DayCount = 12;
+    const std::vector<uint8_t> file = EncodeSave(*next);
+    ASSERT_FALSE(WriteTempFile(SaveSlotPath(*w, 3), file.data(), file.size(), error).empty()) << error;
+
+    ReadSaveSlots(*w);
+    EXPECT_NE(w->SlotLines[3][1].find("день 11"), std::string::npos) << w->SlotLines[3][1];
+    WorldPtr loaded = NullWorld();
+    loaded->SaveFolder = folder.str();
+    ASSERT_TRUE(LoadFromSlot(*loaded, 3, error)) << error;
+    EXPECT_EQ(Contents(*loaded), old);
+
+    // A later save goes through over the left-over temporary file.
+    next->SaveFolder = folder.str();
+    ASSERT_TRUE(SaveToSlot(*next, 3, error)) << error;
+    ASSERT_TRUE(LoadFromSlot(*loaded, 3, error)) << error;
+    EXPECT_EQ(loaded->DayCount, 12);
+}
+
+TEST_F(SaveSlots, SlotsListWhatTheyHoldAndRefuseWhatTheyCannot) {
+    w->LoadedMap = "дуэль.map";
+    w->DayCount = 5;
+    w->Hour = 9;
+    w->Minute = 2;
+    std::string error;
+    ASSERT_TRUE(SaveToSlot(*w, 1, error)) << error;
+    test::WriteBytes(SaveSlotPath(*w, 2), {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+    ReadSaveSlots(*w);
+    EXPECT_EQ(w->SlotLines[1][0], "1. дуэль");
+    EXPECT_EQ(w->SlotLines[1][1].rfind("день 5, 09:02   сохранено ", 0), 0u) << w->SlotLines[1][1];
+    EXPECT_EQ(w->SlotLines[2][0], "2. не читается");
+    EXPECT_EQ(w->SlotLines[2][1], "это не сохранение игры");
+    for (int k = 3; k <= SaveSlotCount; ++k) {
+        EXPECT_EQ(w->SlotLines[k][0], std::to_string(k) + ". пусто");
+        EXPECT_EQ(w->SlotLines[k][1], "");
+    }
+
+    const struct {
+        int slot;
+        const char* reason;
+    } refused[] = {{4, "ячейка 4 пуста"}, {0, "нет ячейки 0"}, {SaveSlotCount + 1, "нет ячейки 9"}, {2, "не сохранение"}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(LoadFromSlot(*w, r.slot, error)) << r.slot;
+        EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    }
+    EXPECT_FALSE(SaveToSlot(*w, 0, error));
+}
+
+TEST(Restart, GoesBackToTheSnapshotAndKeepsIt) {
+    WorldPtr w = NullWorld();
+    EXPECT_FALSE(RestartGame(*w));  // no game started: nothing happens
+    Scramble(*w, 7);
+    w->StartSnapshot.clear();
+    TakeStartSnapshot(*w);
+    const std::string start = Contents(*w);
+    const std::vector<uint8_t> snapshot = w->StartSnapshot;
+    Scramble(*w, 8);
+    w->StartSnapshot = snapshot;
+    ASSERT_TRUE(RestartGame(*w));
+    EXPECT_EQ(Contents(*w), start);
+    EXPECT_EQ(w->StartSnapshot, snapshot);  // a second restart goes back to the same start
+}
+
+}  // namespace
+}  // namespace tv::test::app
