@@ -12,6 +12,7 @@
 #include "formats/png.h"
 #include "render/ttf/ttf_text.h"
 #include "sim/sim.h"
+#include "ui/endings.h"
 #include "ui/ui.h"
 #include "world/cells.h"
 #include "world/mapfiles.h"
@@ -30,7 +31,7 @@ constexpr KeyName KeyNames[] = {
     {"Esc", KeyEsc},   {"Tab", KeyTab},     {"1", Key1},       {"2", Key2},       {"3", Key3},
     {"F2", KeyF2},     {"Enter", KeyEnter}, {"X", KeyX},       {"Up", KeyUp},     {"Down", KeyDown},
     {"Left", KeyLeft}, {"Right", KeyRight}, {"K", KeyK},       {"J", KeyJ},       {"H", KeyH},
-    {"L", KeyL},
+    {"L", KeyL},       {"P", KeyP},         {"Pause", KeyPause},
 };
 
 [[noreturn]] void Bad(const std::string& why) { throw std::invalid_argument(why); }
@@ -323,12 +324,13 @@ void Active(const ScriptLine& s) { s.hp.input.active = s.Int(1) != 0; }
 
 void Set(const ScriptLine& s) {
     const std::string& name = s.words[1];
-    for (const VarInfo& v : ScalarVariables(s.w))
-        if (name == v.name) {
-            if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = s.Rest(2);
-            else WriteVar(v, s.Int(2));
-            return;
-        }
+    for (const auto& vars : {ScalarVariables(s.w), OwnVariables(s.w)})
+        for (const VarInfo& v : vars)
+            if (name == v.name) {
+                if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = s.Rest(2);
+                else WriteVar(v, s.Int(2));
+                return;
+            }
     for (const TableInfo& t : Tables(s.w))
         if (name == t.name) {
             size_t dims = size_t(t.dims);
@@ -375,6 +377,12 @@ void Cells(const ScriptLine& s) {
 
 void Quit(const ScriptLine& s) { s.quit = true; }
 
+// As the pause key: only the screens of a game in progress stop.
+void Pause(const ScriptLine& s) {
+    if (s.words[1] != "0" && s.words[1] != "1") Bad("pause takes 0 or 1");
+    if (!SetPause(s.w, s.words[1] == "1")) Bad("pause: this screen does not pause");
+}
+
 // A new command is a handler above and a row here; a short line stops with
 // "NAME needs ARGS argument(s)" before the handler runs.
 constexpr Handler Commands[] = {
@@ -392,6 +400,7 @@ constexpr Handler Commands[] = {
     {"dump", "FILE", 1, Dump},
     {"cells", "FILE X1 Y1 X2 Y2", 5, Cells},
     {"quit", "", 0, Quit},
+    {"pause", "0|1", 1, Pause},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "render/assets.h"
 #include "sim/sim.h"
+#include "ui/endings.h"
 #include "ui/ui.h"
 #include "world/cells.h"
 #include "world/mapfiles.h"
@@ -74,6 +75,7 @@ void StartDefaultWorld(World& w) {
         for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 0;
     BlockObjectCells(w);
     PlaceCars(w);
+    BeginGameTally(w);
 }
 
 void StartCustomGame(World& w) {
@@ -106,6 +108,7 @@ void StartCustomGame(World& w) {
     w.Weekday = 1;
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
     w.GameState = MapView;
+    BeginGameTally(w);
     NextTrack(w);
 }
 

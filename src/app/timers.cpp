@@ -19,6 +19,8 @@ void Timer1Timer(World& w) {
 
 void Timer2Timer(World& w) {
     MusicKeepAlive(w);
+    // The music plays on through a pause; the clock and the cars stand.
+    if (w.Paused != 0) return;
     w.Minute = uint8_t(w.Minute + 2);
     if (w.Minute >= 60) {
         w.Minute = 0;
@@ -37,6 +39,7 @@ void Timer2Timer(World& w) {
 }
 
 void Timer3Timer(World& w) {
+    if (w.Paused != 0) return;
     ++w.SlowTicks;
     for (int k = 1; k <= BaseCount; ++k) {
         int owner = w.BaseTable[k][BldOwner];
