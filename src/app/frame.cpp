@@ -161,6 +161,7 @@ void FrameDispatch(World& w) {
     if (w.GameState == VictoryScreen || w.GameState == DefeatScreen) {
         DrawTerrain(w);
         DrawWorldObjects(w);
+        FadeTitle(w);
         DrawTitleBackdrop(w);
         DrawHudText(w);
         DrawPointer(w);

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "sim/sim.h"
+#include "ui/endings.h"
 
 namespace tv {
 
@@ -20,7 +21,7 @@ void Timer1Timer(World& w) {
 void Timer2Timer(World& w) {
     MusicKeepAlive(w);
     // The music plays on through a pause; the clock and the cars stand.
-    if (w.Paused != 0) return;
+    if (WorldStands(w)) return;
     w.Minute = uint8_t(w.Minute + 2);
     if (w.Minute >= 60) {
         w.Minute = 0;
@@ -39,7 +40,7 @@ void Timer2Timer(World& w) {
 }
 
 void Timer3Timer(World& w) {
-    if (w.Paused != 0) return;
+    if (WorldStands(w)) return;
     ++w.SlowTicks;
     for (int k = 1; k <= BaseCount; ++k) {
         int owner = w.BaseTable[k][BldOwner];

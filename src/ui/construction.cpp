@@ -77,7 +77,6 @@ void ReleaseRobot(World& w, int base) {
     u[TargetY] = by + 5;
     u[HomeX] = homeX;
     u[HomeY] = homeY;
-    ++w.RobotsBuilt;
 
     SwitchScreen(w, BasePanel, HudBarPanel, MapView);
     for (int k = 1; k <= AssemblyFields; ++k) a[k] = 0;

@@ -13,6 +13,11 @@ constexpr bool CanPause(int state) {
     return IsPlayScreen(state) || state == RadarScreen || state == StatisticsScreen;
 }
 
+// The world stands still: paused, or on the end screens (which show it as the game was decided).
+constexpr bool WorldStands(const World& w) {
+    return w.Paused != 0 || w.GameState == VictoryScreen || w.GameState == DefeatScreen;
+}
+
 // ---- Pause ------------------------------------------------------------------------------------
 // Pauses (on a screen that can pause) or goes on; false when the screen cannot pause.
 bool SetPause(World& w, bool on);
