@@ -127,5 +127,26 @@ TEST_F(Endings, ThePauseStopsTheWorldItsClockAndItsProduction) {
     EXPECT_EQ(runner_.world().Paused, 0);
 }
 
+// The war must come to the player: on the default world, left idle, side 1 loses a base or a
+// factory to a computer side within the first two game weeks (14 days of 7.2 s).
+TEST_F(Endings, TheComputerSidesReachSideOneOnTheDefaultWorldWithinTwoWeeks) {
+    std::ostringstream script, out, err;
+    script << "call StartDefaultWorld\nms 100\ndump " << (out_.path() / "start.json").string() << "\nms 100800\ndump "
+           << (out_.path() / "two_weeks.json").string() << "\n";
+    ASSERT_EQ(runner_.RunScript(script.str(), out, err), 0) << err.str();
+    const json start = Dump("start"), later = Dump("two_weeks");
+    EXPECT_EQ(later["GameState"], MapView) << "side 1 still holds out";
+    int lost = 0, side1 = 0;
+    for (const char* table : {"BaseTable", "FactoryTable"})
+        for (size_t k = 0; k < start[table].size(); ++k) {
+            if (start[table][k][BldOwner - 1] != 1) continue;
+            ++side1;
+            const int now = later[table][k][BldOwner - 1];
+            lost += now >= 2 && now <= SideCount;
+        }
+    EXPECT_EQ(side1, 10) << "two bases and eight factories";
+    EXPECT_GE(lost, 1);
+}
+
 }  // namespace
 }  // namespace tv::test::scenarios
