@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "sim/sim.h"
+#include "ui/endings.h"
 #include "ui/steps.h"
 #include "ui/ui.h"
 
@@ -19,6 +20,7 @@ bool RunSequence(World& w, const std::function<void()>& body) {
 
 namespace {
 void Tick(World& w) {
+    if (w.Paused != 0) return;
     SimulationTick(w);
     ++w.TickCount;
 }
@@ -88,6 +90,10 @@ void DXTimer1Timer(World& w) {
 void PollKeys(World& w) {
     Input& in = *w.platform->input;
     in.Update();
+    uint32_t held = 0;
+    for (int k = 0; k < KeyCount; ++k)
+        if (in.Held(Key(k))) held |= uint32_t{1} << k;
+    if (PollOwnKeys(w, held)) return;
     if (in.Held(KeyTab)) w.DebugOverlay = 1 - w.DebugOverlay;
     if (in.Held(Key1)) w.DebugUnitDump = 1 - w.DebugUnitDump;
     if (in.Held(Key2)) w.DebugMask = 1 - w.DebugMask;
@@ -154,6 +160,17 @@ void FrameDispatch(World& w) {
     }
     if (w.GameState == RadarScreen) ChartScreenPasses(w);
     if (w.GameState == StatisticsScreen) ChartScreenPasses(w);
+    // The end screens show the world as the game was decided, standing still.
+    if (w.GameState == VictoryScreen || w.GameState == DefeatScreen) {
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+        FadeTitle(w);
+        DrawTitleBackdrop(w);
+        DrawHudText(w);
+        DrawPointer(w);
+    }
+    if (w.Paused != 0) DrawPauseNotice(w);
+    DecideGameEnd(w);
     if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);
 }
 

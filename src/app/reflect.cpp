@@ -51,6 +51,15 @@ std::vector<VarInfo> ScalarVariables(World& w) {
 #undef U8
 }
 
+std::vector<VarInfo> OwnVariables(World& w) {
+    return {
+        {"Paused", VarType::U8, &w.Paused},           {"GameSides", VarType::U8, &w.GameSides},
+        {"StartRobots", VarType::I32, &w.StartRobots}, {"RobotsBuilt", VarType::I32, &w.RobotsBuilt},
+        {"BasesTaken", VarType::I32, &w.BasesTaken},   {"FactoriesTaken", VarType::I32, &w.FactoriesTaken},
+        {"EndDay", VarType::I32, &w.EndDay},
+    };
+}
+
 std::vector<TableInfo> Tables(World& w) {
     return {
         Table3("MapLayers", w.MapLayers, 0, LayerCount - 1, 1, MapSize, 1, MapSize),

@@ -29,6 +29,9 @@ struct TableInfo {
 
 std::vector<VarInfo> ScalarVariables(World& w);
 std::vector<TableInfo> Tables(World& w);
+// The variables the game keeps beyond the rules' data model (the pause, the game's tallies):
+// `set` reaches them, the dump leaves them out so that its form stays that of the data model.
+std::vector<VarInfo> OwnVariables(World& w);
 
 int64_t ReadVar(const VarInfo& v);
 void WriteVar(const VarInfo& v, int64_t value);

@@ -17,6 +17,7 @@
 #include "formats/png.h"
 #include "render/ttf/ttf_text.h"
 #include "sim/sim.h"
+#include "ui/endings.h"
 #include "ui/ui.h"
 #include "world/cells.h"
 #include "world/mapfiles.h"
@@ -35,7 +36,7 @@ constexpr KeyName KeyNames[] = {
     {"Esc", KeyEsc},   {"Tab", KeyTab},     {"1", Key1},       {"2", Key2},       {"3", Key3},
     {"F2", KeyF2},     {"Enter", KeyEnter}, {"X", KeyX},       {"Up", KeyUp},     {"Down", KeyDown},
     {"Left", KeyLeft}, {"Right", KeyRight}, {"K", KeyK},       {"J", KeyJ},       {"H", KeyH},
-    {"L", KeyL},
+    {"L", KeyL},       {"P", KeyP},         {"Pause", KeyPause},
 };
 
 [[noreturn]] void Bad(const std::string& why) { throw std::invalid_argument(why); }
@@ -358,12 +359,13 @@ long long ValueFor(const ScriptLine& s, VarType type, size_t word) {
 
 void Set(const ScriptLine& s) {
     const std::string& name = s.words[1];
-    for (const VarInfo& v : ScalarVariables(s.w))
-        if (name == v.name) {
-            if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = s.Rest(2);
-            else WriteVar(v, ValueFor(s, v.type, 2));
-            return;
-        }
+    for (const auto& vars : {ScalarVariables(s.w), OwnVariables(s.w)})
+        for (const VarInfo& v : vars)
+            if (name == v.name) {
+                if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = s.Rest(2);
+                else WriteVar(v, ValueFor(s, v.type, 2));
+                return;
+            }
     for (const TableInfo& t : Tables(s.w))
         if (name == t.name) {
             size_t dims = size_t(t.dims);
@@ -457,6 +459,12 @@ void LoadCommand(const ScriptLine& s) {
 
 void SavesCommand(const ScriptLine& s) { s.w.SaveFolder = s.Rest(1); }
 
+// As the pause key: only the screens of a game in progress stop.
+void Pause(const ScriptLine& s) {
+    if (s.words[1] != "0" && s.words[1] != "1") Bad("pause takes 0 or 1");
+    if (!SetPause(s.w, s.words[1] == "1")) Bad("pause: this screen does not pause");
+}
+
 // A new command is a handler above and a row here; a short line stops with
 // "NAME needs ARGS argument(s)" before the handler runs.
 constexpr Handler Commands[] = {
@@ -478,6 +486,7 @@ constexpr Handler Commands[] = {
     {"load", "SLOT", 1, LoadCommand},
     {"saves", "FOLDER", 1, SavesCommand},
     {"quit", "", 0, Quit},
+    {"pause", "0|1", 1, Pause},
 };
 
 }  // namespace

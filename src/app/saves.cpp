@@ -167,6 +167,7 @@ void WorldFields(Io& io, World& w) {
             io.Fixed(v.name, v.ptr, 1, v.type == VarType::U8 ? 1 : 4);
         }
     }
+    for (const VarInfo& v : OwnVariables(w)) io.Fixed(v.name, v.ptr, 1, v.type == VarType::U8 ? 1 : 4);
     for (const TableInfo& t : Tables(w))
         io.Fixed(t.name, t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]),
                  t.type == VarType::U8 ? 1 : 4);
@@ -181,7 +182,7 @@ void WorldFields(Io& io, World& w) {
 
 // What a save leaves out: the program's own version, the text pass's scratch, the map list, the
 // menus' requests and messages, the save folder, the language (a save reads the same in every
-// language), the form's closing and the links to the outside.
+// language), the keys held at the last poll, the form's closing and the links to the outside.
 // The start snapshot is saved by EncodeBody.
 template <typename Io>
 void LeftOutFields(Io& io, World& w) {
@@ -197,6 +198,7 @@ void LeftOutFields(Io& io, World& w) {
     io.Skip(w.SlotMessage);
     io.Skip(w.SaveFolder);
     io.Skip(w.Language);
+    io.Skip(w.KeysHeldBefore);
     io.Skip(w.CloseRequested);
     io.Skip(w.platform);
     io.Skip(w.assets);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "render/assets.h"
 #include "sim/sim.h"
+#include "ui/endings.h"
 #include "ui/ui.h"
 #include "world/cells.h"
 #include "world/mapfiles.h"
@@ -76,6 +77,7 @@ void StartDefaultWorld(World& w) {
         for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 0;
     BlockObjectCells(w);
     PlaceCars(w);
+    BeginGameTally(w);
     TakeStartSnapshot(w);
 }
 
@@ -110,6 +112,7 @@ void StartCustomGame(World& w) {
     w.Weekday = 1;
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
     w.GameState = MapView;
+    BeginGameTally(w);
     NextTrack(w);
     TakeStartSnapshot(w);
 }

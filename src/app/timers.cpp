@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "sim/sim.h"
+#include "ui/endings.h"
 #include "world/cells.h"
 
 namespace tv {
@@ -20,6 +21,8 @@ void Timer1Timer(World& w) {
 
 void Timer2Timer(World& w) {
     MusicKeepAlive(w);
+    // The music plays on through a pause; the clock and the cars stand.
+    if (WorldStands(w)) return;
     w.Minute = uint8_t(w.Minute + 2);
     if (w.Minute >= 60) {
         w.Minute = 0;
@@ -38,6 +41,7 @@ void Timer2Timer(World& w) {
 }
 
 void Timer3Timer(World& w) {
+    if (WorldStands(w)) return;
     ++w.SlowTicks;
     for (int k = 1; k <= BaseCount; ++k) {
         int owner = w.BaseTable[k][BldOwner];

@@ -112,6 +112,27 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
     }
 }
 
+void Canvas::DrawPlainPart(const ImageList& list, int item, Rect part, int x, int y) {
+    const Image* img = Item(list, item);
+    if (!img || img->cropW == 0 || part.width <= 0 || part.height <= 0) return;
+    // The part cut to the crop box, then to the screen.
+    const int64_t sx0 = std::max<int64_t>(part.left, img->cropX);
+    const int64_t sy0 = std::max<int64_t>(part.top, img->cropY);
+    const int64_t sx1 = std::min<int64_t>(int64_t(part.left) + part.width, int64_t(img->cropX) + img->cropW);
+    const int64_t sy1 = std::min<int64_t>(int64_t(part.top) + part.height, int64_t(img->cropY) + img->cropH);
+    for (int64_t sy = sy0; sy < sy1; ++sy) {
+        const int64_t dy = int64_t(y) + (sy - part.top);
+        if (dy < 0 || dy >= ScreenH) continue;
+        for (int64_t sx = sx0; sx < sx1; ++sx) {
+            const int64_t dx = int64_t(x) + (sx - part.left);
+            if (dx < 0 || dx >= ScreenW) continue;
+            const uint16_t s = img->pixels[size_t(sy - img->cropY) * size_t(img->cropW) + size_t(sx - img->cropX)];
+            if (img->transparent && s == img->key) continue;
+            px_[size_t(dy) * ScreenW + size_t(dx)] = s;
+        }
+    }
+}
+
 void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
     const Image* img = Item(list, item);
     if (!img || strength <= 0) return;

@@ -32,6 +32,9 @@ public:
     // Item `item` of `list` at its own size with its top-left corner at (x, y). An item that does
     // not exist draws nothing.
     void DrawPlain(const ImageList& list, int item, int x, int y);
+    // The part `part` of the item (in the item's own coordinates, crop box or not) at its own
+    // size with its top-left corner at (x, y); key pixels are left out.
+    void DrawPlainPart(const ImageList& list, int item, Rect part, int x, int y);
     // Stretched into r, colour values added, scaled by strength / 255; nothing when strength <= 0.
     void DrawAdd(const ImageList& list, int item, Rect r, int strength);
     // Stretched into r, blended with opacity / 255; 255 or more is an opaque copy; nothing when <= 0.

@@ -245,4 +245,18 @@ void DrawTitleBackdrop(const World& w) {
     if (w.FadeLevel > 20) c.DrawAlpha(ico, 40, {0, 0, 800, 600}, w.FadeLevel);
 }
 
+void DrawSmallPlate(const World& w, Rect r) {
+    // The plate of the title picture, its hazard edge included.
+    constexpr int PlateL = 146, PlateT = 188, PlateR = 654, PlateB = 522;
+    const int hw = std::clamp(r.width / 2, 0, (PlateR - PlateL) / 2);
+    const int hh = std::clamp(r.height / 2, 0, (PlateB - PlateT) / 2);
+    const int rw = std::min(r.width - hw, PlateR - PlateL - hw), rh = std::min(r.height - hh, PlateB - PlateT - hh);
+    Canvas& c = *w.canvas;
+    const ImageList& m = Menu(w);
+    c.DrawPlainPart(m, 4, {PlateL, PlateT, hw, hh}, r.left, r.top);
+    c.DrawPlainPart(m, 4, {PlateR - rw, PlateT, rw, hh}, r.left + hw, r.top);
+    c.DrawPlainPart(m, 4, {PlateL, PlateB - rh, hw, rh}, r.left, r.top + hh);
+    c.DrawPlainPart(m, 4, {PlateR - rw, PlateB - rh, rw, rh}, r.left + hw, r.top + hh);
+}
+
 }  // namespace tv

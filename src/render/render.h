@@ -43,6 +43,9 @@ bool BasePanelShown(const World& w);
 void DrawBuildScreen(const World& w);
 void DrawTopBar(const World& w);
 void DrawTitleBackdrop(const World& w);
+// A small copy of the title's steel plate filling r (rivets, bevels and the hazard edge kept):
+// its four corners cut from the title picture. Up to 508 x 334.
+void DrawSmallPlate(const World& w, Rect r);
 // Contents of the research and statistics panels, painted by DrawPanels.
 void DrawResearchGrid(const World& w);
 void DrawSideStatistics(const World& w);

@@ -110,14 +110,16 @@ void Arrival(World& w, int side, int32_t* u) {
     }
 }
 
-// One tick of capture progress on a building record: past `limit` it changes hands.
-void CaptureStep(int32_t* building, int progressField, int32_t limit, int side) {
+// One tick of capture progress on a building record: past `limit` it changes hands (true then).
+bool CaptureStep(int32_t* building, int progressField, int32_t limit, int side) {
     int32_t& progress = building[progressField];
     progress = Saturate(int64_t(progress) + 1);
     if (progress > limit) {
         progress = 0;
         building[BldOwner] = side;
+        return true;
     }
+    return false;
 }
 
 // Capture of the building next to the robot. Returns the goal heading (1 while capturing).
@@ -131,7 +133,7 @@ int Capture(World& w, int side, int slot, int goal) {
             if (k <= FactoryCount && IsEnemyOwner(w.FactoryTable[k][BldOwner], side)) {
                 goal = 1;
                 if (order == OrderBombFactory) DemolitionBlast(w, u[X], u[Y]);
-                CaptureStep(w.FactoryTable[k], FactCapture, 200, side);
+                if (CaptureStep(w.FactoryTable[k], FactCapture, 200, side) && side == 1) ++w.FactoriesTaken;
             }
         }
     }
@@ -142,7 +144,7 @@ int Capture(World& w, int side, int slot, int goal) {
             if (k >= 1 && k <= BaseCount && IsEnemyOwner(w.BaseTable[k][BldOwner], side)) {
                 goal = 1;
                 if (order == OrderBombBase) DemolitionBlast(w, u[X], u[Y]);
-                CaptureStep(w.BaseTable[k], BaseCapture, 250, side);
+                if (CaptureStep(w.BaseTable[k], BaseCapture, 250, side) && side == 1) ++w.BasesTaken;
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "ui/endings.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -5,6 +6,7 @@ namespace tv {
 // One handler per click, chosen by the state as it was when the click came in: a handler that
 // changes the state must not let the next screen's handler see the same click.
 void HandleClick(World& w) {
+    if (ClickWhilePaused(w)) return;
     switch (w.GameState) {
         case NewGameSetup: ClickNewGameSetup(w); return;
         case MapList: ClickMapList(w); return;
@@ -20,7 +22,11 @@ void HandleClick(World& w) {
         case StatisticsScreen: ClickStatisticsScreen(w); return;
         case MapView: ClickMapView(w); return;
         case BaseScreen: ClickBaseScreen(w); return;
-        default: return;  // the title screen and the unused codes take no clicks
+        case IntroScreen: w.GameState = MainMenu; return;
+        case VictoryScreen:
+        case DefeatScreen: ClickEndScreen(w); return;
+        case AboutScreen: ClickAboutScreen(w); return;
+        default: return;  // the unused codes take no clicks
     }
 }
 

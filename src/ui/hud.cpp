@@ -1,6 +1,7 @@
 #include <charconv>
 
 #include "render/assets.h"
+#include "ui/endings.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -74,6 +75,8 @@ void DrawHudText(World& w) {
     else if (s == UnitScreen) DrawUnitScreenText(w);
     else if (s == ResearchScreen) DrawResearchText(w);
     else if (s == BaseScreen) DrawBaseScreenText(w);
+    else if (s == VictoryScreen || s == DefeatScreen) DrawEndScreen(w);
+    else if (s == AboutScreen) DrawAboutScreen(w);
     if (IsPlayScreen(s)) DrawClockLine(w);
 }
 

@@ -218,6 +218,7 @@ void ClickMainMenu(World& w) {
             w.StartUpgrades = MainMenu;
             w.GameState = OptionsMenu;
             break;
+        case 5: w.GameState = AboutScreen; break;
         case 10: w.CloseRequested = true; break;
         default: break;
     }

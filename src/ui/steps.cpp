@@ -88,7 +88,8 @@ void AdvanceTitleTour(World& w) {
 }
 
 void EndIntro(World& w) {
-    if (w.SlowTicks == 2 && w.GameState == IntroScreen) w.GameState = MainMenu;
+    // At or past 2: frames stop while the window is inactive, and may miss the tick that made it 2.
+    if (w.SlowTicks >= 2 && w.GameState == IntroScreen) w.GameState = MainMenu;
 }
 
 void FadeTitle(World& w) {

@@ -19,7 +19,7 @@ void LeaveLostBaseScreen(World& w);
 void StoreHoverCell(World& w, std::optional<uint16_t> maskColour);
 // The title screens' camera jumps to the next stop of its tour on the slow timer.
 void AdvanceTitleTour(World& w);
-// The intro gives way to the main menu.
+// The intro gives way to the main menu once the slow counter has reached 2.
 void EndIntro(World& w);
 // The white veil over the title fades by a step each frame; the intro keeps it full.
 void FadeTitle(World& w);

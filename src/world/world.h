@@ -140,13 +140,14 @@ constexpr int MapView = 1, BaseScreen = 2, UnitScreen = 3, ResearchScreen = 4, M
 constexpr int IntroScreen = 6, GameTypeMenu = 7, MapList = 9, NewGameSetup = 10;
 constexpr int OptionsMenu = 11, GameMenu = 12, RadarScreen = 13, StatisticsScreen = 14;
 constexpr int SaveScreen = 15, LoadScreen = 16;
+constexpr int VictoryScreen = 17, DefeatScreen = 18, AboutScreen = 19;
 
 // The screens of a game in progress: Esc pauses them, effects sound, the clock line shows.
 constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= ResearchScreen; }
 // The menus drawn over the demonstration world (8 is never entered).
 constexpr bool IsMenuScreen(int state) {
     return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu) || state == SaveScreen ||
-           state == LoadScreen;
+           state == LoadScreen || state == AboutScreen;
 }
 
 // A game start asked for by a menu click (carried out by the shell once the click's handler returns)
@@ -240,6 +241,14 @@ struct World {
     std::vector<uint8_t> StartSnapshot;
     std::string SaveFolder;              // where the slots are; empty: the player's data folder
     std::string LoadedMap;               // the map set last read whole (a save names its game by it)
+
+    // Beyond the rules: the pause, and side 1's tallies of the game in progress for its end.
+    uint8_t Paused;          // 1: the world, its clock and its production stand still
+    uint32_t KeysHeldBefore; // bit k: key k was held at the previous poll (a pause ends on a new press)
+    uint8_t GameSides;       // bit s: side s held a base, a robot or a tower when the game began; 0: no game
+    int32_t StartRobots;     // side 1's robots when the game began
+    int32_t RobotsBuilt, BasesTaken, FactoriesTaken;
+    int32_t EndDay;          // DayCount when the game was decided
 
     // Not part of the data model: run counters for the scenario dumps.
     uint64_t FrameCount;

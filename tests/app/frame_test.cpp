@@ -135,6 +135,42 @@ TEST_F(FrameTest, TheSimulationRunsInEveryStateButTheTitle) {
     }
 }
 
+TEST_F(FrameTest, APausedFrameDrawsWithoutATickAndTheEndScreensStandStill) {
+    const struct {
+        int state, paused;
+        uint64_t ticks;
+    } cases[] = {
+        {MapView, 1, 0}, {BaseScreen, 1, 0}, {RadarScreen, 1, 0}, {VictoryScreen, 0, 0},
+        {DefeatScreen, 0, 0}, {AboutScreen, 0, 1}, {MapView, 0, 1},
+    };
+    for (const auto& c : cases) {
+        w_->GameState = uint8_t(c.state);
+        w_->Paused = uint8_t(c.paused);
+        const uint64_t before = w_->TickCount;
+        FrameDispatch(*w_);
+        EXPECT_EQ(w_->TickCount - before, c.ticks) << c.state;
+        EXPECT_EQ(w_->GameState, c.state);
+    }
+}
+
+TEST_F(FrameTest, APollOfThePauseKeyTakesTheFrameAndAHeldKeyDoesNotGoOn) {
+    w_->GameState = MapView;
+    hp_.input.held[KeyP] = true;
+    hp_.input.held[KeyTab] = true;
+    PollKeys(*w_);
+    EXPECT_EQ(w_->Paused, 1);
+    EXPECT_EQ(w_->DebugOverlay, 0) << "the pausing poll reads no other key";
+    PollKeys(*w_);
+    EXPECT_EQ(w_->Paused, 1);
+    hp_.input.held[KeyP] = false;
+    hp_.input.held[KeyEsc] = true;
+    PollKeys(*w_);
+    EXPECT_EQ(w_->Paused, 0);
+    EXPECT_EQ(w_->GameState, MapView) << "the key that goes on opens no menu";
+    PollKeys(*w_);
+    EXPECT_EQ(w_->GameState, GameMenu);
+}
+
 TEST_F(FrameTest, AFrameThatCannotDrawDoesNoWork) {
     hp_.display.canDraw = false;
     hp_.input.held[KeyTab] = true;

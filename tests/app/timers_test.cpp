@@ -101,6 +101,42 @@ TEST(Timer2, CarsOffStopsOnlyTheCars) {
     EXPECT_EQ(w->CarTable[1][CarOffX], 15);
 }
 
+TEST(Timers, APauseAndTheEndScreensStopTheClockTheCarsAndProductionButNotTheAnimation) {
+    for (const auto& [state, paused] : {std::pair{MapView, 1}, std::pair{VictoryScreen, 0}, std::pair{DefeatScreen, 0}}) {
+        auto w = tv::test::NullWorld();
+        w->GameState = uint8_t(state);
+        w->Paused = uint8_t(paused);
+        w->CarsOn = 1;
+        w->CarPlaced[1] = 1;
+        w->CarTable[1][CarX] = 5;
+        w->CarTable[1][CarOffX] = 10;
+        w->BaseTable[1][BldOwner] = 2;
+        w->Minute = 58, w->Hour = 23, w->Weekday = 7;
+        w->SideStock[2][Credits] = 1000000;
+        for (int k = 1; k <= PartKinds; ++k) w->SideStock[2][StockOf(k)] = 5;
+        w->BaseTable[1][BldX] = w->BaseTable[1][BldY] = 50;
+        const uint32_t seed = w->RandomSeed;
+        Timer1Timer(*w);
+        Timer2Timer(*w);
+        Timer3Timer(*w);
+        EXPECT_EQ(w->AnimA, 1) << "the pictures and the notice keep their animation";
+        EXPECT_EQ(w->Minute, 58);
+        EXPECT_EQ(w->Weekday, 7);
+        EXPECT_EQ(w->CarTable[1][CarOffX], 10);
+        EXPECT_EQ(w->SlowTicks, 0);
+        EXPECT_EQ(w->ROBOTS[2][1][Life], 0) << "no robot built";
+        EXPECT_EQ(w->SideStock[2][Credits], 1000000);
+        EXPECT_EQ(w->RandomSeed, seed);
+        w->Paused = 0;
+        w->GameState = MapView;
+        Timer2Timer(*w);
+        Timer3Timer(*w);
+        EXPECT_EQ(w->Minute, 0);
+        EXPECT_EQ(w->SlowTicks, 1);
+        EXPECT_EQ(w->ROBOTS[2][1][Life], 100);
+    }
+}
+
 TEST(Timer3, TheSlowCounterIsAByte) {
     auto w = tv::test::NullWorld();
     w->SlowTicks = 255;

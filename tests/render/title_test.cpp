@@ -33,10 +33,10 @@ TEST_F(TitleTest, CameraTourAndTheEndOfTheTitleScreen) {
     const Case cases[] = {
         {MainMenu, 26, -2, -2, MainMenu},   {MainMenu, 17, 120, 22, MainMenu}, {MainMenu, 7, 0, 0, MainMenu},
         {MainMenu, 9, 90, 56, MainMenu},    {MainMenu, 8, 89, 59, MainMenu},   {MainMenu, 27, 89, 59, MainMenu},
-        {OptionsMenu, 17, 120, 22, OptionsMenu}, {IntroScreen, 26, -2, -2, IntroScreen},
+        {OptionsMenu, 17, 120, 22, OptionsMenu}, {IntroScreen, 26, -2, -2, MainMenu},
         {GameMenu, 26, 89, 59, GameMenu},   {GameMenu, 9, 89, 59, GameMenu},
         {IntroScreen, 2, 89, 59, MainMenu}, {IntroScreen, 1, 89, 59, IntroScreen},
-        {IntroScreen, 3, 89, 59, IntroScreen}, {MainMenu, 2, 89, 59, MainMenu},
+        {IntroScreen, 3, 89, 59, MainMenu},  {IntroScreen, 0, 89, 59, IntroScreen}, {MainMenu, 2, 89, 59, MainMenu},
         {GameTypeMenu, 2, 89, 59, GameTypeMenu},
     };
     for (const Case& c : cases) {

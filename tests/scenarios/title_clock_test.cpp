@@ -38,5 +38,17 @@ TEST(Scenario, TheTitleClockRunsAndTheSlowCounterReachesTwoAtEightSeconds) {
     EXPECT_EQ(at8["Music"]["playing"], true);
 }
 
+TEST(Scenario, AFocusLostInTheFirstSecondOfTheTitleNoLongerKeepsTheTitleUp) {
+    test::TempFolder data("scenario");
+    test::MakeDataFolder(data.path());
+    json back = RunScenario("title_focus.tvs", data, "back.json");
+    std::ifstream f(data.path() / "inactive.json");
+    json inactive = json::parse(f);
+    EXPECT_EQ(inactive["GameState"], IntroScreen);
+    EXPECT_EQ(inactive["SlowTicks"], 3) << "the tick that made it 2 came with no frame";
+    EXPECT_EQ(back["GameState"], MainMenu);
+    EXPECT_EQ(back["Frames"].get<int>(), inactive["Frames"].get<int>() + 1);
+}
+
 }  // namespace
 }  // namespace tv::test::scenarios

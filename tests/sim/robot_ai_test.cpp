@@ -340,6 +340,33 @@ INSTANTIATE_TEST_SUITE_P(Counts, CaptureTest,
                                            CaptureCase{false, 7, 200, 1}, CaptureCase{true, 4, 0, 251},
                                            CaptureCase{true, 1, 100, 151}, CaptureCase{true, 9, 250, 1}));
 
+TEST_F(RobotAI, SideOnesCapturesAreTalliedForTheEndScreenAndNoOneElses) {
+    const struct {
+        int side;
+        bool base;
+        int bases, factories;
+    } cases[] = {{1, true, 1, 0}, {1, false, 0, 1}, {2, true, 0, 0}, {2, false, 0, 0}};
+    for (const auto& c : cases) {
+        for (int k = 1; k <= BaseCount; ++k) w.BaseTable[k][BldOwner] = 0;
+        w.BasesTaken = w.FactoriesTaken = 0;
+        int32_t* b = c.base ? w.BaseTable[3] : w.FactoryTable[3];
+        b[BldX] = 100;
+        b[BldY] = 100;
+        b[BldOwner] = 5;
+        b[c.base ? BaseCapture : FactCapture] = c.base ? 250 : 200;
+        w.MapLayers[Occupant][100][100] = (c.base ? BaseCode : FactoryCode) + 3;
+        if (c.base) PlaceUnit(w, c.side, 9, 99, 100, OrderCaptureBases);
+        else PlaceUnit(w, c.side, 9, 100, 101, OrderCaptureFactories);
+        ThinkDirect(w, c.side, 9);
+        EXPECT_EQ(b[BldOwner], c.side);
+        EXPECT_EQ(w.BasesTaken, c.bases) << "side " << c.side << (c.base ? " base" : " factory");
+        EXPECT_EQ(w.FactoriesTaken, c.factories) << "side " << c.side << (c.base ? " base" : " factory");
+        w.ROBOTS[c.side][9][Life] = 0;
+        w.MapLayers[Occupant][99][100] = w.MapLayers[Occupant][100][101] = 0;
+        w.FactoryTable[3][BldOwner] = 0;
+    }
+}
+
 TEST_F(RobotAI, CaptureProgressCountsOnlyTicksWithoutWaiting) {
     w.FactoryTable[1][BldOwner] = 3;
     w.FactoryTable[1][BldX] = 100;

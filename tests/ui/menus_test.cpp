@@ -118,7 +118,10 @@ TEST_F(MenusTest, AClickBeforeTheNextScreensFirstFrameUsesTheOldHoverItem) {
 TEST_F(MenusTest, MainMenuActions) {
     W().GameState = MainMenu;
     Pick(300, 330);  // ".Сеть"
+    EXPECT_EQ(W().GameState, MainMenu);
     Pick(300, 430);  // ".Об........"
+    EXPECT_EQ(W().GameState, AboutScreen);
+    Pick(300, 300);  // any click goes back
     EXPECT_EQ(W().GameState, MainMenu);
     Pick(300, 380);
     EXPECT_EQ(W().GameState, OptionsMenu);

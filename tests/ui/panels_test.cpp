@@ -211,8 +211,11 @@ TEST_F(InGamePanelsTest, RadarAndStatisticsReturnToTheSameBaseOnAnyClick) {
     }
 }
 
-TEST_F(InGamePanelsTest, TitleScreenAndUnusedStatesTakeNoClick) {
-    for (int s : {0, IntroScreen, 8, 15, 255}) {
+TEST_F(InGamePanelsTest, UnusedStatesTakeNoClickAndTheTitleGivesWayToTheMainMenu) {
+    W().GameState = IntroScreen;
+    Click(400, 300);
+    EXPECT_EQ(W().GameState, MainMenu);
+    for (int s : {0, 8, 15, 255}) {
         W().GameState = uint8_t(s);
         W().HoverItem = 1;
         Click(400, 300);

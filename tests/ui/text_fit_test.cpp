@@ -38,6 +38,14 @@ constexpr Fit Fits[] = {
     {"посложней (у противников ресурсов в 2_е  больше)", 14, 172, 648, "menu plate ends at 648"},
     {">>>  далее  >>>", 14, 482, 648, "menu plate ends at 648"},
     {"(увеличить грузоподьемность антигравов зо 3х орудий)", 8, 160, 455, "buy button at 455"},
+    {"Противник разбит: у него не осталось ни баз, ни роботов, ни башен.", 10, 172, 648, "menu plate ends at 648"},
+    {"заводов захвачено: 99", 20, 172, 648, "menu plate ends at 648"},
+    {"<<<  в главное меню  <<<", 20, 172, 630, "end screen item rectangle (160, 630)"},
+    {"ПОРАЖЕНИЕ", 40, 172, 648, "menu plate ends at 648"},
+    {"Мышь - выбор, приказы, кнопки; у края экрана - прокрутка", 12, 172, 648, "menu plate ends at 648"},
+    {"версия 1.0.0, лицензия MIT, (c) The Tarvoss developers", 10, 172, 648, "menu plate ends at 648"},
+    {"любая клавиша или щелчок здесь - дальше", 8, 272, 546, "pause notice (250, 550) and its bevel"},
+    {"ПАУЗА", 40, 320, 546, "pause notice (250, 550) and its bevel"},
 };
 
 TEST(TextFit, EveryPanelTextEndsBeforeItsNeighbourInTheDefaultFace) {

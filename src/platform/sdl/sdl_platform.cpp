@@ -102,6 +102,8 @@ public:
         held_[KeyJ] = k[SDL_SCANCODE_J];
         held_[KeyH] = k[SDL_SCANCODE_H];
         held_[KeyL] = k[SDL_SCANCODE_L];
+        held_[KeyP] = k[SDL_SCANCODE_P];
+        held_[KeyPause] = k[SDL_SCANCODE_PAUSE];
     }
     int PointerX() override { return x_; }
     int PointerY() override { return y_; }

@@ -1,0 +1,213 @@
+#include "ui/endings.h"
+
+#include <algorithm>
+
+#include "render/render.h"
+#include "world/cells.h"
+#include "ui/ui.h"
+
+namespace tv {
+
+namespace {
+
+constexpr uint32_t Bit(int k) { return uint32_t{1} << k; }
+
+// The pause notice, in the middle of the map's screen.
+constexpr Rect Notice{250, 240, 300, 110};
+
+bool InNotice(const World& w) {
+    return w.MouseX >= Notice.left && w.MouseX < Notice.left + Notice.width && w.MouseY >= Notice.top &&
+           w.MouseY < Notice.top + Notice.height;
+}
+
+void EnterMainMenu(World& w) {
+    w.GameSides = 0;
+    w.GameState = MainMenu;
+}
+
+// The one item of the end and about screens, lit under the pointer like the menus' items.
+struct BackItem {
+    const char* text;
+    int x, y, x2, y2;
+};
+
+bool OnItem(const World& w, const BackItem& b) {
+    return w.MouseX > b.x - 10 && w.MouseX < b.x2 && w.MouseY > b.y && w.MouseY < b.y2;
+}
+
+void DrawBackItem(World& w, const BackItem& b) {
+    PutText(w, b.x, b.y, b.text, 20, Black);
+    w.HoverItem = 0;
+    TextColour c = MenuGreen(w);
+    if (OnItem(w, b)) {
+        w.HoverItem = 1;
+        c = Lime;
+    }
+    PutText(w, b.x + 2, b.y + 1, b.text, 20, c);
+}
+
+constexpr BackItem EndBack{"<<<  в главное меню  <<<", 170, 470, 630, 500};
+constexpr BackItem AboutBack{"<<<  назад  <<<", 170, 470, 630, 500};
+
+void DrawVersionLabel(World& w) {
+    TextBegin(w, "Ver:");
+    TextAdd(w, w.VersionLabel);
+    PutText(w, 700, 580, 6, Aqua);
+}
+
+// A heading of the plate: shadow, then the face in its colour, as the menu items.
+void Heading(World& w, const char* text, TextColour colour) {
+    PutText(w, 170, 200, text, 40, Black);
+    PutText(w, 172, 201, text, 40, colour);
+}
+
+// A label and its count on the plate, silver on a black shadow as the options' labels.
+void CountLine(World& w, int y, const char* label, int64_t n) {
+    TextBegin(w, label);
+    TextAdd(w, n);
+    PutShadowed(w, 170, y, 2, 1, 20, Silver);
+}
+
+}  // namespace
+
+// ---- Pause ------------------------------------------------------------------------------------
+
+bool SetPause(World& w, bool on) {
+    if (on && !CanPause(w.GameState)) return false;
+    w.Paused = on ? 1 : 0;
+    return true;
+}
+
+bool PollOwnKeys(World& w, uint32_t held) {
+    const uint32_t pressed = held & ~w.KeysHeldBefore;
+    w.KeysHeldBefore = held;
+    // A pause left behind by a screen change (a script, a start) must not hold the world.
+    if (w.Paused != 0 && !CanPause(w.GameState)) w.Paused = 0;
+    if (w.Paused != 0) {
+        if (pressed != 0) w.Paused = 0;
+        return true;
+    }
+    if (w.GameState == IntroScreen && pressed != 0) w.GameState = MainMenu;
+    const int s = w.GameState;
+    if ((pressed & Bit(KeyEsc)) && (s == VictoryScreen || s == DefeatScreen || s == AboutScreen)) EnterMainMenu(w);
+    if ((pressed & (Bit(KeyP) | Bit(KeyPause))) && SetPause(w, true)) return true;
+    return false;
+}
+
+void DrawPauseNotice(World& w) {
+    if (w.assets && w.canvas) DrawSmallPlate(w, Notice);
+    TextBegin(w, "ПАУЗА");
+    PutShadowed(w, Notice.left + 68, Notice.top + 12, 2, 1, 40, MenuGreen(w));
+    TextBegin(w, "любая клавиша или щелчок здесь - дальше");
+    PutText(w, Notice.left + 22, Notice.top + 74, 8, Black);
+}
+
+bool ClickWhilePaused(World& w) {
+    if (w.Paused == 0) return false;
+    if (InNotice(w)) w.Paused = 0;
+    return true;
+}
+
+// ---- The end of a game ------------------------------------------------------------------------
+
+bool SideHolds(const World& w, int side) {
+    if (side < 1 || side > SideCount) return false;
+    for (int k = 1; k <= BaseCount; ++k)
+        if (w.BaseTable[k][BldOwner] == side) return true;
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        if (w.ROBOTS[side][slot][Life] > 0) return true;
+    return false;
+}
+
+namespace {
+int32_t LivingRobots(const World& w) {
+    int32_t n = 0;
+    for (int slot = 1; slot <= RobotSlots; ++slot)
+        if (w.ROBOTS[1][slot][Life] > 0) ++n;
+    return n;
+}
+}  // namespace
+
+void BeginGameTally(World& w) {
+    w.GameSides = 0;
+    for (int s = 1; s <= SideCount; ++s)
+        if (SideHolds(w, s)) w.GameSides = uint8_t(w.GameSides | Bit(s));
+    w.StartRobots = LivingRobots(w);
+    w.RobotsBuilt = w.BasesTaken = w.FactoriesTaken = 0;
+    w.EndDay = 0;
+    w.Paused = 0;
+}
+
+int32_t RobotsLost(const World& w) {
+    return std::max<int32_t>(0, Saturate(int64_t(w.StartRobots) + w.RobotsBuilt - LivingRobots(w)));
+}
+
+void DecideGameEnd(World& w) {
+    // A map on which side 1 holds nothing at the start is watched, not played: it never ends.
+    if (!(w.GameSides & Bit(1)) || w.Paused != 0 || !CanPause(w.GameState)) return;
+    int end = 0;
+    if (!SideHolds(w, 1)) {
+        end = DefeatScreen;
+    } else {
+        // A map without an opponent is played for its own sake and is never won.
+        bool opponents = false, left = false;
+        for (int s = 2; s <= SideCount; ++s) {
+            if (!(w.GameSides & Bit(s))) continue;
+            opponents = true;
+            left = left || SideHolds(w, s);
+        }
+        if (opponents && !left) end = VictoryScreen;
+    }
+    if (end == 0) return;
+    w.EndDay = w.DayCount;
+    w.GameState = uint8_t(end);
+}
+
+void DrawEndScreen(World& w) {
+    DrawVersionLabel(w);
+    const bool won = w.GameState == VictoryScreen;
+    Heading(w, won ? "ПОБЕДА" : "ПОРАЖЕНИЕ", won ? MenuGreen(w) : Red);
+    TextBegin(w, won ? "Противник разбит: у него не осталось ни баз, ни роботов, ни башен."
+                     : "У вас не осталось ни баз, ни роботов, ни башен.");
+    PutText(w, 172, 262, 10, Black);
+    CountLine(w, 290, "день: ", w.EndDay);
+    CountLine(w, 325, "роботов построено: ", w.RobotsBuilt);
+    CountLine(w, 360, "роботов потеряно: ", RobotsLost(w));
+    CountLine(w, 395, "баз захвачено: ", w.BasesTaken);
+    CountLine(w, 430, "заводов захвачено: ", w.FactoriesTaken);
+    DrawBackItem(w, EndBack);
+}
+
+void ClickEndScreen(World& w) {
+    if (w.HoverItem == 1) EnterMainMenu(w);
+}
+
+// ---- About ------------------------------------------------------------------------------------
+
+void DrawAboutScreen(World& w) {
+    DrawVersionLabel(w);
+    Heading(w, "Tarvoss", MenuGreen(w));
+    TextBegin(w, "версия ");
+    TextAdd(w, TV_VERSION);
+    TextAdd(w, ", лицензия MIT, (c) The Tarvoss developers");
+    PutText(w, 172, 258, 10, Black);
+    constexpr const char* Keys[] = {
+        "Мышь - выбор, приказы, кнопки; у края экрана - прокрутка",
+        "Esc - меню игры",
+        "P, Pause - пауза; любая клавиша - дальше",
+        "Tab, 1, 2, 3 - виды для разработчика",
+        "Alt+Enter - весь экран или окно",
+    };
+    TextBegin(w, "Клавиши:");
+    PutShadowed(w, 170, 290, 2, 1, 14, Silver);
+    int y = 320;
+    for (const char* k : Keys) {
+        PutText(w, 172, y, k, 12, Black);
+        y += 26;
+    }
+    DrawBackItem(w, AboutBack);
+}
+
+void ClickAboutScreen(World& w) { w.GameState = MainMenu; }
+
+}  // namespace tv

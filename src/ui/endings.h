@@ -1,0 +1,53 @@
+// The pause, the end of a game (victory or defeat) with its tallies, the title's early end and
+// the about screen: what the game adds around the rules' screens.
+#pragma once
+
+#include <cstdint>
+
+#include "world/world.h"
+
+namespace tv {
+
+// The screens of a game in progress that the pause key stops.
+constexpr bool CanPause(int state) {
+    return IsPlayScreen(state) || state == RadarScreen || state == StatisticsScreen;
+}
+
+// The world stands still: paused, or on the end screens (which show it as the game was decided).
+constexpr bool WorldStands(const World& w) {
+    return w.Paused != 0 || w.GameState == VictoryScreen || w.GameState == DefeatScreen;
+}
+
+// ---- Pause ------------------------------------------------------------------------------------
+// Pauses (on a screen that can pause) or goes on; false when the screen cannot pause.
+bool SetPause(World& w, bool on);
+// The keys' part of the frame's poll for what the game adds: `held` has bit k for key k held
+// now. A new press of P or Pause stops the world and any new press goes on; any new press on the
+// title opens the main menu; Esc leaves the end and about screens for the main menu. Returns
+// true when the pause took this poll (the other keys do nothing in it).
+bool PollOwnKeys(World& w, uint32_t held);
+// The notice over a paused screen, and a click on it.
+void DrawPauseNotice(World& w);
+// A click while paused: on the notice it goes on; anywhere else it is ignored. False when not
+// paused (the click is the screen's).
+bool ClickWhilePaused(World& w);
+
+// ---- The end of a game ------------------------------------------------------------------------
+// Called at the end of each game start: which sides take part, side 1's tallies from zero.
+void BeginGameTally(World& w);
+// Side 1 holds no base, no robot and no tower: lost; no other side that began the game holds
+// any: won. Only when side 1 began the game with something, and at least one other side did
+// for a victory. Runs after the screen's tick on the screens of a game in progress.
+void DecideGameEnd(World& w);
+// Whether side s holds a base, a robot or a tower.
+bool SideHolds(const World& w, int side);
+// Side 1's robots destroyed since the game began.
+int32_t RobotsLost(const World& w);
+void DrawEndScreen(World& w);
+void ClickEndScreen(World& w);
+
+// ---- About ------------------------------------------------------------------------------------
+void DrawAboutScreen(World& w);
+void ClickAboutScreen(World& w);
+
+}  // namespace tv

@@ -1,0 +1,152 @@
+// The committed scripts of the game's ends and of the pause, run in this process on the built data
+// folder so that side 1's tallies can be read from the world as well as from the dumps.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "app/runner.h"
+#include "support/testdata.h"
+#include "ui/endings.h"
+
+namespace tv::test::scenarios {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class Endings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(fs::path(data_) / "menu.dxg"))
+            << "no data folder at " << data_ << " (a build with TV_BUILD_DATA=ON writes it)";
+        ASSERT_TRUE(runner_.Start());
+    }
+    // Runs tests/scenarios/<name> with @OUT@ standing for this test's folder.
+    void RunCommitted(const std::string& name) {
+        std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/" + name);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << name;
+        text = std::regex_replace(text, std::regex("@OUT@"), out_.str());
+        std::ostringstream out, err;
+        ASSERT_EQ(runner_.RunScript(text, out, err), 0) << err.str();
+    }
+    json Dump(const std::string& name) {
+        std::ifstream f(out_.path() / (name + ".json"));
+        EXPECT_TRUE(f.good()) << name;
+        return f.good() ? json::parse(f) : json::object();
+    }
+    static int UnitsOf(const json& d, int side) {
+        int n = 0;
+        for (const json& u : d["Units"]) n += u["side"] == side;
+        return n;
+    }
+    static int BasesOf(const json& d, int side) {
+        int n = 0;
+        for (const json& b : d["BaseTable"]) n += b[BldOwner - 1] == side;
+        return n;
+    }
+    // Everything the world's run changes, without the frame counter and the clock of the runner.
+    // (The seed is not among them: the clock line's flicker draws from it in every drawn frame of
+    // the play screens, paused or not.)
+    static void ExpectStill(const json& a, const json& b) {
+        for (const char* key : {"Ticks", "Minute", "Hour", "DayCount", "SlowTicks", "Units", "Shots", "Explosions",
+                                "SideStock", "SideCounts", "BaseTable", "FactoryTable", "Cars"})
+            EXPECT_EQ(a[key], b[key]) << key;
+        EXPECT_GT(b["Frames"].get<int>(), a["Frames"].get<int>()) << "the screen is still drawn";
+    }
+
+    std::string data_ = test::BuiltDataFolder();
+    test::TempFolder out_{"endings"};
+    ScenarioRunner runner_{data_};
+};
+
+TEST_F(Endings, TheDuelLeftToItselfIsLostAndTheDefeatScreenHoldsTheWorldStill) {
+    RunCommitted("duel_defeat.tvs");
+    const json start = Dump("start"), fighting = Dump("fighting"), defeat = Dump("defeat");
+    EXPECT_EQ(start["MapMaxX"], 80);
+    EXPECT_EQ(start["GameState"], MapView);
+    EXPECT_GT(UnitsOf(start, 1), 0);
+    EXPECT_EQ(fighting["GameState"], MapView);
+    ASSERT_EQ(defeat["GameState"], DefeatScreen);
+    EXPECT_EQ(UnitsOf(defeat, 1), 0);
+    EXPECT_EQ(BasesOf(defeat, 1), 0);
+    EXPECT_GT(UnitsOf(defeat, 2) + BasesOf(defeat, 2), 0);
+    ExpectStill(defeat, Dump("defeat_later"));
+    EXPECT_EQ(Dump("main_menu")["GameState"], MainMenu);
+
+    const World& w = runner_.world();
+    EXPECT_EQ(w.EndDay, defeat["DayCount"].get<int>());
+    EXPECT_EQ(w.RobotsBuilt, 0);
+    EXPECT_EQ(RobotsLost(w), w.StartRobots);
+    EXPECT_EQ(w.StartRobots, 3);
+    EXPECT_EQ(w.BasesTaken, 0);
+    EXPECT_EQ(w.GameSides, 0) << "the main menu ends the game";
+}
+
+TEST_F(Endings, TheDuelWithOrdersToTakeBasesAndHuntIsWon) {
+    RunCommitted("duel_victory.tvs");
+    const json victory = Dump("victory");
+    ASSERT_EQ(victory["GameState"], VictoryScreen);
+    EXPECT_EQ(UnitsOf(victory, 2), 0);
+    EXPECT_EQ(BasesOf(victory, 2), 0);
+    EXPECT_GT(BasesOf(victory, 1), 1) << "side 2's base taken";
+    ExpectStill(victory, Dump("victory_later"));
+    EXPECT_EQ(Dump("main_menu")["GameState"], MainMenu) << "Esc leaves the end screen";
+
+    const World& w = runner_.world();
+    EXPECT_EQ(w.RobotsBuilt, 12);
+    EXPECT_GE(w.BasesTaken, 1);
+    EXPECT_EQ(w.EndDay, victory["DayCount"].get<int>());
+}
+
+TEST_F(Endings, ThePauseStopsTheWorldItsClockAndItsProduction) {
+    RunCommitted("pause.tvs");
+    const json paused = Dump("paused"), later = Dump("paused_later");
+    EXPECT_EQ(paused["GameState"], MapView);
+    EXPECT_EQ(later["TimeMs"].get<int>() - paused["TimeMs"].get<int>(), 5020);
+    ExpectStill(paused, later);
+    // A click beside the notice changes nothing; one on it goes on.
+    ExpectStill(later, Dump("click_beside"));
+    const json resumed = Dump("resumed");
+    EXPECT_GE(resumed["Ticks"].get<int>() - paused["Ticks"].get<int>(), 90);
+    EXPECT_NE(resumed["Minute"], paused["Minute"]);
+    // The Pause key stops it again at once, another key goes on.
+    const json again = Dump("paused_again"), goneOn = Dump("resumed_again");
+    EXPECT_EQ(again["Ticks"], resumed["Ticks"]);
+    EXPECT_GE(goneOn["Ticks"].get<int>() - again["Ticks"].get<int>(), 45);
+    // P in the in-game menu: the world runs on behind it.
+    const json menu = Dump("menu");
+    EXPECT_EQ(menu["GameState"], GameMenu);
+    EXPECT_GE(menu["Ticks"].get<int>() - goneOn["Ticks"].get<int>(), 45);
+    EXPECT_EQ(runner_.world().Paused, 0);
+}
+
+// The war must come to the player: on the default world, left idle, side 1 loses a base or a
+// factory to a computer side within the first two game weeks (14 days of 7.2 s).
+TEST_F(Endings, TheComputerSidesReachSideOneOnTheDefaultWorldWithinTwoWeeks) {
+    std::ostringstream script, out, err;
+    script << "call StartDefaultWorld\nms 100\ndump " << (out_.path() / "start.json").string() << "\nms 100800\ndump "
+           << (out_.path() / "two_weeks.json").string() << "\n";
+    ASSERT_EQ(runner_.RunScript(script.str(), out, err), 0) << err.str();
+    const json start = Dump("start"), later = Dump("two_weeks");
+    EXPECT_EQ(later["GameState"], MapView) << "side 1 still holds out";
+    int lost = 0, side1 = 0;
+    for (const char* table : {"BaseTable", "FactoryTable"})
+        for (size_t k = 0; k < start[table].size(); ++k) {
+            if (start[table][k][BldOwner - 1] != 1) continue;
+            ++side1;
+            const int now = later[table][k][BldOwner - 1];
+            lost += now >= 2 && now <= SideCount;
+        }
+    EXPECT_EQ(side1, 10) << "two bases and eight factories";
+    EXPECT_GE(lost, 1);
+}
+
+}  // namespace
+}  // namespace tv::test::scenarios

@@ -1,0 +1,239 @@
+// The pause, the end of a game and the screens around it, on a world of the null platform.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/endings.h"
+#include "ui/fixture.h"
+
+namespace tv::test::ui {
+namespace {
+
+constexpr uint32_t Held(Key k) { return uint32_t{1} << k; }
+
+class EndingsTest : public UiTest {
+protected:
+    // A base of side s at row k, a robot or a tower in slot `slot` of side s.
+    void Base(int k, int side) { W().BaseTable[k][BldOwner] = side; }
+    void Unit(int side, int slot) { W().ROBOTS[side][slot][Life] = 40; }
+};
+
+// What each side holds when the frame decides: 'b' a base, 'r' a robot, 't' a tower, '-' nothing.
+struct EndCase {
+    const char* what;
+    const char* began;  // the holdings at the game's start, side 1 first
+    const char* now;
+    int state, paused;
+    int expected;
+};
+
+TEST_F(EndingsTest, TheGameEndsWhenSideOneOrEveryOpponentThatBeganHoldsNothing) {
+    const EndCase cases[] = {
+        {"both hold on", "bb----", "tb----", MapView, 0, MapView},
+        {"side 1 lost all", "bb----", "-b----", MapView, 0, DefeatScreen},
+        {"one opponent of two left", "brt---", "r-t---", BaseScreen, 0, BaseScreen},
+        {"every opponent gone", "brt---", "b-----", UnitScreen, 0, VictoryScreen},
+        {"a side that did not begin does not count", "br----", "t--b--", ResearchScreen, 0, VictoryScreen},
+        {"on the radar screen too", "bb----", "-b----", RadarScreen, 0, DefeatScreen},
+        {"side 1 lost everything and so did the rest: a defeat", "bb----", "------", StatisticsScreen, 0,
+         DefeatScreen},
+        {"not in the in-game menu: the world runs, the end waits", "bb----", "-b----", GameMenu, 0, GameMenu},
+        {"not while paused", "bb----", "-b----", MapView, 1, MapView},
+        {"side 1 took no part: watched, never ended", "-bb---", "-b----", MapView, 0, MapView},
+        {"no opponent began: never won", "b-----", "b-----", MapView, 0, MapView},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        wp = tv::test::NullWorld();
+        World& w = W();
+        auto hold = [&](const char* list) {
+            for (int s = 1; s <= SideCount; ++s) {
+                if (list[s - 1] == 'b') Base(s, s);
+                if (list[s - 1] == 'r') Unit(s, 7);
+                if (list[s - 1] == 't') Unit(s, 450);
+            }
+        };
+        hold(c.began);
+        BeginGameTally(w);
+        for (int s = 1; s <= SideCount; ++s) {
+            for (int k = 1; k <= BaseCount; ++k) w.BaseTable[k][BldOwner] = 0;
+            for (int slot = 1; slot <= SlotCount; ++slot) w.ROBOTS[s][slot][Life] = 0;
+        }
+        hold(c.now);
+        w.DayCount = 17;
+        w.GameState = uint8_t(c.state);
+        w.Paused = uint8_t(c.paused);
+        DecideGameEnd(w);
+        EXPECT_EQ(w.GameState, c.expected);
+        const bool ended = c.expected == VictoryScreen || c.expected == DefeatScreen;
+        EXPECT_EQ(w.EndDay, ended ? 17 : 0);
+    }
+}
+
+TEST_F(EndingsTest, TheTallyStartsFromTheHoldingsAndCountsSideOnesLosses) {
+    World& w = W();
+    Base(1, 1);
+    Base(2, 7);  // neutral: takes no part
+    Unit(1, 1), Unit(1, 2), Unit(1, 3), Unit(1, 401);
+    Unit(4, 450);
+    w.RobotsBuilt = w.BasesTaken = w.FactoriesTaken = 9;
+    w.Paused = 1;
+    BeginGameTally(w);
+    EXPECT_EQ(w.GameSides, (1 << 1) | (1 << 4));
+    EXPECT_EQ(w.StartRobots, 3);  // the tower is no robot
+    EXPECT_EQ(w.RobotsBuilt, 0);
+    EXPECT_EQ(w.BasesTaken, 0);
+    EXPECT_EQ(w.FactoriesTaken, 0);
+    EXPECT_EQ(w.Paused, 0);
+    EXPECT_EQ(RobotsLost(w), 0);
+    // Two built, then three of the five destroyed.
+    w.RobotsBuilt = 2;
+    Unit(1, 4), Unit(1, 5);
+    w.ROBOTS[1][1][Life] = 0, w.ROBOTS[1][2][Life] = 0, w.ROBOTS[1][5][Life] = 0;
+    EXPECT_EQ(RobotsLost(w), 3);
+    // Robots that came from nowhere (a script) never make the loss negative.
+    for (int slot = 6; slot <= 20; ++slot) Unit(1, slot);
+    EXPECT_EQ(RobotsLost(w), 0);
+}
+
+// A poll's keys and what the screen is after it.
+struct KeyStep {
+    uint32_t held;
+    int paused;  // expected after the poll
+    bool taken;  // the pause took the poll
+};
+
+TEST_F(EndingsTest, PauseStartsOnANewPressAndEndsOnTheNextNewPressOfAnyKey) {
+    World& w = W();
+    w.GameState = MapView;
+    const KeyStep steps[] = {
+        {0, 0, false},
+        {Held(KeyP), 1, true},                      // a new press of P pauses
+        {Held(KeyP), 1, true},                      // held on, it does not go on
+        {0, 1, true},
+        {Held(KeyTab), 0, true},                    // any new press goes on, and does nothing else
+        {Held(KeyTab), 0, false},
+        {Held(KeyTab) | Held(KeyPause), 1, true},   // the Pause key
+        {Held(KeyTab), 1, true},                    // a release is no press
+        {Held(KeyTab) | Held(KeyEsc), 0, true},     // Esc goes on, and opens no menu in that poll
+    };
+    int n = 0;
+    for (const KeyStep& s : steps) {
+        SCOPED_TRACE("poll " + std::to_string(++n));
+        EXPECT_EQ(PollOwnKeys(w, s.held), s.taken);
+        EXPECT_EQ(w.Paused, s.paused);
+        EXPECT_EQ(w.GameState, MapView);
+    }
+}
+
+TEST_F(EndingsTest, OnlyTheScreensOfAGameInProgressPause) {
+    World& w = W();
+    for (int s : {MapView, BaseScreen, UnitScreen, ResearchScreen, RadarScreen, StatisticsScreen, MainMenu,
+                  IntroScreen, GameMenu, OptionsMenu, NewGameSetup, VictoryScreen, DefeatScreen, AboutScreen}) {
+        w.GameState = uint8_t(s);
+        w.Paused = 0;
+        w.KeysHeldBefore = 0;
+        PollOwnKeys(w, Held(KeyP));
+        EXPECT_EQ(w.Paused, CanPause(s) ? 1 : 0) << "state " << s;
+        EXPECT_EQ(SetPause(w, true), CanPause(s)) << "state " << s;
+    }
+    // A pause left over from a screen that has changed since holds nothing.
+    w.GameState = GameMenu;
+    w.Paused = 1;
+    EXPECT_FALSE(PollOwnKeys(w, 0));
+    EXPECT_EQ(w.Paused, 0);
+}
+
+TEST_F(EndingsTest, KeysOnTheTitleTheEndAndTheAboutScreensLeadToTheMainMenu) {
+    World& w = W();
+    const struct {
+        int state;
+        uint32_t held;
+        int after;
+    } cases[] = {
+        {IntroScreen, Held(KeyX), MainMenu},      {IntroScreen, 0, IntroScreen},
+        {VictoryScreen, Held(KeyEsc), MainMenu},  {DefeatScreen, Held(KeyEsc), MainMenu},
+        {AboutScreen, Held(KeyEsc), MainMenu},    {VictoryScreen, Held(KeyX), VictoryScreen},
+        {MainMenu, Held(KeyEsc), MainMenu},
+    };
+    for (const auto& c : cases) {
+        w.GameState = uint8_t(c.state);
+        w.GameSides = 6;
+        w.KeysHeldBefore = 0;
+        PollOwnKeys(w, c.held);
+        EXPECT_EQ(w.GameState, c.after) << "state " << c.state;
+        // Leaving an end screen ends the game's tally.
+        if (c.state != c.after && c.state != IntroScreen) {
+            EXPECT_EQ(w.GameSides, 0);
+        }
+    }
+}
+
+TEST_F(EndingsTest, WhilePausedOnlyAClickOnTheNoticeGoesOn) {
+    World& w = W();
+    w.GameState = MapView;
+    w.Paused = 1;
+    w.BaseTable[1][BldOwner] = 1;
+    Click(20, 20);  // beside the notice: nothing, not even the map view's click
+    EXPECT_EQ(w.Paused, 1);
+    EXPECT_EQ(w.GameState, MapView);
+    log.entries.clear();
+    DrawPauseNotice(w);
+    EXPECT_NE(Find("ПАУЗА"), nullptr);
+    Click(400, 300);
+    EXPECT_EQ(w.Paused, 0);
+    EXPECT_EQ(w.GameState, MapView);
+}
+
+TEST_F(EndingsTest, TheEndScreenShowsTheTallyAndItsItemLeadsToTheMainMenu) {
+    World& w = W();
+    w.GameState = DefeatScreen;
+    w.GameSides = 6;
+    w.EndDay = 23;
+    w.StartRobots = 4;
+    w.RobotsBuilt = 7;
+    w.BasesTaken = 2;
+    w.FactoriesTaken = 5;
+    w.ROBOTS[1][3][Life] = 10;
+    w.MouseX = 300, w.MouseY = 300;
+    Draw();
+    EXPECT_NE(Find("ПОРАЖЕНИЕ"), nullptr);
+    for (const char* line : {"день: 23", "роботов построено: 7", "роботов потеряно: 10", "баз захвачено: 2",
+                             "заводов захвачено: 5"})
+        EXPECT_NE(Find(line), nullptr) << line;
+    Click(300, 300);  // off the item
+    EXPECT_EQ(w.GameState, DefeatScreen);
+    w.MouseY = 485;
+    Draw();
+    Click(300, 485);
+    EXPECT_EQ(w.GameState, MainMenu);
+    EXPECT_EQ(w.GameSides, 0);
+
+    w.GameState = VictoryScreen;
+    Draw();
+    EXPECT_NE(Find("ПОБЕДА"), nullptr);
+    EXPECT_EQ(Find("ПОРАЖЕНИЕ"), nullptr);
+}
+
+TEST_F(EndingsTest, TheAboutScreenNamesTheGameItsLicenceAndTheKeys) {
+    World& w = W();
+    w.GameState = MainMenu;
+    w.MouseX = 300, w.MouseY = 430;
+    Draw();
+    Click(300, 430);  // ".Об........"
+    ASSERT_EQ(w.GameState, AboutScreen);
+    Draw();
+    EXPECT_NE(Find("Tarvoss"), nullptr);
+    bool licence = false, pause = false;
+    for (const auto& e : log.entries) {
+        licence |= e.text.find("MIT") != std::string::npos && e.text.find(TV_VERSION) != std::string::npos;
+        pause |= e.text.find("Pause") != std::string::npos;
+    }
+    EXPECT_TRUE(licence);
+    EXPECT_TRUE(pause);
+    Click(600, 100);
+    EXPECT_EQ(w.GameState, MainMenu);
+}
+
+}  // namespace
+}  // namespace tv::test::ui
