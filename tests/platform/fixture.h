@@ -1,0 +1,90 @@
+// A virtual X server of a chosen size for the tests of the real window, and a look at the
+// windows on it from outside the game.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+extern char** environ;
+
+namespace tv::test::platform {
+
+// Starts Xvfb on a free display and points DISPLAY at it for the life of the object.
+class XServer {
+public:
+    XServer(int w, int h) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+        if (::posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty()) return;
+        const char* old = std::getenv("DISPLAY");
+        if (old) oldDisplay_ = old;
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        display_ = XOpenDisplay(nullptr);
+    }
+    ~XServer() {
+        if (display_) XCloseDisplay(display_);
+        if (oldDisplay_) ::setenv("DISPLAY", oldDisplay_->c_str(), 1);
+        else ::unsetenv("DISPLAY");
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+
+    // The one top-level window on the server (there is no window manager to frame it).
+    struct Geometry {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<Geometry> TopWindow() {
+        XSync(display_, False);
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        std::optional<Geometry> g;
+        if (XQueryTree(display_, root, &root, &parent, &children, &n)) {
+            for (unsigned int i = 0; i < n; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
+                    g = Geometry{a.x, a.y, a.width, a.height};
+            }
+            if (children) XFree(children);
+        }
+        return g;
+    }
+    // The colour on the screen at (x, y) as 0xRRGGBB.
+    unsigned long PixelAt(int x, int y) {
+        XImage* img = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return ~0ul;
+        unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        return p;
+    }
+
+private:
+    pid_t pid_ = -1;
+    ::Display* display_ = nullptr;
+    std::optional<std::string> oldDisplay_;
+};
+
+}  // namespace tv::test::platform

@@ -1,0 +1,218 @@
+// The SDL window and input on a virtual X server without a window manager: fitting the desktop,
+// full screen both ways, the pointer off the picture, confinement, key taps.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/sdl_platform.h"
+#include "support/testdata.h"
+// Last: the X11 headers define macros.
+#include "platform/fixture.h"
+
+namespace tv::test::platform {
+namespace {
+
+class SdlOnX : public ::testing::Test {
+protected:
+    void Open(int screenW, int screenH, SdlOptions o) {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::unsetenv("SDL_VIDEODRIVER");
+        x_.emplace(screenW, screenH);
+        ASSERT_TRUE(x_->ok()) << "Xvfb did not start (scripts/setup.sh installs xvfb)";
+        data_.emplace("sdl-x");
+        sdl_.emplace(data_->str(), o);
+        Settle();
+    }
+    void TearDown() override {
+        sdl_.reset();
+        x_.reset();
+        ::unsetenv("SDL_AUDIODRIVER");
+    }
+    // Lets the X server and SDL trade their events for a moment.
+    void Settle() {
+        for (int i = 0; i < 20; ++i) {
+            input().Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    Input& input() { return *sdl_->platform().input; }
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void Key(SDL_EventType type, SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = scan;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        Push(e);
+    }
+    void AltEnter() {
+        Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+        Key(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+        Settle();
+    }
+    void Motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        Push(e);
+        input().Pump();
+    }
+    // A few frames, as the game draws them: the first after a resize may still be the old size.
+    void Present(uint16_t colour) {
+        std::vector<uint16_t> px(size_t(ScreenW) * ScreenH, colour);
+        for (int i = 0; i < 3; ++i) sdl_->platform().display->Present(px.data());
+        Settle();
+    }
+    // White as a renderer makes it from RGB565 (one channel may come out a step lower).
+    static bool White(unsigned long rgb) {
+        return (rgb >> 16 & 0xFF) >= 0xF0 && (rgb >> 8 & 0xFF) >= 0xF0 && (rgb & 0xFF) >= 0xF0;
+    }
+
+    std::optional<XServer> x_;
+    std::optional<TempFolder> data_;
+    std::optional<SdlPlatform> sdl_;
+};
+
+SdlOptions Windowed(int scale) {
+    SdlOptions o;
+    o.window = true;
+    o.scale = scale;
+    return o;
+}
+
+TEST_F(SdlOnX, AWindowTooLargeForTheDesktopIsLoweredToFit) {
+    struct Case {
+        int screenW, screenH, scale, w, h;
+    } cases[] = {
+        {1280, 1024, 2, 800, 600},   // was 1600 x 1200, partly off the screen
+        {1280, 1024, 9, 800, 600},   // was silently 4
+        {2560, 1600, 2, 1600, 1200},
+        {2560, 1600, 3, 1600, 1200},
+        {1024, 576, 1, 768, 576},    // below 800 x 600: the aspect kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + " scale " + std::to_string(c.scale));
+        Open(c.screenW, c.screenH, Windowed(c.scale));
+        const auto g = x_->TopWindow();
+        ASSERT_TRUE(g.has_value());
+        EXPECT_LE(g->x + g->w, c.screenW);
+        EXPECT_LE(g->y + g->h, c.screenH);
+        EXPECT_EQ(g->w, c.w);
+        EXPECT_EQ(g->h, c.h);
+        EXPECT_EQ(sdl_->Place().w, g->w);
+        TearDown();
+    }
+}
+
+// Without a window manager nobody carries out a full-screen request: the window must cover
+// the display itself, show the picture there, and come back to its place and size.
+TEST_F(SdlOnX, AltEnterGoesFullScreenAndBackWithoutAWindowManager) {
+    Open(1024, 768, Windowed(1));
+    const auto before = x_->TopWindow();
+    ASSERT_TRUE(before.has_value());
+    ASSERT_EQ(before->w, 800);
+
+    AltEnter();
+    EXPECT_TRUE(sdl_->Place().fullscreen);
+    auto g = x_->TopWindow();
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->x, 0);
+    EXPECT_EQ(g->y, 0);
+    EXPECT_EQ(g->w, 1024);
+    EXPECT_EQ(g->h, 768);
+    Present(0xFFFF);
+    for (auto [px, py] : {std::pair{0, 0}, {1023, 767}, {1023, 0}, {0, 767}})
+        EXPECT_TRUE(White(x_->PixelAt(px, py))) << "the picture does not reach (" << px << ", " << py << ")";
+
+    AltEnter();
+    EXPECT_FALSE(sdl_->Place().fullscreen);
+    g = x_->TopWindow();
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->w, 800);
+    EXPECT_EQ(g->h, 600);
+    EXPECT_EQ(g->x, before->x);
+    EXPECT_EQ(g->y, before->y);
+}
+
+TEST_F(SdlOnX, StartingFullScreenCoversTheDisplay) {
+    SdlOptions o;
+    o.window = false;
+    Open(1024, 768, o);
+    const auto g = x_->TopWindow();
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->w, 1024);
+    EXPECT_EQ(g->h, 768);
+    EXPECT_TRUE(sdl_->PointerConfined());
+}
+
+TEST_F(SdlOnX, ThePointerIsConfinedInFullScreenAndInAWindowOnlyWhenAsked) {
+    Open(1024, 768, Windowed(1));
+    EXPECT_FALSE(sdl_->PointerConfined());
+    AltEnter();
+    EXPECT_TRUE(sdl_->PointerConfined());
+    AltEnter();
+    EXPECT_FALSE(sdl_->PointerConfined());
+    TearDown();
+    SdlOptions o = Windowed(1);
+    o.grab = true;
+    Open(1024, 768, o);
+    EXPECT_TRUE(sdl_->PointerConfined());
+}
+
+// A window wider than the picture (integer scaling keeps 800 x 600 in a 1000 x 600 window):
+// the borders and the outside are off the picture, and the position stays where it was.
+TEST_F(SdlOnX, ThePointerOffThePictureIsNotAtItsEdge) {
+    SdlOptions o = Windowed(1);
+    o.windowW = 1000;
+    o.windowH = 600;
+    o.scaleMode = ScaleMode::Integer;
+    Open(1280, 1024, o);
+    Motion(100, 300);  // the picture's left edge
+    EXPECT_TRUE(input().PointerInPicture());
+    EXPECT_EQ(input().PointerX(), 0);
+    EXPECT_EQ(input().PointerY(), 300);
+    Motion(50, 300);  // on the border
+    EXPECT_FALSE(input().PointerInPicture());
+    EXPECT_EQ(input().PointerX(), 0);
+    Motion(899, 599);
+    EXPECT_TRUE(input().PointerInPicture());
+    EXPECT_EQ(input().PointerX(), 799);
+    EXPECT_EQ(input().PointerY(), 599);
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    Push(leave);
+    input().Pump();
+    EXPECT_FALSE(input().PointerInPicture()) << "the pointer left the window";
+    EXPECT_EQ(input().PointerX(), 799);
+}
+
+// A tap of Esc that begins and ends between two frames is held for one frame.
+TEST_F(SdlOnX, AKeyTappedBetweenTwoFramesCountsOnce) {
+    Open(1024, 768, Windowed(1));
+    struct Tap {
+        SDL_Scancode scan;
+        SDL_Keycode sym;
+        tv::Key key;
+    } taps[] = {{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyEsc}, {SDL_SCANCODE_TAB, SDLK_TAB, KeyTab},
+                {SDL_SCANCODE_KP_8, SDLK_KP_8, KeyUp}};
+    for (const Tap& t : taps) {
+        input().Update();
+        EXPECT_FALSE(input().Held(t.key));
+        Key(SDL_KEYDOWN, t.scan, t.sym);
+        Key(SDL_KEYUP, t.scan, t.sym);
+        input().Pump();
+        input().Update();
+        EXPECT_TRUE(input().Held(t.key)) << "the tap was lost";
+        input().Update();
+        EXPECT_FALSE(input().Held(t.key)) << "the tap counted twice";
+    }
+}
+
+}  // namespace
+}  // namespace tv::test::platform
