@@ -139,6 +139,35 @@ TEST_F(SdlOnX, AltEnterGoesFullScreenAndBackWithoutAWindowManager) {
     EXPECT_EQ(g->y, before->y);
 }
 
+// The window comes back where the player left it, unless that place is on no screen now.
+TEST_F(SdlOnX, ARememberedPlaceAndSizeAreUsedWhereTheyFit) {
+    struct Case {
+        int x, y, w, h;
+        int wantX, wantY, wantW, wantH;
+    } cases[] = {
+        {100, 50, 1000, 700, 100, 50, 1000, 700},
+        {3000, 2000, 1000, 700, (1280 - 1000) / 2, (1024 - 700) / 2, 1000, 700},  // a monitor that is gone
+        {0, 0, 5000, 700, 0, 0, 1280, 700},
+    };
+    for (const Case& c : cases) {
+        SdlOptions o = Windowed(1);
+        o.windowX = c.x;
+        o.windowY = c.y;
+        o.windowW = c.w;
+        o.windowH = c.h;
+        Open(1280, 1024, o);
+        const auto g = x_->TopWindow();
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(g->x, c.wantX) << c.x << "," << c.y;
+        EXPECT_EQ(g->y, c.wantY) << c.x << "," << c.y;
+        EXPECT_EQ(g->w, c.wantW) << c.x << "," << c.y;
+        EXPECT_EQ(g->h, c.wantH) << c.x << "," << c.y;
+        const WindowPlace p = sdl_->Place();
+        EXPECT_EQ(p, (WindowPlace{false, g->x, g->y, g->w, g->h}));
+        TearDown();
+    }
+}
+
 TEST_F(SdlOnX, StartingFullScreenCoversTheDisplay) {
     SdlOptions o;
     o.window = false;
