@@ -40,6 +40,10 @@ public:
         display_ = XOpenDisplay(nullptr);
     }
     ~XServer() {
+        if (wm_ > 0) {
+            ::kill(wm_, SIGTERM);
+            ::waitpid(wm_, nullptr, 0);
+        }
         if (display_) XCloseDisplay(display_);
         if (oldDisplay_) ::setenv("DISPLAY", oldDisplay_->c_str(), 1);
         else ::unsetenv("DISPLAY");
@@ -53,7 +57,30 @@ public:
 
     bool ok() const { return display_ != nullptr; }
 
-    // The one top-level window on the server (there is no window manager to frame it).
+    // Starts a window manager (openbox) on this server and waits until it says it is there.
+    bool StartWindowManager() {
+        const char* argv[] = {"openbox", "--sm-disable", nullptr};
+        if (::posix_spawnp(&wm_, "openbox", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            wm_ = -1;
+            return false;
+        }
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 500; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool there = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, AnyPropertyType,
+                                                  &type, &format, &n, &after, &data) == Success && n > 0;
+            if (data) XFree(data);
+            if (there) return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
+
+    // The largest top-level window on the server: the game's own, or the frame a window manager
+    // put around it.
     struct Geometry {
         int x = 0, y = 0, w = 0, h = 0;
     };
@@ -65,7 +92,8 @@ public:
         if (XQueryTree(display_, root, &root, &parent, &children, &n)) {
             for (unsigned int i = 0; i < n; ++i) {
                 XWindowAttributes a;
-                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
+                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+                    (!g || a.width * a.height > g->w * g->h))
                     g = Geometry{a.x, a.y, a.width, a.height};
             }
             if (children) XFree(children);
@@ -82,7 +110,7 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
+    pid_t pid_ = -1, wm_ = -1;
     ::Display* display_ = nullptr;
     std::optional<std::string> oldDisplay_;
 };

@@ -17,11 +17,12 @@ namespace {
 
 class SdlOnX : public ::testing::Test {
 protected:
-    void Open(int screenW, int screenH, SdlOptions o) {
+    void Open(int screenW, int screenH, SdlOptions o, bool windowManager = false) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::unsetenv("SDL_VIDEODRIVER");
         x_.emplace(screenW, screenH);
         ASSERT_TRUE(x_->ok()) << "Xvfb did not start (scripts/setup.sh installs xvfb)";
+        if (windowManager) ASSERT_TRUE(x_->StartWindowManager()) << "no openbox (scripts/setup.sh installs it)";
         data_.emplace("sdl-x");
         sdl_.emplace(data_->str(), o);
         Settle();
@@ -137,6 +138,34 @@ TEST_F(SdlOnX, AltEnterGoesFullScreenAndBackWithoutAWindowManager) {
     EXPECT_EQ(g->h, 600);
     EXPECT_EQ(g->x, before->x);
     EXPECT_EQ(g->y, before->y);
+}
+
+// With a window manager the game asks it for full screen, and gets its window back.
+TEST_F(SdlOnX, AltEnterGoesFullScreenAndBackWithAWindowManager) {
+    Open(1024, 768, Windowed(1), true);
+    auto g = x_->TopWindow();
+    ASSERT_TRUE(g.has_value());
+    EXPECT_LT(g->w, 1024);
+    for (int round = 0; round < 2; ++round) {
+        AltEnter();
+        EXPECT_TRUE(sdl_->Place().fullscreen);
+        g = x_->TopWindow();
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(g->w, 1024);
+        EXPECT_EQ(g->h, 768);
+        Present(0xFFFF);
+        EXPECT_TRUE(White(x_->PixelAt(0, 0)));
+        EXPECT_TRUE(White(x_->PixelAt(1023, 767)));
+        AltEnter();
+        EXPECT_FALSE(sdl_->Place().fullscreen);
+        EXPECT_EQ(sdl_->Place().w, 800);
+        EXPECT_EQ(sdl_->Place().h, 600);
+        Present(0xFFFF);
+        g = x_->TopWindow();
+        ASSERT_TRUE(g.has_value());
+        EXPECT_LT(g->w, 1024) << "still covering the display";
+        EXPECT_FALSE(White(x_->PixelAt(1023, 767)));
+    }
 }
 
 // The window comes back where the player left it, unless that place is on no screen now.
