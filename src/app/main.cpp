@@ -79,7 +79,12 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
             return 1;
         }
         World& w = *game.world;
-        if (!RunSequence(w, [&w] { FormCreate(w); })) {
+        OpenWithoutPlaying quiet(*game.platform.media);
+        MediaPlayer* media = game.platform.media;
+        if (!keeper.run().music) game.platform.media = &quiet;
+        const bool started = RunSequence(w, [&w] { FormCreate(w); });
+        game.platform.media = media;
+        if (!started) {
             std::fprintf(stderr, "tarvoss: start-up stopped at a failed step (see the error above)\n");
             return 1;
         }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/window.h"
 #include "world/world.h"
 
@@ -40,6 +41,27 @@ std::filesystem::path SettingsFile();
 // is damaged, `warning` then saying why.
 Settings LoadSettings(const std::filesystem::path& file, std::string& warning);
 bool SaveSettings(const std::filesystem::path& file, const Settings& s, std::string& error);
+
+// Stands in for the music player during start-up when the music is off: the opening track is
+// opened as always, but not started, so not a note of it is heard. Everything else passes on.
+class OpenWithoutPlaying : public MediaPlayer {
+public:
+    explicit OpenWithoutPlaying(MediaPlayer& real) : real_(real) {}
+    void SetFileName(const std::string& name) override { real_.SetFileName(name); }
+    const std::string& FileName() const override { return real_.FileName(); }
+    void Open() override { real_.Open(); }
+    void Play() override {
+        if (!real_.IsOpen()) real_.Play();  // its error, as ever
+    }
+    void Stop() override { real_.Stop(); }
+    bool IsOpen() const override { return real_.IsOpen(); }
+    bool IsPlaying() const override { return real_.IsPlaying(); }
+    int64_t Position() override { return real_.Position(); }
+    int64_t Length() override { return real_.Length(); }
+
+private:
+    MediaPlayer& real_;
+};
 
 // Holds both forms and writes the file when the player changes a setting in the game. A
 // command-line choice stays in this run only, unless the player changes that very setting.

@@ -187,6 +187,27 @@ TEST_F(SettingsFileTest, ACommandLineChoiceIsForThisRunOnly) {
     EXPECT_EQ(keeper.writes(), 1);
 }
 
+// Music off: start-up's opening track is opened but never heard; the options screen starts it.
+TEST_F(SettingsFileTest, MusicOffKeepsTheOpeningTrackSilentFromTheStart) {
+    TempFolder data("settings-quiet");
+    MakeDataFolder(data.path());
+    HeadlessPlatform hp(data.str());
+    OpenWithoutPlaying quiet(hp.media);
+    MediaPlayer& m = quiet;
+    m.SetFileName("mp3\\a1.mp3");
+    m.Open();
+    m.Play();
+    EXPECT_TRUE(hp.media.IsOpen());
+    EXPECT_FALSE(hp.media.IsPlaying());
+    EXPECT_EQ(m.Position(), 0);
+    hp.media.Play();
+    EXPECT_TRUE(m.IsPlaying());
+    // Not open: the player's own error, as without it.
+    HeadlessPlatform other(data.str());
+    OpenWithoutPlaying closed(other.media);
+    EXPECT_THROW(closed.Play(), GameError);
+}
+
 TEST_F(SettingsFileTest, AChangedSettingIsWrittenAtOnce) {
     SettingsKeeper keeper(file_, Settings{}, Settings{});
     PlayingWorld pw;

@@ -2,9 +2,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "support/testdata.h"
 
@@ -93,6 +95,24 @@ TEST(SdlWindow, StartsWithoutTheFirstSkin) {
     EXPECT_EQ(RunGame(data, "xvfb-run -a -s '-screen 0 1024x768x24'", "--window --mute --quit-after 1000", log), 0) << log;
     EXPECT_EQ(log.find("foot1"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(data.path() / "tarvoss" / "settings.ini")) << "--mute is for this run only";
+}
+
+// SDL's disk audio driver records what the mixer plays: --mute plays nothing from the start.
+TEST(SdlWindow, MuteStartsWithMusicAndEffectsOff) {
+    test::TempFolder data("sdl-mute");
+    test::MakeDataFolder(data.path());
+    for (bool mute : {false, true}) {
+        const std::string raw = (data.path() / (mute ? "muted.raw" : "sound.raw")).string();
+        const std::string env = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=5 SDL_DISKAUDIOFILE='" + raw +
+                                "' xvfb-run -a -s '-screen 0 1024x768x24'";
+        std::string log;
+        ASSERT_EQ(RunGame(data, env, std::string("--window --quit-after 1500") + (mute ? " --mute" : ""), log), 0) << log;
+        std::ifstream f(raw, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 44100u) << "the disk audio driver wrote nothing: " << log;
+        const bool heard = std::any_of(bytes.begin(), bytes.end(), [](char c) { return c != 0; });
+        EXPECT_EQ(heard, !mute) << (mute ? "music under --mute" : "no opening track");
+    }
 }
 
 TEST(SdlWindow, AnIncompleteDataFolderIsReportedByName) {
