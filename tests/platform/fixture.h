@@ -100,6 +100,11 @@ public:
         }
         return g;
     }
+    // Moves the real pointer, as a hand on the mouse would.
+    void MovePointer(int x, int y) {
+        XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+        XSync(display_, False);
+    }
     // The colour on the screen at (x, y) as 0xRRGGBB.
     unsigned long PixelAt(int x, int y) {
         XImage* img = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);

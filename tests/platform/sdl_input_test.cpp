@@ -22,7 +22,9 @@ protected:
         ::unsetenv("SDL_VIDEODRIVER");
         x_.emplace(screenW, screenH);
         ASSERT_TRUE(x_->ok()) << "Xvfb did not start (scripts/setup.sh installs xvfb)";
-        if (windowManager) ASSERT_TRUE(x_->StartWindowManager()) << "no openbox (scripts/setup.sh installs it)";
+        if (windowManager) {
+            ASSERT_TRUE(x_->StartWindowManager()) << "no openbox (scripts/setup.sh installs it)";
+        }
         data_.emplace("sdl-x");
         sdl_.emplace(data_->str(), o);
         Settle();
@@ -248,6 +250,31 @@ TEST_F(SdlOnX, ThePointerOffThePictureIsNotAtItsEdge) {
     input().Pump();
     EXPECT_FALSE(input().PointerInPicture()) << "the pointer left the window";
     EXPECT_EQ(input().PointerX(), 799);
+}
+
+// The real pointer leaves the window from its left edge: the game must not go on seeing it at
+// that edge (which scrolled the map on to its end).
+TEST_F(SdlOnX, ThePointerLeavingTheWindowIsOffThePicture) {
+    Open(1024, 768, Windowed(1));
+    const auto g = x_->TopWindow();
+    ASSERT_TRUE(g.has_value());
+    x_->MovePointer(g->x + 400, g->y + 300);
+    Settle();
+    EXPECT_TRUE(input().PointerInPicture());
+    EXPECT_EQ(input().PointerX(), 400);
+    x_->MovePointer(g->x, g->y + 300);
+    Settle();
+    EXPECT_TRUE(input().PointerInPicture());
+    EXPECT_EQ(input().PointerX(), 0);
+    x_->MovePointer(g->x - 50, g->y + 300);
+    Settle();
+    EXPECT_FALSE(input().PointerInPicture());
+    EXPECT_EQ(input().PointerX(), 0) << "the position stays where it was";
+    x_->MovePointer(g->x + 200, g->y + 100);
+    Settle();
+    EXPECT_TRUE(input().PointerInPicture());
+    EXPECT_EQ(input().PointerX(), 200);
+    EXPECT_EQ(input().PointerY(), 100);
 }
 
 // A tap of Esc that begins and ends between two frames is held for one frame.
