@@ -200,14 +200,20 @@ TEST_F(SdlOnX, ARememberedPlaceAndSizeAreUsedWhereTheyFit) {
 }
 
 TEST_F(SdlOnX, StartingFullScreenCoversTheDisplay) {
-    SdlOptions o;
-    o.window = false;
-    Open(1024, 768, o);
-    const auto g = x_->TopWindow();
-    ASSERT_TRUE(g.has_value());
-    EXPECT_EQ(g->w, 1024);
-    EXPECT_EQ(g->h, 768);
-    EXPECT_TRUE(sdl_->PointerConfined());
+    for (bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
+        SdlOptions o;
+        o.window = false;
+        Open(1024, 768, o, windowManager);
+        const auto g = x_->TopWindow();
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(g->w, 1024);
+        EXPECT_EQ(g->h, 768);
+        EXPECT_TRUE(sdl_->PointerConfined());
+        Present(0xFFFF);
+        EXPECT_TRUE(White(x_->PixelAt(1023, 767)));
+        TearDown();
+    }
 }
 
 TEST_F(SdlOnX, ThePointerIsConfinedInFullScreenAndInAWindowOnlyWhenAsked) {
