@@ -48,6 +48,22 @@ TEST(Settings, APartialFileKeepsTheDefaultsAndSkipsWhatItDoesNotKnow) {
     EXPECT_FALSE(s.windowW.has_value());
 }
 
+// The example the players' documentation shows, comments and all.
+TEST(Settings, TheDocumentedExampleReads) {
+    std::ifstream f(std::string(TV_SOURCE_DIR) + "/docs/SETTINGS.md");
+    const std::string doc((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t b = doc.find("```ini\n"), e = doc.find("```", b + 7);
+    ASSERT_NE(b, std::string::npos);
+    ASSERT_NE(e, std::string::npos);
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(ParseSettings(doc.substr(b + 7, e - b - 7), s, error)) << error;
+    EXPECT_EQ(s.scaleMode, ScaleMode::Smooth);
+    EXPECT_EQ(s.windowW, 1000);
+    EXPECT_EQ(s.windowH, 750);
+    EXPECT_EQ(s.windowX, 120);
+}
+
 TEST(Settings, ADamagedTextIsRefusedWithWhere) {
     struct Case {
         const char* text;

@@ -100,6 +100,29 @@ public:
         }
         return g;
     }
+    // The smallest size the largest top-level window asks a window manager to keep.
+    std::optional<Geometry> MinimumSize() {
+        XSync(display_, False);
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        std::optional<Geometry> min;
+        int area = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &n)) {
+            for (unsigned int i = 0; i < n; ++i) {
+                XWindowAttributes a;
+                XSizeHints hints;
+                long supplied = 0;
+                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+                    a.width * a.height > area && XGetWMNormalHints(display_, children[i], &hints, &supplied)) {
+                    area = a.width * a.height;
+                    min = (hints.flags & PMinSize) ? std::optional(Geometry{0, 0, hints.min_width, hints.min_height})
+                                                   : std::nullopt;
+                }
+            }
+            if (children) XFree(children);
+        }
+        return min;
+    }
     // Moves the real pointer, as a hand on the mouse would.
     void MovePointer(int x, int y) {
         XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);

@@ -108,6 +108,11 @@ TEST_F(SdlOnX, AWindowTooLargeForTheDesktopIsLoweredToFit) {
         EXPECT_EQ(g->w, c.w);
         EXPECT_EQ(g->h, c.h);
         EXPECT_EQ(sdl_->Place().w, g->w);
+        // However it is resized, no smaller than 800 x 600 scaled down by half.
+        const auto min = x_->MinimumSize();
+        ASSERT_TRUE(min.has_value()) << "no smallest size for the window manager";
+        EXPECT_EQ(min->w, 400);
+        EXPECT_EQ(min->h, 300);
         TearDown();
     }
 }
@@ -168,6 +173,22 @@ TEST_F(SdlOnX, AltEnterGoesFullScreenAndBackWithAWindowManager) {
         EXPECT_LT(g->w, 1024) << "still covering the display";
         EXPECT_FALSE(White(x_->PixelAt(1023, 767)));
     }
+}
+
+// Started full screen, the window it comes back to is as small as any other may be, no smaller.
+TEST_F(SdlOnX, AWindowFirstShownFullScreenKeepsItsSmallestSize) {
+    SdlOptions o;
+    o.window = false;
+    Open(1024, 768, o);
+    AltEnter();
+    ASSERT_FALSE(sdl_->Place().fullscreen);
+    const auto g = x_->TopWindow();
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->w, 800);
+    const auto min = x_->MinimumSize();
+    ASSERT_TRUE(min.has_value());
+    EXPECT_EQ(min->w, 400);
+    EXPECT_EQ(min->h, 300);
 }
 
 // The window comes back where the player left it, unless that place is on no screen now.

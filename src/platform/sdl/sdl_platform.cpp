@@ -55,7 +55,6 @@ public:
         }
         window_ = SDL_CreateWindow("Tarvoss", x, y, fit.w, fit.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!window_) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
-        SDL_SetWindowMinimumSize(window_, MinWindowW, MinWindowH);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
@@ -66,6 +65,7 @@ public:
         SDL_GetWindowSize(window_, &place_.w, &place_.h);
         if (!options_.window) SetFullscreen(true);
         SDL_ShowWindow(window_);
+        if (!fullscreen_) SetMinimumSize();
         // The game draws its own pointer over the picture.
         SDL_ShowCursor(SDL_DISABLE);
         UpdateConfinement();
@@ -119,6 +119,7 @@ public:
             if (!fullscreen_) {
                 place_.w = e.data1;
                 place_.h = e.data2;
+                if (!minimumSet_) SetMinimumSize();
             }
             UpdateConfinement();
         }
@@ -139,6 +140,12 @@ public:
     SDL_Window* window() { return window_; }
 
 private:
+    // Only on a shown window, and not in full screen: SDL's X11 size hints of a hidden window do
+    // not survive its showing, and a full-screen window would be set back to its old size.
+    void SetMinimumSize() {
+        SDL_SetWindowMinimumSize(window_, MinWindowW, MinWindowH);
+        minimumSet_ = true;
+    }
     // The display the remembered place lies on, else the first.
     int ChooseScreen() const {
         if (!options_.windowX || !options_.windowY) return 0;
@@ -168,7 +175,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     WindowPlace place_;
-    bool fullscreen_ = false, ready_ = false, wmFullscreen_ = true;
+    bool fullscreen_ = false, ready_ = false, wmFullscreen_ = true, minimumSet_ = false;
 };
 
 // The bound keys by scancode, several keys to one where the key assignments say so.
