@@ -92,7 +92,8 @@ TEST(Settings, ADamagedTextIsRefusedWithWhere) {
     }
     Settings s;
     std::string error;
-    EXPECT_FALSE(ParseSettings(std::string("[game]\nmusic = 0\0\n", 20), s, error));
+    using namespace std::string_literals;
+    EXPECT_FALSE(ParseSettings("[game]\nmusic = 0\0\n"s, s, error));
 }
 
 class SettingsFileTest : public ::testing::Test {

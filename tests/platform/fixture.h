@@ -73,7 +73,7 @@ public:
             const bool there = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, AnyPropertyType,
                                                   &type, &format, &n, &after, &data) == Success && n > 0;
             if (data) XFree(data);
-            if (there) return true;
+            if (there) return Manages();
             ::usleep(10000);
         }
         return false;
@@ -138,6 +138,30 @@ public:
     }
 
 private:
+    // openbox names itself before it takes map requests: a window mapped in between stays
+    // unmapped for ever. Ready once it has framed a window of ours, asked again and again.
+    bool Manages() {
+        const Window probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        bool framed = false;
+        for (int i = 0; i < 500 && !framed; ++i) {
+            if (i % 10 == 0) {
+                XUnmapWindow(display_, probe);
+                XMapWindow(display_, probe);
+            }
+            XSync(display_, False);
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int n = 0;
+            if (XQueryTree(display_, probe, &root, &parent, &children, &n)) {
+                framed = parent != root;
+                if (children) XFree(children);
+            }
+            if (!framed) ::usleep(10000);
+        }
+        XDestroyWindow(display_, probe);
+        XSync(display_, False);
+        return framed;
+    }
+
     pid_t pid_ = -1, wm_ = -1;
     ::Display* display_ = nullptr;
     std::optional<std::string> oldDisplay_;

@@ -12,6 +12,9 @@
 // Last: the X11 headers define macros.
 #include "platform/fixture.h"
 
+// SDL's X11 video keeps its D-Bus connection's allocations to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace tv::test::platform {
 namespace {
 

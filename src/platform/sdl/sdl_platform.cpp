@@ -47,25 +47,37 @@ public:
                          "it opens at %d x %d\n", ScreenW * options_.scale, ScreenH * options_.scale, area.w, area.h,
                          fit.w, fit.h);
         }
-        int x = int(SDL_WINDOWPOS_CENTERED_DISPLAY(screen)), y = x;
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(screen, &bounds) != 0) bounds = usable;
+        place_ = WindowPlace{false, bounds.x + (bounds.w - fit.w) / 2, bounds.y + (bounds.h - fit.h) / 2, fit.w, fit.h};
         if (options_.windowX && options_.windowY &&
             MostlyOn(Area{*options_.windowX, *options_.windowY, fit.w, fit.h}, area)) {
-            x = *options_.windowX;
-            y = *options_.windowY;
+            place_.x = *options_.windowX;
+            place_.y = *options_.windowY;
         }
-        window_ = SDL_CreateWindow("Tarvoss", x, y, fit.w, fit.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        // Asked before the window exists, so that a full-screen start is one ordinary request to
+        // the window manager (a hidden window made full screen and then shown can wait for ever
+        // for the window manager to map it).
+        wmFullscreen_ = WindowManagerDoesFullscreen();
+        Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+        if (!options_.window && wmFullscreen_) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            fullscreen_ = true;
+        }
+        window_ = SDL_CreateWindow("Tarvoss", place_.x, place_.y, place_.w, place_.h, flags);
         if (!window_) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
         if (!texture_) throw GameError(std::string("cannot make the screen texture: ") + SDL_GetError());
-        wmFullscreen_ = WindowManagerDoesFullscreen(window_);
-        SDL_GetWindowPosition(window_, &place_.x, &place_.y);
-        SDL_GetWindowSize(window_, &place_.w, &place_.h);
+        // After the renderer, which may make the window again for its own drawing.
+        if (!fullscreen_) {
+            SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+            SDL_GetWindowSize(window_, &place_.w, &place_.h);
+            SetMinimumSize();
+        }
         if (!options_.window) SetFullscreen(true);
-        SDL_ShowWindow(window_);
-        if (!fullscreen_) SetMinimumSize();
         // The game draws its own pointer over the picture.
         SDL_ShowCursor(SDL_DISABLE);
         UpdateConfinement();
@@ -140,8 +152,8 @@ public:
     SDL_Window* window() { return window_; }
 
 private:
-    // Only on a shown window, and not in full screen: SDL's X11 size hints of a hidden window do
-    // not survive its showing, and a full-screen window would be set back to its old size.
+    // Only on the window as it will stay, and not in full screen (SDL would set a full-screen
+    // window back to its old size).
     void SetMinimumSize() {
         SDL_SetWindowMinimumSize(window_, MinWindowW, MinWindowH);
         minimumSet_ = true;

@@ -6,11 +6,8 @@
 
 namespace tv {
 
-bool WindowManagerDoesFullscreen(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info)) return true;
-    if (info.subsystem != SDL_SYSWM_X11) return true;  // a Wayland compositor always does
+namespace {
+bool X11DoesFullscreen(const SDL_SysWMinfo& info) {
     ::Display* d = info.info.x11.display;
     const Atom supported = XInternAtom(d, "_NET_SUPPORTED", True);
     const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", True);
@@ -27,6 +24,18 @@ bool WindowManagerDoesFullscreen(SDL_Window* window) {
     }
     if (data) XFree(data);
     return found;
+}
+}  // namespace
+
+bool WindowManagerDoesFullscreen() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (!probe) return true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    // Anything but X11 (a Wayland compositor) carries the request out.
+    const bool does = !SDL_GetWindowWMInfo(probe, &info) || info.subsystem != SDL_SYSWM_X11 || X11DoesFullscreen(info);
+    SDL_DestroyWindow(probe);
+    return does;
 }
 
 }  // namespace tv

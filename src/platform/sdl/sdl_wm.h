@@ -8,6 +8,7 @@ namespace tv {
 
 // Whether the window manager carries out full-screen requests. Without one (a bare X server)
 // nobody does, and the window must cover its display by itself.
-bool WindowManagerDoesFullscreen(SDL_Window* window);
+// Asks through a hidden window of its own, made and closed here.
+bool WindowManagerDoesFullscreen();
 
 }  // namespace tv
