@@ -8,7 +8,9 @@ PACKAGES=(
   libpng-dev zlib1g-dev libinih-dev libcli11-dev nlohmann-json3-dev libmpg123-dev
   libfluidsynth-dev fluid-soundfont-gm libmp3lame-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth openbox
+  xvfb xauth
+  help2man desktop-file-utils appstream dpkg-dev
+  openbox xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()
