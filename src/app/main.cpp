@@ -134,9 +134,10 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("tarvoss ") + TV_VERSION);
     auto* dataOpt = app.add_option("--data", data,
                                    "The data folder (pictures, sounds, music, maps); else TARVOSS_DATA, "
-                                   "then the installed one, then the build's");
+                                   "then the installed one, then the build's")
+                       ->type_name("DIR");
     app.add_flag("--headless", headless, "Run without window or sound, driven by --script");
-    app.add_option("--script", script, "Scenario script for --headless");
+    app.add_option("--script", script, "Scenario script for --headless")->type_name("FILE");
     auto* win = app.add_option("--window", window,
                                "Play in a window, SCALE times 800x600 (without SCALE: the size it had last), "
                                "lowered to fit the desktop")
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"smooth", "sharp", "integer"}));
     app.add_flag("--grab", grab, "Keep the pointer in the window while the game has the focus");
     app.add_flag("--mute", mute, "Start with music and effects off");
-    app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)");
+    app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)")->type_name("MS");
     app.footer(tv::ScriptHelp() + "See docs/SCENARIOS.md.");
     CLI11_PARSE(app, argc, argv);
 

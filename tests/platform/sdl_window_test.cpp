@@ -78,7 +78,9 @@ TEST(SdlWindow, WindowScalesAreRefusedOrFittedAloudNeverBentSilently) {
     std::string log;
     ASSERT_EQ(RunGame(data, "", "--help", log), 0);
     EXPECT_NE(log.find("--window[=SCALE]"), std::string::npos) << log;
-    EXPECT_EQ(log.find("TEXT=1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TEXT"), std::string::npos) << log;
+    for (const char* form : {"--data DIR", "--script FILE", "--quit-after MS"})
+        EXPECT_NE(log.find(form), std::string::npos) << form << "\n" << log;
     EXPECT_NE(log.find("--scale-mode smooth|sharp|integer"), std::string::npos) << log;
     // 9 x 800 x 600 on a 1280 x 1024 desktop: lowered, and said so.
     EXPECT_EQ(RunGame(data, "xvfb-run -a -s '-screen 0 1280x1024x24'", "--window=9 --quit-after 1000", log), 0) << log;
