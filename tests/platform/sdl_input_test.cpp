@@ -23,6 +23,13 @@ protected:
     void Open(int screenW, int screenH, SdlOptions o, bool windowManager = false) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::unsetenv("SDL_VIDEODRIVER");
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's GL driver keeps allocations of its own start-up to the end of the process, in
+        // frames the leak checker cannot walk to tell them apart: the sanitizer build draws in
+        // software (the window itself is the same).
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#endif
         x_.emplace(screenW, screenH);
         ASSERT_TRUE(x_->ok()) << "Xvfb did not start (scripts/setup.sh installs xvfb)";
         if (windowManager) {
