@@ -81,7 +81,7 @@ exec_line="$(sed -n 's/^Exec=//p' "$r/usr/share/applications/$app_id.desktop")"
 [[ -x "$r/usr/bin/${exec_line%% *}" ]] || fail "the desktop entry starts '$exec_line', which the package does not hold"
 plays "$r/usr/bin/${exec_line%% *}"
 # And opens its window (a bare X server; scripts/window_check.sh plays in a managed one).
-(cd "$work" && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x768x24' \
+(cd "$work" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x768x24' \
     "$r/usr/bin/tarvoss" --window --quit-after 2000 >"$work/window.txt" 2>&1) \
     || fail "the packaged program did not run in a window: $(cat "$work/window.txt")"
 echo "install_check: $(basename "$deb") installs with dpkg, its program plays and opens its window"

@@ -16,6 +16,7 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 # The installed game and its Debian package, then the installed game in a real window.
 bash scripts/install_check.sh build
 timeout 120 bash scripts/window_check.sh build
+TV_NO_WM=1 timeout 120 bash scripts/window_check.sh build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

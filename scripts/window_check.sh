@@ -4,7 +4,7 @@
 # picks the quick start in the main menu and checks the map view in a screenshot of the window
 # (the side bar as the headless game draws it), the window's icon, and edge scrolling: the view
 # moves with the pointer on the window's edge and stays put once the pointer has left the window.
-#   bash scripts/window_check.sh [BUILD [SCREENSHOT]]
+#   bash scripts/window_check.sh [BUILD [SCREENSHOT]]       (TV_NO_WM=1: without the window manager)
 # BUILD defaults to build; the map view's screenshot is copied to SCREENSHOT when given.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,6 +37,8 @@ wait_for() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# A settings file of its own: the player's could ask for full screen or another size.
+export XDG_CONFIG_HOME="$work/config"
 game="$work/prefix/bin/tarvoss"
 
 # The X server picks a free display itself and writes its number.
@@ -45,10 +47,14 @@ pids+=($!)
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
 export DISPLAY=":$(head -1 "$work/display")"
 # Openbox runs its start-up command once it manages windows; a window mapped before that can
-# wait for ever inside SDL for the window manager to show it.
-openbox --startup "touch $work/wm-ready" >"$work/openbox.txt" 2>&1 &
-pids+=($!)
-wait_for 20 test -e "$work/wm-ready" || fail "openbox did not start: $(cat "$work/openbox.txt")"
+# wait for ever inside SDL for the window manager to show it. TV_NO_WM=1: a bare X server.
+if [[ "${TV_NO_WM:-0}" == 1 ]]; then
+    log "no window manager"
+else
+    openbox --startup "touch $work/wm-ready" >"$work/openbox.txt" 2>&1 &
+    pids+=($!)
+    wait_for 20 test -e "$work/wm-ready" || fail "openbox did not start: $(cat "$work/openbox.txt")"
+fi
 
 mkdir -p "$work/elsewhere"
 (cd "$work/elsewhere" && exec env -u TARVOSS_DATA SDL_AUDIODRIVER=dummy "$game" --window >"$work/game.txt" 2>&1) &
@@ -136,14 +142,8 @@ xdotool mousemove --window "$wid" 799 300 mousemove $((X + WIDTH + 150)) $((Y + 
 sleep 2
 shot out
 outside="$(map_diff edge out)"
-if ((outside > noise + 20)); then
-    msg="the view scrolls with the pointer outside the window ($outside% changed, $noise% by itself)"
-    # Enforced once the pointer work that stops it is merged; until then the fault is only shown.
-    [[ "${TV_POINTER_OUTSIDE_CHECK:-0}" == 1 ]] && fail "$msg"
-    log "KNOWN FAULT, not yet enforced (TV_POINTER_OUTSIDE_CHECK=1 enforces it): $msg"
-else
-    log "the view stays put with the pointer outside the window ($outside% changed, $noise% by itself)"
-fi
+((outside <= noise + 20)) || fail "the view scrolls with the pointer outside the window ($outside% changed, $noise% by itself)"
+log "the view stays put with the pointer outside the window ($outside% changed, $noise% by itself)"
 
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the check"
 log "passed"

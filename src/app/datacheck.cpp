@@ -13,7 +13,7 @@ constexpr Needed NeededFiles[] = {
     {"mp3/a1.mp3", "data_sound"},      {"demo_map", "data_maps"},
     {"demo_map.rob", "data_maps"},     {"demo_map.baz", "data_maps"},
     {"demo_map.zaw", "data_maps"},     {"wavelist1.dxg", "data_sound"},
-    {"land.dxg", "data_pictures"},     {"foot1.dxg", "data_pictures"},
+    {"land.dxg", "data_pictures"},
     {"foot2.dxg", "data_pictures"},    {"GUN.dxg", "data_pictures"},
     {"woter.dxg", "data_pictures"},    {"objesk.dxg", "data_pictures"},
     {"ico.dxg", "data_pictures"},      {"fires1.dxg", "data_pictures"},

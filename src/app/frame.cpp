@@ -175,6 +175,8 @@ void FrameDispatch(World& w) {
 }
 
 void EdgeScroll(World& w) {
+    // The last position seen before the pointer left would otherwise scroll on to the map's edge.
+    if (!w.platform->input->PointerInPicture()) return;
     if (w.MouseY <= 0) {
         if (w.ViewX > 0) --w.ViewX;
         if (w.ViewY > 0) --w.ViewY;

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "app/datacheck.h"
 #include "app/datafolder.h"
 #include "app/runner.h"
+#include "app/settings.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/ttf/ttf_text.h"
 #include "world/texts.h"
@@ -37,8 +39,43 @@ bool ChooseDataFolder(bool given, const char* argv0, std::string& data) {
     return true;
 }
 
-int RunGame(const std::string& data, const tv::SdlOptions& options, long long quitAfterMs, const std::string& lang) {
+// Shows the window option in the form it is typed: --window or --window=SCALE.
+class HelpForm : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        if (opt->get_name() == "--window") return "[=SCALE]";
+        if (opt->get_name() == "--scale-mode") return " smooth|sharp|integer";
+        return CLI::Formatter::make_option_opts(opt);
+    }
+};
+
+// A whole scale from 1 up; anything else is refused rather than bent into range.
+bool ParseScale(const std::string& text, int& scale) {
+    size_t used = 0;
+    try {
+        scale = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == text.size() && scale >= 1 && scale <= tv::MaxWindowScale;
+}
+
+tv::SdlOptions WindowOptions(const tv::Settings& run) {
+    tv::SdlOptions o;
+    o.window = !run.fullscreen;
+    o.scale = run.scale;
+    o.windowW = run.windowW.value_or(0);
+    o.windowH = run.windowH.value_or(0);
+    o.windowX = run.windowX;
+    o.windowY = run.windowY;
+    o.scaleMode = run.scaleMode;
+    o.grab = run.grab;
+    return o;
+}
+
+int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitAfterMs, const std::string& lang) {
     using namespace tv;
+    const SdlOptions options = WindowOptions(keeper.run());
     std::string missing = CheckDataFolder(data);
     if (!missing.empty()) {
         std::fprintf(stderr, "tarvoss: %s\n", missing.c_str());
@@ -56,30 +93,44 @@ int RunGame(const std::string& data, const tv::SdlOptions& options, long long qu
             return 1;
         }
         World& w = *game.world;
-        // The player's locale, overridden by --lang. (A language kept in the settings file
-        // belongs between the two: pass it as `lang` when --lang is not given.)
+        // --lang, else the language the player chose in the game, else the player's locale.
         const std::string locale = LocaleLanguage([](const char* name) -> const char* { return std::getenv(name); },
                                                   OfferedLanguages(*game.platform.files));
-        if (!StartLanguage(w, *game.platform.files, lang, locale, err)) {
+        const std::string& chosen = keeper.run().language;
+        if (lang.empty() && !chosen.empty() && !StartLanguage(w, *game.platform.files, chosen, locale, err)) {
+            // A remembered language whose catalogue has gone is no reason not to start.
+            std::fprintf(stderr, "tarvoss: the language of the settings file: %s\n", err.c_str());
+            err.clear();
+            if (!StartLanguage(w, *game.platform.files, "", locale, err)) {
+                std::fprintf(stderr, "tarvoss: %s\n", err.c_str());
+                return 2;
+            }
+        } else if ((!lang.empty() || chosen.empty()) && !StartLanguage(w, *game.platform.files, lang, locale, err)) {
             std::fprintf(stderr, "tarvoss: %s\n", err.c_str());
             return 2;
         }
         if (!err.empty()) std::fprintf(stderr, "tarvoss: %s\n", err.c_str());
-        if (!RunSequence(w, [&w] { FormCreate(w); })) {
+        OpenWithoutPlaying quiet(*game.platform.media);
+        MediaPlayer* media = game.platform.media;
+        if (!keeper.run().music) game.platform.media = &quiet;
+        const bool started = RunSequence(w, [&w] { FormCreate(w); });
+        game.platform.media = media;
+        if (!started) {
             std::fprintf(stderr, "tarvoss: start-up stopped at a failed step (see the error above)\n");
             return 1;
         }
-        Scheduler sched(w, game.platform.clock->NowMs());
-        if (quitAfterMs >= 0) {
-            uint64_t end = game.platform.clock->NowMs() + uint64_t(quitAfterMs);
-            while (!sched.QuitRequested() && game.platform.clock->NowMs() < end) {
-                uint64_t next = std::min(sched.NextDue(), end);
-                game.platform.clock->SleepUntil(next);
-                sched.RunInstant(game.platform.clock->NowMs());
-            }
-        } else {
-            sched.RunRealTime();
+        keeper.Apply(w);
+        Clock& clock = *game.platform.clock;
+        Scheduler sched(w, clock.NowMs());
+        const uint64_t end = quitAfterMs >= 0 ? clock.NowMs() + uint64_t(quitAfterMs) : UINT64_MAX;
+        while (!sched.QuitRequested() && clock.NowMs() < end) {
+            const uint64_t next = std::min(sched.NextDue(), end);
+            clock.SleepUntil(next);
+            sched.RunInstant(std::max(next, clock.NowMs()));
+            keeper.Observe(w);
+            keeper.ObserveWindow(sdl.Place(), clock.NowMs());
         }
+        keeper.Flush();
     } catch (const GameError& e) {
         std::fprintf(stderr, "tarvoss: %s\n", e.what());
         return 1;
@@ -94,22 +145,32 @@ int main(int argc, char** argv) {
     std::string data;
     std::string script;
     bool headless = false;
-    std::string window;
+    std::string window, scaleMode;
+    bool fullscreen = false, grab = false, mute = false;
     long long quitAfter = -1;
+    app.formatter(std::make_shared<HelpForm>());
     app.set_version_flag("--version", std::string("tarvoss ") + TV_VERSION);
     auto* dataOpt = app.add_option("--data", data,
                                    "The data folder (pictures, sounds, music, maps); else TARVOSS_DATA, "
-                                   "then the installed one, then the build's");
+                                   "then the installed one, then the build's")
+                       ->type_name("DIR");
     app.add_flag("--headless", headless, "Run without window or sound, driven by --script");
-    app.add_option("--script", script, "Scenario script for --headless");
-    auto* win = app.add_option("--window", window, "Play in a window, SCALE times 800x600 (default 1)")
-                    ->expected(0, 1)
-                    ->default_str("1");
+    app.add_option("--script", script, "Scenario script for --headless")->type_name("FILE");
+    auto* win = app.add_option("--window", window,
+                               "Play in a window, SCALE times 800x600 (without SCALE: the size it had last), "
+                               "lowered to fit the desktop")
+                    ->expected(0, 1);
+    app.add_flag("--fullscreen", fullscreen, "Play full screen (Alt+Enter switches)");
+    app.add_option("--scale-mode", scaleMode, "How the picture is scaled: smooth, sharp or integer (whole multiples)")
+        ->check(CLI::IsMember({"smooth", "sharp", "integer"}));
+    app.add_flag("--grab", grab, "Keep the pointer in the window while the game has the focus");
+    app.add_flag("--mute", mute, "Start with music and effects off");
     std::string lang;
     app.add_option("--lang", lang, "The language of the texts: ru (the default) or a catalogue's "
-                                   "code such as en; without it the locale (LANGUAGE, LC_ALL, LC_MESSAGES, "
-                                   "LANG) chooses");
-    app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)");
+                                   "code such as en; without it the language chosen in the game, "
+                                   "then the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)")
+        ->type_name("CODE");
+    app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)")->type_name("MS");
     app.footer(tv::ScriptHelp() + "See docs/SCENARIOS.md.");
     CLI11_PARSE(app, argc, argv);
 
@@ -122,18 +183,31 @@ int main(int argc, char** argv) {
         }
         return tv::RunHeadless(data, script, lang);
     }
-    tv::SdlOptions options;
+    if (fullscreen && win->count() > 0) {
+        std::cerr << "tarvoss: --window and --fullscreen exclude each other\n";
+        return 2;
+    }
+    // The settings file, with this run's command line laid over it (not written back).
+    std::string warning;
+    const std::filesystem::path file = tv::SettingsFile();
+    const tv::Settings stored = tv::LoadSettings(file, warning);
+    if (!warning.empty()) std::cerr << "tarvoss: " << warning << "\n";
+    tv::Settings run = stored;
     if (win->count() > 0) {
-        options.window = true;
-        options.scale = 1;
+        run.fullscreen = false;
         if (!window.empty()) {
-            try {
-                options.scale = std::stoi(window);
-            } catch (const std::exception&) {
-                std::cerr << "tarvoss: --window takes a whole number scale\n";
+            if (!ParseScale(window, run.scale)) {
+                std::cerr << "tarvoss: --window takes a whole scale from 1 to " << tv::MaxWindowScale << ", not \""
+                          << window << "\"\n";
                 return 2;
             }
+            run.windowW = run.windowH = std::nullopt;
         }
     }
-    return RunGame(data, options, quitAfter, lang);
+    if (fullscreen) run.fullscreen = true;
+    if (!scaleMode.empty()) run.scaleMode = *tv::ParseScaleMode(scaleMode);
+    if (grab) run.grab = true;
+    if (mute) run.music = run.effects = false;
+    tv::SettingsKeeper keeper(file, stored, run);
+    return RunGame(data, keeper, quitAfter, lang);
 }

@@ -331,6 +331,13 @@ void Tick(const ScriptLine& s) {
 void Mouse(const ScriptLine& s) {
     s.hp.input.x = int(std::clamp<long long>(s.Int(1), 0, ScreenW - 1));
     s.hp.input.y = int(std::clamp<long long>(s.Int(2), 0, ScreenH - 1));
+    s.hp.input.inPicture = true;
+}
+
+// The pointer leaves the picture (outside the window) and comes back, keeping its position.
+void Pointer(const ScriptLine& s) {
+    if (s.words[1] != "in" && s.words[1] != "out") Bad("pointer takes in or out");
+    s.hp.input.inPicture = s.words[1] == "in";
 }
 
 void Click(const ScriptLine& s) { DXDraw1Click(s.w); }
@@ -472,6 +479,7 @@ constexpr Handler Commands[] = {
     {"frames", "N", 1, Frames},
     {"tick", "N", 1, Tick},
     {"mouse", "X Y", 2, Mouse},
+    {"pointer", "in|out", 1, Pointer},
     {"click", "", 0, Click},
     {"key", "NAME down|up", 2, KeyCommand},
     {"active", "0|1", 1, Active},

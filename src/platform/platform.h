@@ -32,7 +32,11 @@ struct Input {
     virtual int PointerX() = 0;
     virtual int PointerY() = 0;
     // Held state of a bound key as of the last Update() (a controller's first button reads as Esc).
+    // A key pressed and let go since the Update() before counts as held once.
     virtual bool Held(Key k) = 0;
+    // False while the pointer is off the picture (outside the window, or on the borders around
+    // the picture); the position then stays where it was, and the edges do not scroll.
+    virtual bool PointerInPicture() { return true; }
     // Called by the scheduler between frames: takes in the system's events (clicks, focus, quit,
     // Alt+Enter). Returns true when a click is waiting.
     virtual void Pump() = 0;

@@ -87,6 +87,23 @@ TEST_F(FrameTest, EdgeScrollFollowsTheTableAndItsBounds) {
     }
 }
 
+// The pointer left the window with its last position on an edge: the view stays put.
+TEST_F(FrameTest, NoEdgeScrollWhileThePointerIsOffThePicture) {
+    const int edges[][2] = {{0, 300}, {799, 300}, {400, 0}, {400, 599}, {0, 0}};
+    for (const auto& e : edges) {
+        w_->MouseX = e[0];
+        w_->MouseY = e[1];
+        w_->ViewX = w_->ViewY = 5;
+        hp_.input.inPicture = false;
+        EdgeScroll(*w_);
+        EXPECT_EQ(w_->ViewX, 5) << e[0] << "," << e[1];
+        EXPECT_EQ(w_->ViewY, 5) << e[0] << "," << e[1];
+        hp_.input.inPicture = true;
+        EdgeScroll(*w_);
+        EXPECT_NE(std::pair(w_->ViewX, w_->ViewY), std::pair(5, 5)) << "back on the picture, the edge scrolls";
+    }
+}
+
 TEST_F(FrameTest, TheViewNeverPassesTheMapSize) {
     w_->MouseX = 400;
     w_->MouseY = 599;

@@ -54,7 +54,7 @@ TEST(SdlAudio, MusicAndEffectsGoThroughTheMixer) {
     setenv("SDL_DISKAUDIODELAY", "5", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     {
-        SdlPlatform sdl(data.str(), SdlOptions{true, 1});
+        SdlPlatform sdl(data.str(), SdlOptions{.window = true, .scale = 1});
         ASSERT_FALSE(sdl.silent()) << "the disk audio driver did not open";
         Game game;
         game.platform = sdl.platform();

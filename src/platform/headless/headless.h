@@ -49,6 +49,7 @@ public:
     int PointerX() override { return x; }
     int PointerY() override { return y; }
     bool Held(Key k) override { return k >= 0 && k < KeyCount && held[k]; }
+    bool PointerInPicture() override { return inPicture; }
     void Pump() override {}
     bool TakeClick() override {
         if (clicks == 0) return false;
@@ -59,6 +60,7 @@ public:
     bool QuitRequested() override { return quit; }
 
     int x = 0, y = 0;
+    bool inPicture = true;
     bool held[KeyCount] = {};
     int clicks = 0;
     bool active = true, quit = false;

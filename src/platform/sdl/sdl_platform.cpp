@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_icon.h"
+#include "platform/sdl/sdl_wm.h"
 #include "platform/silent_media.h"
 #include "platform/voices.h"
 
@@ -26,6 +27,8 @@ public:
     }
 };
 
+Area ToArea(const SDL_Rect& r) { return Area{r.x, r.y, r.w, r.h}; }
+
 class SdlDisplay : public Display {
 public:
     SdlDisplay(const SdlOptions& o) : options_(o) {}
@@ -35,45 +38,175 @@ public:
         if (window_) SDL_DestroyWindow(window_);
     }
     void Create() {
+        const int screen = ChooseScreen();
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(screen, &usable) != 0 && SDL_GetDisplayBounds(screen, &usable) != 0)
+            usable = SDL_Rect{0, 0, ScreenW, ScreenH};
+        const Area area = ToArea(usable);
+        WindowFit fit = options_.windowW > 0 ? FitSize(options_.windowW, options_.windowH, area)
+                                             : FitWindow(options_.scale, area);
+        if (fit.lowered && options_.windowW <= 0 && options_.window) {
+            std::fprintf(stderr, "tarvoss: a window of %d x %d does not fit the desktop's usable area of %d x %d; "
+                         "it opens at %d x %d\n", ScreenW * options_.scale, ScreenH * options_.scale, area.w, area.h,
+                         fit.w, fit.h);
+        }
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(screen, &bounds) != 0) bounds = usable;
+        place_ = WindowPlace{false, bounds.x + (bounds.w - fit.w) / 2, bounds.y + (bounds.h - fit.h) / 2, fit.w, fit.h};
+        if (options_.windowX && options_.windowY &&
+            MostlyOn(Area{*options_.windowX, *options_.windowY, fit.w, fit.h}, area)) {
+            place_.x = *options_.windowX;
+            place_.y = *options_.windowY;
+        }
+        // Asked before the window exists, so that a full-screen start is one ordinary request to
+        // the window manager (a hidden window made full screen and then shown can wait for ever
+        // for the window manager to map it).
+        wmFullscreen_ = WindowManagerDoesFullscreen();
         Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
-        int scale = std::clamp(options_.scale, 1, 4);
-        if (!options_.window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Tarvoss", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenW * scale,
-                                   ScreenH * scale, flags);
+        if (!options_.window && wmFullscreen_) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            fullscreen_ = true;
+        }
+        window_ = SDL_CreateWindow("Tarvoss", place_.x, place_.y, place_.w, place_.h, flags);
         if (!window_) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        SDL_RenderSetLogicalSize(renderer_, ScreenW, ScreenH);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
         if (!texture_) throw GameError(std::string("cannot make the screen texture: ") + SDL_GetError());
-        fullscreen_ = !options_.window;
+        // After the renderer, which may make the window again for its own drawing.
+        if (!fullscreen_) {
+            SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+            SDL_GetWindowSize(window_, &place_.w, &place_.h);
+            SetMinimumSize();
+        }
+        if (!options_.window) SetFullscreen(true);
         // The game draws its own pointer over the picture.
         SDL_ShowCursor(SDL_DISABLE);
+        UpdateConfinement();
     }
     bool CanDraw() override { return ready_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED); }
     void Present(const uint16_t* pixels) override {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+        const Area r = PictureRect(w, h, options_.scaleMode);
+        // Whole multiples and the sharp mode keep every pixel square; the rest is smoothed.
+        const bool whole = r.w % ScreenW == 0 && r.h % ScreenH == 0;
+        const bool sharp = options_.scaleMode == ScaleMode::Sharp || (options_.scaleMode == ScaleMode::Integer && whole);
+        SDL_SetTextureScaleMode(texture_, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_UpdateTexture(texture_, nullptr, pixels, ScreenW * 2);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
     }
     void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
-    void ToggleFullscreen() override {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
+    void ToggleFullscreen() override { SetFullscreen(!fullscreen_); }
     void Initialise() override { ready_ = true; }
+
+    void SetFullscreen(bool on) {
+        if (on == fullscreen_) return;
+        fullscreen_ = on;
+        if (wmFullscreen_) {
+            SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (on) {
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &b) != 0)
+                b = SDL_Rect{0, 0, place_.w, place_.h};
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, b.x, b.y);
+            SDL_SetWindowSize(window_, b.w, b.h);
+        } else {
+            SDL_SetWindowSize(window_, place_.w, place_.h);
+            SDL_SetWindowPosition(window_, place_.x, place_.y);
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        }
+        UpdateConfinement();
+    }
+    // The window's own events: its place and size while it is a window, and the pointer's area.
+    void OnWindowEvent(const SDL_WindowEvent& e) {
+        if (e.event == SDL_WINDOWEVENT_MOVED && !fullscreen_) {
+            place_.x = e.data1;
+            place_.y = e.data2;
+        }
+        if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (!fullscreen_) {
+                place_.w = e.data1;
+                place_.h = e.data2;
+                if (!minimumSet_) SetMinimumSize();
+            }
+            UpdateConfinement();
+        }
+    }
+    // A pointer position in window coordinates as a picture pixel, or nothing off the picture.
+    std::optional<PicturePoint> ToPicture(int x, int y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return WindowToPicture(x, y, w, h, options_.scaleMode);
+    }
+    WindowPlace Place() const {
+        WindowPlace p = place_;
+        p.fullscreen = fullscreen_;
+        return p;
+    }
+    // SDL holds the pointer only while the window has the focus; this is the standing request.
+    bool Confined() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_GRABBED) != 0; }
     SDL_Window* window() { return window_; }
 
 private:
+    // Only on the window as it will stay, and not in full screen (SDL would set a full-screen
+    // window back to its old size).
+    void SetMinimumSize() {
+        SDL_SetWindowMinimumSize(window_, MinWindowW, MinWindowH);
+        minimumSet_ = true;
+    }
+    // The display the remembered place lies on, else the first.
+    int ChooseScreen() const {
+        if (!options_.windowX || !options_.windowY) return 0;
+        const Area r{*options_.windowX, *options_.windowY, std::max(options_.windowW, MinWindowW),
+                     std::max(options_.windowH, MinWindowH)};
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(i, &b) == 0 && MostlyOn(r, ToArea(b))) return i;
+        }
+        return 0;
+    }
+    // In full screen, and in a window when asked, the pointer stays on the picture while the
+    // game has the focus (SDL lets it go when the focus goes), so its edges scroll the map on a
+    // desktop of two monitors too.
+    void UpdateConfinement() {
+        const bool confine = fullscreen_ || options_.grab;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const Area r = PictureRect(w, h, options_.scaleMode);
+        const SDL_Rect area{r.x, r.y, r.w, r.h};
+        SDL_SetWindowMouseRect(window_, confine && r.w > 0 ? &area : nullptr);
+        SDL_SetWindowMouseGrab(window_, confine ? SDL_TRUE : SDL_FALSE);
+    }
+
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    bool fullscreen_ = false, ready_ = false;
+    WindowPlace place_;
+    bool fullscreen_ = false, ready_ = false, wmFullscreen_ = true, minimumSet_ = false;
+};
+
+// The bound keys by scancode, several keys to one where the key assignments say so.
+struct KeyScan {
+    SDL_Scancode scan;
+    Key key;
+};
+constexpr KeyScan KeyScans[] = {
+    {SDL_SCANCODE_ESCAPE, KeyEsc}, {SDL_SCANCODE_TAB, KeyTab},      {SDL_SCANCODE_1, Key1},
+    {SDL_SCANCODE_2, Key2},        {SDL_SCANCODE_3, Key3},          {SDL_SCANCODE_F2, KeyF2},
+    {SDL_SCANCODE_RETURN, KeyEnter}, {SDL_SCANCODE_X, KeyX},        {SDL_SCANCODE_UP, KeyUp},
+    {SDL_SCANCODE_KP_8, KeyUp},    {SDL_SCANCODE_DOWN, KeyDown},    {SDL_SCANCODE_KP_2, KeyDown},
+    {SDL_SCANCODE_LEFT, KeyLeft},  {SDL_SCANCODE_KP_4, KeyLeft},    {SDL_SCANCODE_RIGHT, KeyRight},
+    {SDL_SCANCODE_KP_6, KeyRight}, {SDL_SCANCODE_K, KeyK},          {SDL_SCANCODE_J, KeyJ},
+    {SDL_SCANCODE_H, KeyH},        {SDL_SCANCODE_L, KeyL},          {SDL_SCANCODE_P, KeyP},
+    {SDL_SCANCODE_PAUSE, KeyPause},
 };
 
 class SdlInput : public Input {
@@ -85,53 +218,48 @@ public:
     void Update() override {
         SDL_PumpEvents();
         const Uint8* k = SDL_GetKeyboardState(nullptr);
-        bool padEsc = pad_ && SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A);
-        held_[KeyEsc] = k[SDL_SCANCODE_ESCAPE] || padEsc;
-        held_[KeyTab] = k[SDL_SCANCODE_TAB];
-        held_[Key1] = k[SDL_SCANCODE_1];
-        held_[Key2] = k[SDL_SCANCODE_2];
-        held_[Key3] = k[SDL_SCANCODE_3];
-        held_[KeyF2] = k[SDL_SCANCODE_F2];
-        held_[KeyEnter] = k[SDL_SCANCODE_RETURN];
-        held_[KeyX] = k[SDL_SCANCODE_X];
-        held_[KeyUp] = k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_KP_8];
-        held_[KeyDown] = k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_KP_2];
-        held_[KeyLeft] = k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_KP_4];
-        held_[KeyRight] = k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_KP_6];
-        held_[KeyK] = k[SDL_SCANCODE_K];
-        held_[KeyJ] = k[SDL_SCANCODE_J];
-        held_[KeyH] = k[SDL_SCANCODE_H];
-        held_[KeyL] = k[SDL_SCANCODE_L];
-        held_[KeyP] = k[SDL_SCANCODE_P];
-        held_[KeyPause] = k[SDL_SCANCODE_PAUSE];
+        for (bool& h : held_) h = false;
+        for (const KeyScan& ks : KeyScans) held_[ks.key] = held_[ks.key] || k[ks.scan];
+        if (pad_ && SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A)) held_[KeyEsc] = true;
+        // A tap that began and ended between two frames is held for this one.
+        for (int i = 0; i < KeyCount; ++i) {
+            held_[i] = held_[i] || pressed_[i];
+            pressed_[i] = false;
+        }
     }
     int PointerX() override { return x_; }
     int PointerY() override { return y_; }
     bool Held(Key k) override { return k >= 0 && k < KeyCount && held_[k]; }
+    bool PointerInPicture() override { return inside_; }
     void Pump() override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT: quit_ = true; break;
-                case SDL_MOUSEMOTION:
-                    // With a logical size set, SDL reports positions in 800x600 picture pixels.
-                    x_ = std::clamp(e.motion.x, 0, ScreenW - 1);
-                    y_ = std::clamp(e.motion.y, 0, ScreenH - 1);
-                    break;
+                case SDL_MOUSEMOTION: Point(e.motion.x, e.motion.y); break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT) {
-                        x_ = std::clamp(e.button.x, 0, ScreenW - 1);
-                        y_ = std::clamp(e.button.y, 0, ScreenH - 1);
-                        ++clicks_;
+                        // A click off the picture is no click on the drawing surface.
+                        if (Point(e.button.x, e.button.y)) ++clicks_;
                     }
                     break;
                 case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat)
+                    if (e.key.repeat) break;
+                    if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
                         display_.ToggleFullscreen();
+                        break;
+                    }
+                    for (const KeyScan& ks : KeyScans)
+                        if (ks.scan == e.key.keysym.scancode) pressed_[ks.key] = true;
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) pressed_[KeyEsc] = true;
                     break;
                 case SDL_WINDOWEVENT:
+                    display_.OnWindowEvent(e.window);
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) active_ = true;
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) active_ = false;
+                    if (e.window.event == SDL_WINDOWEVENT_LEAVE) inside_ = false;
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
@@ -149,11 +277,23 @@ public:
     bool QuitRequested() override { return quit_; }
 
 private:
+    // Takes a pointer position in window coordinates; false when it is off the picture.
+    bool Point(int wx, int wy) {
+        const std::optional<PicturePoint> p = display_.ToPicture(wx, wy);
+        inside_ = p.has_value();
+        if (p) {
+            x_ = std::clamp(p->x, 0, ScreenW - 1);
+            y_ = std::clamp(p->y, 0, ScreenH - 1);
+        }
+        return inside_;
+    }
+
     SdlDisplay& display_;
     SDL_GameController* pad_ = nullptr;
     bool held_[KeyCount] = {};
+    bool pressed_[KeyCount] = {};
     int x_ = ScreenW / 2, y_ = ScreenH / 2, clicks_ = 0;
-    bool active_ = true, quit_ = false;
+    bool active_ = true, quit_ = false, inside_ = true;
 };
 
 class MixerMedia : public MediaPlayer {
@@ -315,6 +455,30 @@ private:
     SdlDisplay& display_;
 };
 
+// The drivers that show nothing are taken only when SDL_VIDEODRIVER names them.
+bool AskedForDriver(const char* driver) {
+    if (!driver) return false;
+    const std::string d = driver;
+    if (d != "offscreen" && d != "dummy" && d != "evdev") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && std::string(asked).find(d) != std::string::npos;
+}
+
+std::string NoDisplayText(const std::string& why) {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wl = SDL_getenv("WAYLAND_DISPLAY");
+    std::string text = "no display to show the game on: ";
+    if ((!x || !*x) && (!wl || !*wl))
+        text += "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    else {
+        text += "cannot open";
+        if (x && *x) text += std::string(" the X display DISPLAY=") + x;
+        if (x && *x && wl && *wl) text += " nor";
+        if (wl && *wl) text += std::string(" the Wayland display WAYLAND_DISPLAY=") + wl;
+    }
+    return text + " (" + why + "); start it from a desktop session";
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -330,8 +494,17 @@ struct SdlPlatform::Impl {
 };
 
 SdlPlatform::SdlPlatform(const std::string& dataFolder, const SdlOptions& options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
-        throw GameError(std::string("cannot start SDL: ") + SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::string why = SDL_GetError();
+        SDL_Quit();
+        throw GameError(NoDisplayText(why));
+    }
+    // SDL falls back on a driver that shows nothing; a game nobody can see would run for ever.
+    if (!AskedForDriver(SDL_GetCurrentVideoDriver())) {
+        std::string why = std::string("SDL found only its \"") + SDL_GetCurrentVideoDriver() + "\" video driver";
+        SDL_Quit();
+        throw GameError(NoDisplayText(why));
+    }
     impl_ = std::make_unique<Impl>(dataFolder, options);
     impl_->display.Create();
     SetWindowIconFromData(impl_->display.window(), dataFolder);
@@ -361,6 +534,9 @@ SdlPlatform::SdlPlatform(const std::string& dataFolder, const SdlOptions& option
     platform_.files = &impl_->files;
     platform_.errors = &impl_->errors;
 }
+
+WindowPlace SdlPlatform::Place() const { return impl_->display.Place(); }
+bool SdlPlatform::PointerConfined() const { return impl_->display.Confined(); }
 
 SdlPlatform::~SdlPlatform() {
     if (impl_) {

@@ -3,22 +3,30 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/disk_files.h"
 #include "platform/platform.h"
+#include "platform/window.h"
 
 namespace tv {
 
 struct SdlOptions {
-    bool window = false;   // a window instead of full screen on the desktop
-    int scale = 1;         // window size in multiples of 800x600
+    bool window = false;  // a window instead of full screen on the desktop
+    int scale = 1;        // window size in multiples of 800x600, lowered to fit the desktop
+    // A size the player gave the window before; used instead of `scale` when set.
+    int windowW = 0, windowH = 0;
+    std::optional<int> windowX = std::nullopt, windowY = std::nullopt;  // its place before
+    ScaleMode scaleMode = ScaleMode::Smooth;
+    bool grab = false;  // confine the pointer in a window too (always in full screen)
 };
 
 class SdlPlatform {
 public:
-    // Throws GameError when SDL's video cannot start. No audio device is not an error: the game
-    // then runs silent after one warning on stderr.
+    // Throws GameError when SDL's video cannot start, and when there is no display (SDL's
+    // off-screen or dummy driver only when SDL_VIDEODRIVER asks for it). No audio device is not
+    // an error: the game then runs silent after one warning on stderr.
     SdlPlatform(const std::string& dataFolder, const SdlOptions& options);
     ~SdlPlatform();
     SdlPlatform(const SdlPlatform&) = delete;
@@ -26,6 +34,10 @@ public:
 
     Platform& platform() { return platform_; }
     bool silent() const { return silent_; }
+    // Full screen or not, and the place and size of the window when it is one.
+    WindowPlace Place() const;
+    // True while the pointer is confined to the picture.
+    bool PointerConfined() const;
 
     struct Impl;
 

@@ -1,0 +1,242 @@
+#include "app/settings.h"
+
+#include <ini.h>
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/user_files.h"
+#include "world/texts.h"
+
+namespace tv {
+
+namespace {
+
+constexpr size_t MaxSettingsBytes = 64 * 1024;
+constexpr int MaxPlace = 100000;  // far beyond any desktop, well inside an int
+
+bool ToInt(const char* text, int lo, int hi, int& out) {
+    const std::string_view s(text);
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ToFlag(const char* text, bool& out) {
+    int v = 0;
+    if (!ToInt(text, 0, 1, v)) return false;
+    out = v == 1;
+    return true;
+}
+
+bool ToPlace(const char* text, int lo, std::optional<int>& out) {
+    int v = 0;
+    if (!ToInt(text, lo, MaxPlace, v)) return false;
+    out = v;
+    return true;
+}
+
+struct Reading {
+    Settings* s;
+    std::string bad;  // the first key with a value out of its range
+};
+
+bool TakeValue(Settings& s, std::string_view key, const char* value) {
+    if (key == "music") return ToFlag(value, s.music);
+    if (key == "effects") return ToFlag(value, s.effects);
+    if (key == "skin") return ToInt(value, 1, 2, s.skin);
+    if (key == "fullscreen") return ToFlag(value, s.fullscreen);
+    if (key == "scale") return ToInt(value, 1, MaxWindowScale, s.scale);
+    if (key == "scale_mode") {
+        auto m = ParseScaleMode(value);
+        if (m) s.scaleMode = *m;
+        return m.has_value();
+    }
+    if (key == "grab") return ToFlag(value, s.grab);
+    if (key == "language") {
+        const std::string_view v(value);
+        if (v.empty() || v.size() > 16) return false;
+        for (char c : v)
+            if (c < 'a' || c > 'z') return false;
+        s.language = v;
+        return true;
+    }
+    if (key == "window_x") return ToPlace(value, -MaxPlace, s.windowX);
+    if (key == "window_y") return ToPlace(value, -MaxPlace, s.windowY);
+    if (key == "window_w") return ToPlace(value, MinWindowW, s.windowW);
+    if (key == "window_h") return ToPlace(value, MinWindowH, s.windowH);
+    return true;  // a key of a newer game
+}
+
+int OnValue(void* user, const char* section, const char* name, const char* value) {
+    auto* r = static_cast<Reading*>(user);
+    if (std::string_view(section) != "game" || !r->bad.empty()) return 1;
+    if (!TakeValue(*r->s, name, value)) r->bad = std::string(name) + " = " + value;
+    return 1;
+}
+
+}  // namespace
+
+std::string FormatSettings(const Settings& s) {
+    std::string t = "[game]\n";
+    auto put = [&t](const char* key, const std::string& v) { t += std::string(key) + " = " + v + "\n"; };
+    put("music", s.music ? "1" : "0");
+    put("effects", s.effects ? "1" : "0");
+    put("skin", std::to_string(s.skin));
+    put("fullscreen", s.fullscreen ? "1" : "0");
+    put("scale", std::to_string(s.scale));
+    put("scale_mode", ScaleModeName(s.scaleMode));
+    put("grab", s.grab ? "1" : "0");
+    if (!s.language.empty()) put("language", s.language);
+    if (s.windowX && s.windowY) {
+        put("window_x", std::to_string(*s.windowX));
+        put("window_y", std::to_string(*s.windowY));
+    }
+    if (s.windowW && s.windowH) {
+        put("window_w", std::to_string(*s.windowW));
+        put("window_h", std::to_string(*s.windowH));
+    }
+    return t;
+}
+
+bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
+    if (text.find('\0') != std::string::npos) {
+        error = "not a text file";
+        return false;
+    }
+    Settings s;
+    Reading r{&s, {}};
+    const int line = ini_parse_string(text.c_str(), OnValue, &r);
+    if (line != 0) {
+        error = line > 0 ? "line " + std::to_string(line) + " does not parse" : "cannot be read";
+        return false;
+    }
+    if (!r.bad.empty()) {
+        error = "a value out of its range: " + r.bad;
+        return false;
+    }
+    // A place or a size is used only whole.
+    if (s.windowX.has_value() != s.windowY.has_value()) s.windowX = s.windowY = std::nullopt;
+    if (s.windowW.has_value() != s.windowH.has_value()) s.windowW = s.windowH = std::nullopt;
+    out = s;
+    return true;
+}
+
+std::filesystem::path SettingsFile() {
+    const std::filesystem::path dir = UserConfigDir();
+    return dir.empty() ? dir : dir / "settings.ini";
+}
+
+Settings LoadSettings(const std::filesystem::path& file, std::string& warning) {
+    warning.clear();
+    Settings s;
+    std::error_code ec;
+    if (file.empty() || std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found)
+        return s;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadUserFile(file, MaxSettingsBytes, bytes, error)) {
+        warning = error + "; the settings are the defaults for this run";
+        return s;
+    }
+    if (!ParseSettings(std::string(bytes.begin(), bytes.end()), s, error)) {
+        warning = file.string() + ": " + error + "; the file is ignored and the defaults are used";
+        return Settings{};
+    }
+    return s;
+}
+
+bool SaveSettings(const std::filesystem::path& file, const Settings& s, std::string& error) {
+    if (file.empty()) {
+        error = "no home folder to keep the settings in";
+        return false;
+    }
+    const std::string text = FormatSettings(s);
+    return WriteFileAtomically(file, text.data(), text.size(), error);
+}
+
+SettingsKeeper::SettingsKeeper(std::filesystem::path file, const Settings& stored, const Settings& run)
+    : file_(std::move(file)), stored_(stored), run_(run) {}
+
+void SettingsKeeper::Apply(World& w) const {
+    w.MusicOn = run_.music ? 1 : 0;
+    w.EffectsOn = run_.effects ? 1 : 0;
+    w.SkinChoice = run_.skin;
+    MediaPlayer& m = *w.platform->media;
+    if (!run_.music && m.IsOpen() && m.IsPlaying()) m.Stop();
+}
+
+void SettingsKeeper::Observe(const World& w) {
+    const std::string_view code = LanguageCode(w);
+    if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.SkinChoice == skin_ && code == language_)
+        return;
+    const bool first = !seenWorld_;
+    seenWorld_ = true;
+    const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, skin = w.SkinChoice != skin_;
+    const bool language = code != language_;
+    music_ = w.MusicOn;
+    effects_ = w.EffectsOn;
+    skin_ = w.SkinChoice;
+    language_ = code;
+    if (first) return;
+    Change([&](Settings& s) {
+        if (music) s.music = music_ != 0;
+        if (effects) s.effects = effects_ != 0;
+        if (skin && (skin_ == 1 || skin_ == 2)) s.skin = skin_;
+        if (language) s.language = language_;
+    });
+}
+
+void SettingsKeeper::ObserveWindow(const WindowPlace& p, uint64_t nowMs, uint64_t settleMs) {
+    if (!lastPlace_) {
+        lastPlace_ = p;
+        base_ = p;
+        return;
+    }
+    if (p != *lastPlace_) {
+        lastPlace_ = p;
+        placePending_ = true;
+        placeSince_ = nowMs;
+    }
+    if (placePending_ && nowMs >= placeSince_ + settleMs) TakeWindow(p);
+}
+
+void SettingsKeeper::Flush() {
+    if (placePending_ && lastPlace_) TakeWindow(*lastPlace_);
+}
+
+void SettingsKeeper::TakeWindow(const WindowPlace& p) {
+    placePending_ = false;
+    // Only what moved since the run began or since the last write: a size the command line
+    // chose stays out of the file while the player only moves the window.
+    const WindowPlace was = base_;
+    base_ = p;
+    Change([&](Settings& s) {
+        if (p.fullscreen != was.fullscreen) s.fullscreen = p.fullscreen;
+        if ((p.x != was.x || p.y != was.y) && p.w > 0) {
+            s.windowX = p.x;
+            s.windowY = p.y;
+        }
+        if ((p.w != was.w || p.h != was.h) && p.w >= MinWindowW && p.h >= MinWindowH) {
+            s.windowW = p.w;
+            s.windowH = p.h;
+        }
+    });
+}
+
+void SettingsKeeper::Write() {
+    std::string error;
+    ++writes_;
+    if (SaveSettings(file_, stored_, error)) {
+        error_.clear();
+        return;
+    }
+    if (error_ != error) std::fprintf(stderr, "tarvoss: cannot keep the settings: %s\n", error.c_str());
+    error_ = error;
+}
+
+}  // namespace tv
