@@ -88,6 +88,40 @@ double TorusFbm(double u, double v, int basePeriod, int octaves, uint32_t seed) 
     return sum / norm;
 }
 
+namespace {
+double CellNoise(double u, double v, int period, uint32_t seed, uint32_t variant, double edgeSpread) {
+    double fu = std::floor(u), fv = std::floor(v);
+    int iu = int(fu), iv = int(fv);
+    double tu = u - fu, tv = v - fv;
+    tu = tu * tu * (3 - 2 * tu);
+    tv = tv * tv * (3 - 2 * tv);
+    auto at = [&](int a, int b) {
+        a = ((a % period) + period) % period;
+        b = ((b % period) + period) % period;
+        if (a == 0 && b == 0) return 0.5;
+        // Edge points repeat in every cell: held nearer the middle, so that the cell lines they
+        // form along the field stay below notice.
+        if (a == 0 || b == 0) return 0.5 + (Rand01(uint32_t(a), uint32_t(b), seed, uint32_t(period)) - 0.5) * edgeSpread;
+        return Rand01(uint32_t(a), uint32_t(b), seed ^ (variant * 0x9E3779B1u + 0x5bd1e995u), uint32_t(period) + 1000u);
+    };
+    double a = Mix(at(iu, iv), at(iu + 1, iv), tu);
+    double b = Mix(at(iu, iv + 1), at(iu + 1, iv + 1), tu);
+    return Mix(a, b, tv);
+}
+}  // namespace
+
+double CellFbm(double u, double v, int basePeriod, int octaves, uint32_t seed, uint32_t variant) {
+    double sum = 0, amp = 0.5, norm = 0;
+    int p = basePeriod;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amp * CellNoise(u * p, v * p, p, seed + uint32_t(o) * 101u, variant, 0.3);
+        norm += amp;
+        amp *= 0.5;
+        p *= 2;
+    }
+    return sum / norm;
+}
+
 double Noise2(double x, double y, uint32_t seed) {
     double fx = std::floor(x), fy = std::floor(y);
     int ix = int(fx), iy = int(fy);

@@ -178,8 +178,8 @@ namespace {
 // that the statistics panel's repeated additive draw lifts it to the full side colour instead of
 // washing it out to white.
 Col FlagColour(int side) {
-    static const Col c[7] = {Col{0.5, 0.5, 0.5}, Col{0.0, 0.4, 1.0},  Col{1.0, 0.04, 0.06}, Col{0.0, 1.0, 0.12},
-                             Col{1.0, 0.92, 0.0}, Col{0.72, 0.04, 1.0}, Col{1.0, 0.5, 0.0}};
+    static const Col c[7] = {Col{0.5, 0.5, 0.5}, Col{0.0, 0.4, 1.0},  Col{1.0, 0.03, 0.04}, Col{0.0, 1.0, 0.04},
+                             Col{1.0, 0.92, 0.0}, Col{0.72, 0.03, 1.0}, Col{1.0, 0.5, 0.0}};
     return (side >= 1 && side <= 6) ? c[side] : c[0];
 }
 

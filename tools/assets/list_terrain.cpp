@@ -1,5 +1,6 @@
 // land.dxg and woter.dxg: ground tiles on the exact cell diamond. Every texture is periodic over
-// one cell, so tiles of a family meet without a seam; variants differ only inside the cell.
+// one cell and its edges are the same in every variant, so tiles of a family meet without a seam
+// whichever variants the map puts side by side; inside the cell each variant has noise of its own.
 #include <string>
 
 #include "lists.h"
@@ -20,7 +21,9 @@ struct Ground {
 
 // u, v in 0..1 across the cell along map x and y (wrapping); variant adds the inner details.
 Ground Texture(Family f, double u, double v, int variant) {
-    auto fbm = [&](int p, int o, uint32_t seed) { return TorusFbm(u, v, p, o, seed); };
+    // Variant -1 (the second family of a blend) has an inside of its own too.
+    uint32_t var = uint32_t(variant + 1);
+    auto fbm = [&](int p, int o, uint32_t seed) { return CellFbm(u, v, p, o, seed, var); };
     switch (f) {
         case Grass: {
             double n = fbm(4, 4, 11), d = fbm(16, 2, 12);
@@ -82,7 +85,6 @@ Ground Texture(Family f, double u, double v, int variant) {
             return {Lerp(c, Rgb(88, 88, 86), joint * 0.8), 0.2 * n - 0.4 * joint};
         }
     }
-    (void)variant;
     return {};
 }
 
@@ -110,13 +112,6 @@ void Details(Family f, double s, double t, int variant, Col& c) {
             default: break;
         }
     }
-    // Inside the cell each variant has its own mottling and tint, faded out towards the edges so
-    // that neighbours still meet seamlessly: large areas do not repeat cell by cell.
-    double edge = std::max(std::abs(s), std::abs(t));
-    double win = 1 - Smooth(0.3, 0.48, edge);
-    uint32_t vs = uint32_t(f) * 977u + uint32_t(variant) * 131u + 5u;
-    double mottle = Noise2(s * 9 + 20, t * 9 + 20, vs) * 0.65 + Noise2(s * 23 + 40, t * 23 + 40, vs + 1) * 0.35 - 0.5;
-    c = c * (1 + win * mottle * 0.12);
 }
 
 Col Shade(Ground g0, double hs, double ht, double relief) {
