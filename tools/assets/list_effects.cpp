@@ -179,7 +179,7 @@ namespace {
 // washing it out to white.
 Col FlagColour(int side) {
     static const Col c[7] = {Col{0.5, 0.5, 0.5}, Col{0.0, 0.4, 1.0},  Col{1.0, 0.03, 0.04}, Col{0.0, 1.0, 0.04},
-                             Col{1.0, 0.92, 0.0}, Col{0.72, 0.03, 1.0}, Col{1.0, 0.5, 0.0}};
+                             Col{1.0, 0.95, 0.0}, Col{0.72, 0.03, 1.0}, Col{1.0, 0.38, 0.0}};
     return (side >= 1 && side <= 6) ? c[side] : c[0];
 }
 

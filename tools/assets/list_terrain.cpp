@@ -46,7 +46,9 @@ Ground Texture(Family f, double u, double v, int variant) {
         }
         case Stone: {
             double n = fbm(4, 4, 41), d = fbm(8, 3, 42);
-            double crack = Smooth(0.47, 0.5, d) * (1 - Smooth(0.5, 0.53, d));
+            // Cracks follow a contour above the middle value: the cell edges hold values near the
+            // middle, and a crack there would draw the cell grid.
+            double crack = Smooth(0.6, 0.63, d) * (1 - Smooth(0.63, 0.66, d));
             Col c = Lerp(Rgb(104, 102, 96), Rgb(140, 136, 126), n);
             c = Lerp(c, Rgb(62, 60, 58), crack * 0.8);
             return {c, 0.8 * n - crack * 0.6};
@@ -64,7 +66,7 @@ Ground Texture(Family f, double u, double v, int variant) {
         }
         case Lava: {
             double n = fbm(4, 4, 71), d = fbm(8, 3, 72);
-            double crack = 1 - Smooth(0.0, 0.06, std::abs(d - 0.5));
+            double crack = 1 - Smooth(0.0, 0.06, std::abs(d - 0.64));
             Col crust = Lerp(Rgb(46, 30, 26), Rgb(76, 50, 40), n);
             Col hot = Lerp(Rgb(255, 90, 20), Rgb(255, 210, 80), crack * crack);
             return {Lerp(crust, hot, crack), n * 0.6 - crack * 0.5};
