@@ -235,13 +235,15 @@ Items BuildFlags(int threads) {
                                cover(inBanner, x, y - 1) < 0.5 || cover(inBanner, x, y + 1) < 0.5 || h > 0.05 ||
                                cover(inHole, x - 1, y) >= 0.5 || cover(inHole, x + 1, y) >= 0.5 ||
                                cover(inHole, x, y - 1) >= 0.5 || cover(inHole, x, y + 1) >= 0.5;
-                    if (rim) p.set(x, y, sc * 0.9);
-                    else if (y == scan || y == scan + 1) p.set(x, y, sc * 0.68);
-                    else if (y % 2 == 0) p.set(x, y, sc * (0.42 + 0.04 * Sin(x * 0.7 + ph)));
+                    if (rim) p.set(x, y, sc);
+                    else if (y == scan || y == scan + 1) p.set(x, y, sc * 0.6);
+                    else if (y % 2 == 0) p.set(x, y, sc * (0.36 + 0.04 * Sin(x * 0.7 + ph)));
+                } else if (b < 0.5 && b > 0 && ((x + y) & 1) == 0) {
+                    p.set(x, y, sc * 0.45);  // a dithered glow round the edge
                 } else if (y >= 17 && b < 0.5) {
-                    // Faint rays of the projection under the banner.
-                    if ((x - 3) % 6 == 0 && x > 2 && x < 47 && ((y + x / 6) % 2 == 0) && y <= 18 + (x / 6 + f) % 2)
-                        p.set(x, y, sc * (0.34 - 0.06 * (y - 17)));
+                    // Specks of the projection's light under the banner, flickering along.
+                    if ((x - 3) % 6 == 0 && x > 2 && x < 47 && y == 17 + (x / 6 + f) % 2)
+                        p.set(x, y, sc * 0.7);
                 }
             }
         out[size_t(i)] = ToImage("flag side " + std::to_string(side) + " f" + std::to_string(f), p);

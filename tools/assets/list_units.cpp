@@ -63,12 +63,12 @@ struct Puffs {
 };
 
 const Puffs& PuffsOf(int kind, bool back) {
-    static const Puffs mg{8, 1, 11, 1.6, 5.5, 12, 6, 0.6, 0.95, Rgb(186, 184, 176)};
-    static const Puffs cannon{10, 1, 6, 3.0, 12.0, 19, 12, 0.75, 1.15, Rgb(134, 130, 124)};
-    static const Puffs laser{5, 3, 8, 1.4, 4.5, 14, 3, 0.6, 0.7, Rgb(214, 186, 196)};
-    static const Puffs nuke{8, 1, 6, 2.6, 9.5, 18, 8, 0.7, 1.05, Rgb(136, 156, 124)};
-    static const Puffs front{6, 1, 5, 2.0, 7.0, 16, 8, 0.6, 0.95, Rgb(198, 196, 190)};
-    static const Puffs rear{9, 1, 7, 2.6, 10.0, 18, 10, 0.75, 1.1, Rgb(190, 188, 182)};
+    static const Puffs mg{9, 1, 11, 1.8, 6.5, 16, 4, 0.7, 1.0, Rgb(196, 194, 186)};
+    static const Puffs cannon{10, 1, 6, 3.0, 12.5, 20, 6, 0.9, 1.1, Rgb(150, 146, 140)};
+    static const Puffs laser{5, 3, 8, 1.6, 5.5, 16, 3, 0.6, 0.8, Rgb(216, 190, 200)};
+    static const Puffs nuke{8, 1, 6, 2.6, 10.0, 20, 5, 0.8, 1.05, Rgb(146, 166, 132)};
+    static const Puffs front{6, 1, 5, 2.0, 7.5, 19, 5, 0.7, 1.0, Rgb(204, 202, 196)};
+    static const Puffs rear{9, 1, 7, 2.6, 10.5, 20, 6, 0.8, 1.1, Rgb(196, 194, 188)};
     switch (kind) {
         case 1: return mg;
         case 2: return cannon;
@@ -108,7 +108,7 @@ void SmokeAt(Pic& p, const Muzzle& mz, const Puffs& k, int frame, uint32_t seed)
         double age = frame - birth;
         if (age < 0) continue;
         double t = age / k.life;
-        if (t >= 1.3) continue;
+        if (t >= 1) continue;
         double j1 = Rand01(seed, uint32_t(i), 1) - 0.5, j2 = Rand01(seed, uint32_t(i), 2) - 0.5;
         double out = k.drift * (0.5 + 0.5 * Rand01(seed, uint32_t(i), 3)) * (1 - 1 / (1 + age * 0.45));
         // Sideways spread across the line of fire, and a rise that grows as the puff slows.
@@ -117,7 +117,11 @@ void SmokeAt(Pic& p, const Muzzle& mz, const Puffs& k, int frame, uint32_t seed)
         q.x = mz.x + mz.dx * out - mz.dy * side + j2 * 1.5;
         q.y = mz.y + mz.dy * out + mz.dx * side - k.rise * age - age * age * 0.02;
         q.r = k.r0 + (k.r1 - k.r0) * Sqrt(Clamp(t));
-        q.d = k.density * Clamp(1 - t * 0.8) * Clamp(1.15 - t) * (age < 1 ? 0.7 : 1.0);
+        q.d = k.density * 1.3 * (1 - t) * (age < 1 ? 0.7 : 1.0);
+        // The picture ends where the rules stop it: a cloud pushed against its edge gathers
+        // there instead of being cut off.
+        q.x = Clamp(q.x, q.r + 1, p.w - q.r - 1);
+        q.y = std::max(q.y, q.r + 1);
         live.push_back(q);
     }
     if (live.empty()) return;
