@@ -176,10 +176,12 @@ namespace {
 
 // Flag cloth per side: saturated, with little or nothing in the channels that must stay dark, so
 // that the statistics panel's repeated additive draw lifts it to the full side colour instead of
-// washing it out to white.
-Col FlagColour(int side) {
-    static const Col c[7] = {Col{0.5, 0.5, 0.5}, Col{0.0, 0.4, 1.0},  Col{1.0, 0.03, 0.04}, Col{0.0, 1.0, 0.04},
-                             Col{1.0, 0.95, 0.0}, Col{0.72, 0.03, 1.0}, Col{1.0, 0.38, 0.0}};
+// washing it out to white. Orange is a fine mix of red and amber pixels: each saturates towards its
+// own corner, so the mix stays orange however often it is added, where one orange would turn yellow.
+Col FlagColour(int side, int x, int y) {
+    static const Col c[7] = {Col{0.5, 0.5, 0.5}, Col{0.0, 0.3, 1.0}, Col{1.0, 0.0, 0.0}, Col{0.0, 1.0, 0.0},
+                             Col{1.0, 0.95, 0.0}, Col{0.72, 0.0, 1.0}, Col{1.0, 0.38, 0.0}};
+    if (side == 6) return ((x + y) & 1) ? Col{1.0, 0.0, 0.0} : Col{1.0, 0.66, 0.0};
     return (side >= 1 && side <= 6) ? c[side] : c[0];
 }
 
@@ -206,7 +208,6 @@ Items BuildFlags(int threads) {
     Items out(120);
     ParallelFor(120, threads, [&](int i) {
         int side = i / 20 + 1, f = i % 20;
-        Col sc = FlagColour(side);
         double ph = 2 * Pi * f / 20;
         const double left = 2.5, right = 47.5;
         auto ripple = [&](double x) { return 0.8 * Sin(2 * Pi * (x - left) / 30 - ph); };
@@ -227,6 +228,7 @@ Items BuildFlags(int threads) {
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 50; ++x) {
                 double b = cover(inBanner, x, y), h = cover(inHole, x, y);
+                Col sc = FlagColour(side, x, y);
                 if (b >= 0.5 && h >= 0.5) {
                     p.set(x, y, Col{0, 0, 0});  // black adds nothing: the emblem stays dark on the panel
                 } else if (b >= 0.5) {
@@ -243,7 +245,7 @@ Items BuildFlags(int threads) {
                 } else if (y >= 17 && b < 0.5) {
                     // Specks of the projection's light under the banner, flickering along.
                     if ((x - 3) % 6 == 0 && x > 2 && x < 47 && y == 17 + (x / 6 + f) % 2)
-                        p.set(x, y, sc * 0.7);
+                        p.set(x, y, FlagColour(side, x, y) * 0.7);
                 }
             }
         out[size_t(i)] = ToImage("flag side " + std::to_string(side) + " f" + std::to_string(f), p);

@@ -66,7 +66,7 @@ Ground Texture(Family f, double u, double v, int variant) {
         }
         case Lava: {
             double n = fbm(4, 4, 71), d = fbm(8, 3, 72);
-            double crack = 1 - Smooth(0.0, 0.06, std::abs(d - 0.64));
+            double crack = 1 - Smooth(0.0, 0.08, std::abs(d - 0.64));
             Col crust = Lerp(Rgb(46, 30, 26), Rgb(76, 50, 40), n);
             Col hot = Lerp(Rgb(255, 90, 20), Rgb(255, 210, 80), crack * crack);
             return {Lerp(crust, hot, crack), n * 0.6 - crack * 0.5};

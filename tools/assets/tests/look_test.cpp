@@ -215,7 +215,7 @@ TEST(FlagLook, StatisticsFlagsKeepTheSideColourAndEmblemWhenAdded) {
     const auto& flag = List("flag.dxg");
     ASSERT_EQ(flag.size(), 120u);
     for (int f : {0, 7, 13})
-        for (int n : {1, 2, 3, 4, 8, 16}) {
+        for (int n : {1, 2, 3, 4, 6, 10, 16, 30}) {
             SCOPED_TRACE("frame " + std::to_string(f) + ", added " + std::to_string(n) + " times");
             double mean[6][3] = {};
             std::set<int> dark[6];
@@ -247,11 +247,9 @@ TEST(FlagLook, StatisticsFlagsKeepTheSideColourAndEmblemWhenAdded) {
                     std::vector<int> onlyOne;
                     std::set_symmetric_difference(dark[a].begin(), dark[a].end(), dark[b].begin(), dark[b].end(),
                                                   std::back_inserter(onlyOne));
-                    // For short bars the colours alone tell the sides apart; on long ones orange
-                    // saturates into yellow (and blue into azure), and the emblems' shapes differ.
-                    if (n <= 3) {
-                        EXPECT_GT(d, 40.0 * 40.0) << "sides " << a + 1 << " and " << b + 1;
-                    }
+                    // The colours alone tell the sides apart on long bars too, and so do the
+                    // emblems' shapes.
+                    EXPECT_GT(d, 40.0 * 40.0) << "sides " << a + 1 << " and " << b + 1;
                     EXPECT_GE(onlyOne.size(), 12u) << "emblems of sides " << a + 1 << " and " << b + 1;
                 }
         }
