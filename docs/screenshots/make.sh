@@ -15,8 +15,15 @@ for script in scripts/*.tvs; do
     echo "== $script"
     "$game" --headless --data "$data" --script "$script" > /dev/null
 done
-for png in *.png; do
+# Parts of some at twice the size with sharp pixels, as a large screen shows them.
+mkdir -p x2
+zoom=../assets/ingame/zoom.py
+python3 "$zoom" base.png x2/base_flag.png 200 20 300 225
+python3 "$zoom" factory.png x2/factory_flag.png 250 100 300 225
+python3 "$zoom" statistics.png x2/statistics_flags.png 140 40 200 460
+python3 "$zoom" fight.png x2/fight.png 150 120 400 300
+for png in *.png x2/*.png; do
     size=$(stat -c %s "$png")
     (( size < 2000000 )) || { echo "make.sh: $png is $size bytes" >&2; exit 1; }
 done
-ls -l *.png
+ls -l *.png x2/*.png
