@@ -60,27 +60,27 @@ uint32_t Hash(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 double Rand01(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (Hash(a, b, c, d) >> 8) / double(1u << 24); }
 
-double PeriodicNoise(double u, double v, int period, uint32_t seed) {
+namespace {
+// Smooth interpolation between the values `at` gives the whole-number lattice points.
+template <class At>
+double SmoothLattice(double u, double v, const At& at) {
     double fu = std::floor(u), fv = std::floor(v);
     int iu = int(fu), iv = int(fv);
     double tu = u - fu, tv = v - fv;
     tu = tu * tu * (3 - 2 * tu);
     tv = tv * tv * (3 - 2 * tv);
-    auto at = [&](int a, int b) {
-        a = ((a % period) + period) % period;
-        b = ((b % period) + period) % period;
-        return Rand01(uint32_t(a), uint32_t(b), seed, uint32_t(period));
-    };
     double a = Mix(at(iu, iv), at(iu + 1, iv), tu);
     double b = Mix(at(iu, iv + 1), at(iu + 1, iv + 1), tu);
     return Mix(a, b, tv);
 }
 
-double TorusFbm(double u, double v, int basePeriod, int octaves, uint32_t seed) {
+// Octaves of period p, 2p, 4p ... at halving weights; octave(o, p) gives one.
+template <class Octave>
+double Octaves(int basePeriod, int octaves, const Octave& octave) {
     double sum = 0, amp = 0.5, norm = 0;
     int p = basePeriod;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * PeriodicNoise(u * p, v * p, p, seed + uint32_t(o) * 101u);
+        sum += amp * octave(o, p);
         norm += amp;
         amp *= 0.5;
         p *= 2;
@@ -88,38 +88,28 @@ double TorusFbm(double u, double v, int basePeriod, int octaves, uint32_t seed) 
     return sum / norm;
 }
 
-namespace {
-double CellNoise(double u, double v, int period, uint32_t seed, uint32_t variant, double edgeSpread) {
-    double fu = std::floor(u), fv = std::floor(v);
-    int iu = int(fu), iv = int(fv);
-    double tu = u - fu, tv = v - fv;
-    tu = tu * tu * (3 - 2 * tu);
-    tv = tv * tv * (3 - 2 * tv);
-    auto at = [&](int a, int b) {
-        a = ((a % period) + period) % period;
-        b = ((b % period) + period) % period;
-        if (a == 0 && b == 0) return 0.5;
-        // Edge points repeat in every cell: held nearer the middle, so that the cell lines they
-        // form along the field stay below notice.
-        if (a == 0 || b == 0) return 0.5 + (Rand01(uint32_t(a), uint32_t(b), seed, uint32_t(period)) - 0.5) * edgeSpread;
-        return Rand01(uint32_t(a), uint32_t(b), seed ^ (variant * 0x9E3779B1u + 0x5bd1e995u), uint32_t(period) + 1000u);
-    };
-    double a = Mix(at(iu, iv), at(iu + 1, iv), tu);
-    double b = Mix(at(iu, iv + 1), at(iu + 1, iv + 1), tu);
-    return Mix(a, b, tv);
-}
+int Wrap(int a, int period) { return ((a % period) + period) % period; }
 }  // namespace
 
+double PeriodicNoise(double u, double v, int period, uint32_t seed) {
+    return SmoothLattice(u, v, [&](int a, int b) {
+        return Rand01(uint32_t(Wrap(a, period)), uint32_t(Wrap(b, period)), seed, uint32_t(period));
+    });
+}
+
 double CellFbm(double u, double v, int basePeriod, int octaves, uint32_t seed, uint32_t variant) {
-    double sum = 0, amp = 0.5, norm = 0;
-    int p = basePeriod;
-    for (int o = 0; o < octaves; ++o) {
-        sum += amp * CellNoise(u * p, v * p, p, seed + uint32_t(o) * 101u, variant, 0.3);
-        norm += amp;
-        amp *= 0.5;
-        p *= 2;
-    }
-    return sum / norm;
+    return Octaves(basePeriod, octaves, [&](int o, int p) {
+        uint32_t s = seed + uint32_t(o) * 101u;
+        return SmoothLattice(u * p, v * p, [&](int a, int b) {
+            a = Wrap(a, p);
+            b = Wrap(b, p);
+            if (a == 0 && b == 0) return 0.5;
+            // Edge points repeat in every cell: held near the middle, so that the cell lines they
+            // form along the field stay below notice.
+            if (a == 0 || b == 0) return 0.5 + (Rand01(uint32_t(a), uint32_t(b), s, uint32_t(p)) - 0.5) * 0.3;
+            return Rand01(uint32_t(a), uint32_t(b), s ^ (variant * 0x9E3779B1u + 0x5bd1e995u), uint32_t(p) + 1000u);
+        });
+    });
 }
 
 double Noise2(double x, double y, uint32_t seed) {

@@ -189,16 +189,15 @@ def walk_frames_scene(skin):
     s.write()
 
 
-def fire_frames_scene(skin):
-    s = Scene(f"fire_frames_foot{skin}", skin, f"Firing frames 1, 2, 3, 4, 6, 8, 10, 13 (columns) of machine gun, cannon, laser, nuke thrower (rows), foot{skin}.dxg", side_bar=False)
-    s.ground(lambda x, y, a, b, c: variant(SAND if (2 * a + b) % 8 < 4 else STONE, x, y))
-    frames = (1, 2, 3, 4, 6, 8, 10, 13)
+def fire_frames_scene(skin, name, title, bands, frames):
+    s = Scene(name, skin, title, side_bar=False)
+    s.ground(lambda x, y, a, b, c: variant(bands[0] if (2 * a + b) % 8 < 4 else bands[1], x, y))
     for k, row in enumerate(grid_cells()):
         for j, (x, y) in enumerate(row):
             h = (2, 6, 1, 7)[k]
             # Fire frames run on by one in the tick after the frame is drawn: set them last.
             s.unit(2 + k, x, y, (3, 1, 2, 4)[k], h, (k + 1, 0, 0), fire=(frames[j], 0, 0))
-    s.shot(f"fire_frames_foot{skin}.png", 2)
+    s.shot(name + ".png", 2)
     s.write()
 
 
@@ -249,17 +248,6 @@ def battle_scene(skin):
     s.shot(f"battle_foot{skin}_a.png", 30)
     s.shot(f"battle_foot{skin}_b.png", 25)
     s.shot(f"battle_foot{skin}_c.png", 40)
-    s.write()
-
-
-def fire_frames_late_scene(skin):
-    s = Scene(f"fire_frames_late_foot{skin}", skin, f"Firing frames 12 .. 19 (columns), after the flash: machine gun, cannon, laser, nuke thrower (rows), foot{skin}.dxg", side_bar=False)
-    s.ground(lambda x, y, a, b, c: variant(GRASS if (2 * a + b) % 8 < 4 else EARTH, x, y))
-    for k, row in enumerate(grid_cells()):
-        for j, (x, y) in enumerate(row):
-            h = (2, 6, 1, 7)[k]
-            s.unit(2 + k, x, y, (3, 1, 2, 4)[k], h, (k + 1, 0, 0), fire=(12 + j, 0, 0))
-    s.shot(f"fire_frames_late_foot{skin}.png", 2)
     s.write()
 
 
@@ -338,10 +326,12 @@ if __name__ == "__main__":
         chassis_scene(skin)
         sides_scene(skin)
         walk_frames_scene(skin)
-        fire_frames_scene(skin)
+        fire_frames_scene(skin, f"fire_frames_foot{skin}", f"Firing frames 1, 2, 3, 4, 6, 8, 10, 13 (columns) of machine gun, cannon, laser, nuke thrower (rows), foot{skin}.dxg",
+                          (SAND, STONE), (1, 2, 3, 4, 6, 8, 10, 13))
         fire_frames_b_scene(skin)
         battle_scene(skin)
-        fire_frames_late_scene(skin)
+        fire_frames_scene(skin, f"fire_frames_late_foot{skin}", f"Firing frames 12 .. 19 (columns), after the flash: machine gun, cannon, laser, nuke thrower (rows), foot{skin}.dxg",
+                          (GRASS, EARTH), tuple(range(12, 20)))
         fire_frames_late_b_scene(skin)
     ground_fields_scene()
     roads_scene()

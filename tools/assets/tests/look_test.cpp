@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
 
+#include "fixture.h"
 #include "formats/dxg.h"
 #include "lists.h"
 
@@ -18,26 +17,12 @@ namespace {
 
 constexpr uint16_t Key = 0xF81F;
 
-const std::vector<tv::Image>& List(const std::string& name) {
-    static std::map<std::string, std::vector<tv::Image>> cache;
-    auto it = cache.find(name);
-    if (it == cache.end()) {
-        std::ifstream f(std::string(TV_DATA_DIR) + "/" + name, std::ios::binary);
-        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-        std::vector<tv::Image> items;
-        if (!bytes.empty()) items = tv::DecodeImageList(bytes);
-        it = cache.emplace(name, std::move(items)).first;
-    }
-    return it->second;
-}
+using art::test::At;
+using art::test::List;
+using art::test::ReadFile;
 
-// A pixel at full-picture coordinates: the key outside the crop box.
-uint16_t At(const tv::Image& m, int x, int y) {
-    int cx = x - m.cropX, cy = y - m.cropY;
-    if (cx < 0 || cy < 0 || cx >= m.cropW || cy >= m.cropH) return Key;
-    return m.pixels[size_t(cy) * m.cropW + cx];
-}
-bool On(const tv::Image& m, int x, int y) { return x >= 0 && y >= 0 && x < m.width && y < m.height && At(m, x, y) != Key; }
+// Opaque and inside the picture (the lists checked here are all colour-keyed).
+bool On(const tv::Image& m, int x, int y) { return x >= 0 && y >= 0 && x < m.width && y < m.height && art::test::Opaque(m, x, y); }
 
 struct Rgb8 {
     int r, g, b;
@@ -261,9 +246,7 @@ TEST(Determinism, OneThreadBuildsTheSameBytesAsTheDataFolder) {
     for (const art::ListSpec& l : art::AllLists()) {
         std::string f = l.file;
         if (f != "land.dxg" && f != "GUN.dxg" && f != "flag.dxg" && f != "car.dxg") continue;
-        std::ifstream in(std::string(TV_DATA_DIR) + "/" + f, std::ios::binary);
-        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_TRUE(tv::EncodeImageList(l.build(1)) == bytes) << f;
+        EXPECT_TRUE(tv::EncodeImageList(l.build(1)) == ReadFile(std::string(TV_DATA_DIR) + "/" + f)) << f;
     }
 }
 
