@@ -75,6 +75,21 @@ TEST(GroundLook, VariantsOfAFamilyJoinSeamlesslyWhicheverMeet) {
                 }
 }
 
+TEST(GroundLook, BlendsJoinTheirFirstFamilyOnTheFarSide) {
+    // Tile 28 + 4p + d brings the second family of pair p in from side d; on the opposite side it
+    // meets cells of the first family, whichever variant they are.
+    const auto& land = List("land.dxg");
+    static const int pairs[7][2] = {{0, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {0, 4}, {3, 4}};
+    static const std::pair<int, int> away[4] = {{50, 29}, {-50, -29}, {-50, 29}, {50, -29}};  // opposite of -x, +x, -y, +y
+    for (int p = 0; p < 7; ++p)
+        for (int d = 0; d < 4; ++d)
+            for (int v : Families()[size_t(pairs[p][0])]) {
+                double seam, inside;
+                SeamSteps(land[size_t(28 + 4 * p + d)], land[size_t(v)], away[d].first, away[d].second, seam, inside);
+                EXPECT_LT(seam, inside * 1.6 + 4) << "blend " << 28 + 4 * p + d << " and tile " << v;
+            }
+}
+
 TEST(GroundLook, VariantsDifferThroughTheirInsideNotOnlyInSpots) {
     // Tiles that share one pattern show a grid over a large field: two variants must differ
     // across the inside of the cell about as much as the texture varies in itself, not only in a
