@@ -527,7 +527,7 @@ Mesh Car(int kind, bool lit) {
     int tail = m.M({{0, 0, 0}, 0, 1, Rgb(255, 40, 30), false, true});
     m.Box(T(-L / 2 - 0.003, W * 0.36, wz + H * 0.55), 0.006, 0.035, 0.022, tail);
     m.Box(T(-L / 2 - 0.003, -W * 0.36, wz + H * 0.55), 0.006, 0.035, 0.022, tail);
-    int pool = m.M({{0, 0, 0}, 0, 1, Rgb(250, 236, 170), false, true, true});
+    int pool = m.M({{0, 0, 0}, 0, 1, Rgb(255, 250, 215), false, true, true});
     m.Quad(T(0, 0, 0.002), V3{L / 2 + 0.01, -W * 0.42, 0}, V3{L / 2 + 0.15, -W * 0.55, 0}, V3{L / 2 + 0.15, W * 0.55, 0},
            V3{L / 2 + 0.01, W * 0.42, 0}, pool);
     return m;
