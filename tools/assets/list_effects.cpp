@@ -174,15 +174,21 @@ Items BuildBooms(int threads) {
 
 namespace {
 
-// Flag cloth per side: saturated, with little or nothing in the channels that must stay dark, so
-// that the statistics panel's repeated additive draw lifts it to the full side colour instead of
-// washing it out to white. Orange is a fine mix of red and amber pixels: each saturates towards its
-// own corner, so the mix stays orange however often it is added, where one orange would turn yellow.
+// Flag cloth per side. The statistics panel adds a flag onto itself many times, saturating each
+// channel: a pixel keeps its hue only if its lit channels are equal (a corner of the colour cube),
+// so every side colour is an ordered mix of two corners, each pixel saturating towards its own
+// corner while the mix keeps the side's hue at every count. Rows 2k and 2k + 1 share a dither row,
+// so the lit rows of the cloth hold the whole mix. Magenta stays one step off the colour key.
 Col FlagColour(int side, int x, int y) {
-    static const Col c[7] = {Col{0.5, 0.5, 0.5}, Col{0.0, 0.3, 1.0}, Col{1.0, 0.0, 0.0}, Col{0.0, 1.0, 0.0},
-                             Col{1.0, 0.95, 0.0}, Col{0.72, 0.0, 1.0}, Col{1.0, 0.38, 0.0}};
-    if (side == 6) return ((x + y) & 1) ? Col{1.0, 0.0, 0.0} : Col{1.0, 0.66, 0.0};
-    return (side >= 1 && side <= 6) ? c[side] : c[0];
+    static const Col blue{0, 0, 1}, cyan{0, 1, 1}, red{1, 0, 0}, green{0, 1, 0}, yellow{1, 1, 0}, magenta{0.96, 0, 1};
+    struct Mix2 {
+        Col a, b;
+        double share;  // of b
+    };
+    static const Mix2 m[7] = {{{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, 0}, {blue, cyan, 0.375}, {red, red, 0},
+                              {green, green, 0}, {yellow, yellow, 0}, {magenta, blue, 0.3125}, {red, yellow, 0.5}};
+    const Mix2& c = m[(side >= 1 && side <= 6) ? side : 0];
+    return Bayer(x, y / 2) < c.share ? c.b : c.a;
 }
 
 // The side's emblem, cut out of the banner: a shape of its own per side, so that the mark reads

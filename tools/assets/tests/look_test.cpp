@@ -255,6 +255,33 @@ TEST(FlagLook, StatisticsFlagsKeepTheSideColourAndEmblemWhenAdded) {
         }
 }
 
+TEST(FlagLook, AddedFlagsKeepTheirHueAtEveryCount) {
+    // A side whose mark drifts towards another hue on long bars (blue to cyan, violet to
+    // magenta) no longer shows the colour its units carry.
+    const auto& flag = List("flag.dxg");
+    auto hue = [&](const tv::Image& m, int n) {
+        std::vector<uint16_t> px = Stacked(m, n);
+        double sum[3] = {};
+        for (uint16_t p : px) {
+            Rgb8 c = Colour(p);
+            sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+        }
+        double hi = std::max({sum[0], sum[1], sum[2], 1.0});
+        return std::array<double, 3>{sum[0] / hi, sum[1] / hi, sum[2] / hi};
+    };
+    for (int s = 0; s < 6; ++s)
+        for (int f : {0, 7, 13}) {
+            const tv::Image& m = flag[size_t(s * 20 + f)];
+            auto first = hue(m, 1);
+            for (int n : {2, 4, 10, 30}) {
+                auto later = hue(m, n);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(later[size_t(k)], first[size_t(k)], 0.12)
+                        << "side " << s + 1 << " frame " << f << " added " << n << " times, channel " << k;
+            }
+        }
+}
+
 TEST(Determinism, OneThreadBuildsTheSameBytesAsTheDataFolder) {
     // The lists whose pictures mix 3D renders with 2D work; the content test covers another
     // thread count for every list.
