@@ -119,6 +119,53 @@ TEST(GroundLook, VariantsDifferThroughTheirInsideNotOnlyInSpots) {
             }
 }
 
+TEST(GroundLook, CellEdgesRepeatNothingAndAreNoCalmerThanTheInside) {
+    // Whatever every variant of a family shows along the cell edges comes back in every cell of
+    // a field and draws the grid; so does an edge band that is smoother than the inside. The band
+    // is the outer 15 % of the diamond, the inside the inner 60 %.
+    const auto& land = List("land.dxg");
+    auto place = [](int x, int y) { return std::abs(x - 49.5) / 50.0 + std::abs(y - 48.5) / 29.0; };
+    auto luma = [](uint16_t p) {
+        Rgb8 c = Colour(p);
+        return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+    };
+    std::vector<std::pair<int, int>> band, inside;
+    for (int y = 20; y < 78; ++y)
+        for (int x = 0; x < 100; ++x) {
+            double d = place(x, y);
+            if (d > 0.85 && d <= 0.98) band.emplace_back(x, y);
+            if (d < 0.6) inside.emplace_back(x, y);
+        }
+    auto spread = [&](const tv::Image& m, const std::vector<std::pair<int, int>>& at) {
+        double sum = 0, sq = 0;
+        for (auto [x, y] : at) sum += luma(At(m, x, y));
+        double mean = sum / double(at.size());
+        for (auto [x, y] : at) sq += (luma(At(m, x, y)) - mean) * (luma(At(m, x, y)) - mean);
+        return std::sqrt(sq / double(at.size()));
+    };
+    auto correlation = [&](const tv::Image& a, const tv::Image& b) {
+        double ma = 0, mb = 0;
+        for (auto [x, y] : band) ma += luma(At(a, x, y)), mb += luma(At(b, x, y));
+        ma /= double(band.size()), mb /= double(band.size());
+        double ab = 0, aa = 0, bb = 0;
+        for (auto [x, y] : band) {
+            double da = luma(At(a, x, y)) - ma, db = luma(At(b, x, y)) - mb;
+            ab += da * db, aa += da * da, bb += db * db;
+        }
+        return ab / std::sqrt(aa * bb);
+    };
+    for (size_t f = 0; f < Families().size(); ++f) {
+        const auto& fam = Families()[f];
+        double edge = 0, inner = 0;
+        for (int v : fam) edge += spread(land[size_t(v)], band), inner += spread(land[size_t(v)], inside);
+        EXPECT_GT(edge, inner * 0.75) << "family of tile " << fam[0] << ": a calm band along the edges";
+        if (f == 2) continue;  // sand's ripples run on from cell to cell by design
+        for (size_t i = 0; i < fam.size(); ++i)
+            for (size_t j = i + 1; j < fam.size(); ++j)
+                EXPECT_LT(correlation(land[size_t(fam[i])], land[size_t(fam[j])]), 0.15) << "tiles " << fam[i] << " and " << fam[j];
+    }
+}
+
 // Pixels of firing frame f that differ from the idle frame 0 of the same weapon and heading.
 int ChangedPixels(const tv::Image& idle, const tv::Image& frame) {
     int n = 0;
