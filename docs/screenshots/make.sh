@@ -41,6 +41,13 @@ for ll in $languages; do
     shots "$here/$ll" "$ll"
     playthrough "$here/ui/$ll" "$ll"
 done
+# Parts of some at twice the size with sharp pixels, as a large screen shows them.
+mkdir -p "$here/x2"
+zoom="$here/../assets/ingame/zoom.py"
+python3 "$zoom" "$here/base.png" "$here/x2/base_flag.png" 200 20 300 225
+python3 "$zoom" "$here/factory.png" "$here/x2/factory_flag.png" 250 100 300 225
+python3 "$zoom" "$here/statistics.png" "$here/x2/statistics_flags.png" 140 40 200 460
+python3 "$zoom" "$here/fight.png" "$here/x2/fight.png" 150 120 400 300
 for png in "$here"/*.png "$here"/ui/*.png "$here"/*/*.png "$here"/ui/*/*.png; do
     [[ -f "$png" ]] || continue
     size=$(stat -c %s "$png")

@@ -14,6 +14,7 @@ sheet() {  # list, png, options...
   "$dxg" sheet "$data/$list" "$out/$png" "$@"
 }
 sheet land.dxg land.png --columns 12
+sheet land.dxg land_families_x2.png --first 1 --count 21 --columns 7 --zoom 2
 sheet woter.dxg woter.png --columns 7
 for skin in foot1 foot2; do
   for k in 1 2 3 4; do  # one chassis a sheet: 8 headings (rows) x 21 frames, half size
@@ -22,6 +23,9 @@ for skin in foot1 foot2; do
 done
 for g in 1 2 3 4 5; do  # 8 headings (rows) x 20 firing frames
   sheet GUN.dxg GUN_weapon$g.png --first $(((g - 1) * 160)) --count 160 --columns 20 --trim
+done
+for g in 1 2 3 4 5; do  # heading 1 at twice the size: flash, smoke, heat, the laser's beam
+  sheet GUN.dxg GUN_weapon${g}_h1_x2.png --first $(((g - 1) * 160)) --count 20 --columns 10 --trim --zoom 2
 done
 sheet GUN.dxg GUN_equipment.png --first 800 --count 24 --columns 8 --trim --zoom 2
 sheet colors.dxg colors.png --columns 16 --trim --zoom 2

@@ -60,32 +60,62 @@ uint32_t Hash(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 double Rand01(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (Hash(a, b, c, d) >> 8) / double(1u << 24); }
 
-double PeriodicNoise(double u, double v, int period, uint32_t seed) {
+namespace {
+// Smooth interpolation between the values `at` gives the whole-number lattice points.
+template <class At>
+double SmoothLattice(double u, double v, const At& at) {
     double fu = std::floor(u), fv = std::floor(v);
     int iu = int(fu), iv = int(fv);
     double tu = u - fu, tv = v - fv;
     tu = tu * tu * (3 - 2 * tu);
     tv = tv * tv * (3 - 2 * tv);
-    auto at = [&](int a, int b) {
-        a = ((a % period) + period) % period;
-        b = ((b % period) + period) % period;
-        return Rand01(uint32_t(a), uint32_t(b), seed, uint32_t(period));
-    };
     double a = Mix(at(iu, iv), at(iu + 1, iv), tu);
     double b = Mix(at(iu, iv + 1), at(iu + 1, iv + 1), tu);
     return Mix(a, b, tv);
 }
 
-double TorusFbm(double u, double v, int basePeriod, int octaves, uint32_t seed) {
-    double sum = 0, amp = 0.5, norm = 0;
-    int p = basePeriod;
-    for (int o = 0; o < octaves; ++o) {
-        sum += amp * PeriodicNoise(u * p, v * p, p, seed + uint32_t(o) * 101u);
+int Wrap(int a, int period) { return ((a % period) + period) % period; }
+}  // namespace
+
+double PeriodicNoise(double u, double v, int period, uint32_t seed) {
+    return SmoothLattice(u, v, [&](int a, int b) {
+        return Rand01(uint32_t(Wrap(a, period)), uint32_t(Wrap(b, period)), seed, uint32_t(period));
+    });
+}
+
+double CellFbm(double u, double v, int basePeriod, int octaves, uint32_t seed, uint32_t variant) {
+    // Every lattice point on the cell's edges sits at the middle value: whatever the edges carried
+    // would repeat in every cell and draw the grid. The inside points are the variant's own.
+    auto octave = [&](int o, int p) {
+        uint32_t s = seed + uint32_t(o) * 101u;
+        return SmoothLattice(u * p, v * p, [&](int a, int b) {
+            a = Wrap(a, p);
+            b = Wrap(b, p);
+            if (a == 0 || b == 0) return 0.5;
+            return Rand01(uint32_t(a), uint32_t(b), s ^ (variant * 0x9E3779B1u + 0x5bd1e995u), uint32_t(p) + 1000u);
+        }) - 0.5;
+    };
+    // The coarsest octave dies away over its own lattice step from an edge, which would leave a
+    // calm band along every cell edge; the finer octaves, whose own fade is much narrower, are
+    // raised there by what the coarse one lost, so the grain stays even up to the edge.
+    auto fromEdge = [&](double w) {
+        double f = w - std::floor(w);
+        return Smooth(0.0, 1.0, std::min(1.0, std::min(f, 1 - f) * basePeriod));
+    };
+    double coarse = fromEdge(u) * fromEdge(v);
+    // The coarse octave weighs less than in a halving series: cell-sized blobs are what a variant
+    // that comes back every few cells is recognised by.
+    double a0 = 0.3, fine = 0, fineSq = 0, norm = a0, amp = 0.25;
+    int p = basePeriod * 2;
+    for (int o = 1; o < octaves; ++o) {
+        fine += amp * octave(o, p);
+        fineSq += amp * amp;
         norm += amp;
         amp *= 0.5;
         p *= 2;
     }
-    return sum / norm;
+    double gain = fineSq > 0 ? Sqrt(1 + a0 * a0 * (1 - coarse * coarse) / fineSq) : 1;
+    return Clamp(0.5 + (a0 * octave(0, basePeriod) + gain * fine) / norm);
 }
 
 double Noise2(double x, double y, uint32_t seed) {

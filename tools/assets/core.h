@@ -62,8 +62,11 @@ uint32_t Hash(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
 double Rand01(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
 // Value noise on a torus of `period` cells (u, v in cells), smooth, 0..1.
 double PeriodicNoise(double u, double v, int period, uint32_t seed);
-// Octaves of the above over the unit torus: u, v in 0..1 wrap.
-double TorusFbm(double u, double v, int basePeriod, int octaves, uint32_t seed);
+// Octaves of periodic noise over one cell (u, v in 0..1 wrap) whose lattice points on the cell's
+// edges all sit at the middle value: tiles of a family join seamlessly whichever variants meet,
+// their insides differ, and nothing on the edges repeats from cell to cell over a field. Near the
+// edges, where the coarsest octave levels off, the finer ones are raised to keep the grain even.
+double CellFbm(double u, double v, int basePeriod, int octaves, uint32_t seed, uint32_t variant);
 // Plain (non-periodic) value noise in 2D, 0..1.
 double Noise2(double x, double y, uint32_t seed);
 

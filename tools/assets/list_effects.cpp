@@ -172,27 +172,88 @@ Items BuildBooms(int threads) {
     return out;
 }
 
+namespace {
+
+// Flag cloth per side. The statistics panel adds a flag onto itself many times, saturating each
+// channel: a pixel keeps its hue only if its lit channels are equal (a corner of the colour cube),
+// so every side colour is an ordered mix of two corners, each pixel saturating towards its own
+// corner while the mix keeps the side's hue at every count. Rows 2k and 2k + 1 share a dither row,
+// so the lit rows of the cloth hold the whole mix. Magenta stays one step off the colour key.
+Col FlagColour(int side, int x, int y) {
+    static const Col blue{0, 0, 1}, cyan{0, 1, 1}, red{1, 0, 0}, green{0, 1, 0}, yellow{1, 1, 0}, magenta{0.96, 0, 1};
+    struct Mix2 {
+        Col a, b;
+        double share;  // of b
+    };
+    static const Mix2 m[7] = {{{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, 0}, {blue, cyan, 0.375}, {red, red, 0},
+                              {green, green, 0}, {yellow, yellow, 0}, {magenta, blue, 0.3125}, {red, yellow, 0.5}};
+    const Mix2& c = m[(side >= 1 && side <= 6) ? side : 0];
+    return Bayer(x, y / 2) < c.share ? c.b : c.a;
+}
+
+// The side's emblem, cut out of the banner: a shape of its own per side, so that the mark reads
+// without its colour. (ex, ey) in units of the emblem's radius.
+bool InEmblem(int side, double ex, double ey) {
+    double ax = std::abs(ex), ay = std::abs(ey);
+    switch (side) {
+        case 1: return ax + ay < 1.0;                                            // diamond
+        case 2: return ey > -0.95 && ey < 0.75 && ax < (ey + 0.95) * 0.62;       // triangle
+        case 3: return ex * ex + ey * ey < 0.92;                                 // disc
+        case 4: return (ax < 0.34 && ay < 1.0) || (ay < 0.34 && ax < 1.0);       // plus
+        case 5: return ax > 0.22 && ax < 0.72 && ay < 0.95;                      // two bars
+        default: return ax < 0.9 && ay < 0.9 && (std::abs(ex - ey) < 0.46 || std::abs(ex + ey) < 0.46);  // cross
+    }
+}
+
+}  // namespace
+
+// A banner of light projected into the air: nothing the rules draw can hold a flag up at its
+// fixed place, so it floats by design. Every other row is left out (scan lines that show the
+// ground through it); the emblem is black, so it stays dark however often the banner is added.
 Items BuildFlags(int threads) {
     Items out(120);
     ParallelFor(120, threads, [&](int i) {
         int side = i / 20 + 1, f = i % 20;
-        Col sc = SideColour(side);
         double ph = 2 * Pi * f / 20;
-        Pic p = Paint2D(50, 20, [&](double x, double y) -> Sample {
-            if (x < 2.2) return {true, x < 1.1 ? Rgb(200, 200, 205) : Rgb(110, 110, 116)};
-            if (x < 3.0 && y < 2.5) return {true, Rgb(230, 200, 90)};
-            double u = (x - 3) / 46;
-            double wave = Sin(2 * Pi * u * 1.6 - ph) * 2.2 * u;
-            double top = 1.5 + wave, bottom = 14.5 + wave * 1.1 - u * 1.5;
-            if (x > 49 || y < top || y > bottom) return {};
-            double slope = Cos(2 * Pi * u * 1.6 - ph);
-            Col c = sc * (0.78 + 0.3 * slope);
-            double v = (y - top) / (bottom - top);
-            if (v > 0.8) c = c * 0.65;                       // darker hem
-            double ex = x - 12, ey = (v - 0.4) * 13;         // white diamond emblem
-            if (std::abs(ex) / 5 + std::abs(ey) / 4 < 1) c = Rgb(235, 235, 235) * (0.85 + 0.2 * slope);
-            return {true, c};
-        }, 0.4);
+        const double left = 2.5, right = 47.5;
+        auto ripple = [&](double x) { return 0.8 * Sin(2 * Pi * (x - left) / 30 - ph); };
+        auto inBanner = [&](double x, double y) {
+            double w = ripple(x), mid = 8.2 + w;
+            if (x <= left || x >= right || y <= mid - 7 || y >= mid + 7) return false;
+            // A swallow-tail notch at the free end.
+            return !(x > right - 5 && std::abs(y - mid) < (x - (right - 5)) * 1.4);
+        };
+        auto inHole = [&](double x, double y) { return InEmblem(side, (x - 13.5) / 5.4, (y - 8.2 - ripple(x)) / 5.4); };
+        auto cover = [&](auto&& fn, int x, int y) {
+            int n = 0;
+            for (int k = 0; k < 16; ++k) n += fn(x + (k % 4 + 0.5) / 4, y + (k / 4 + 0.5) / 4) ? 1 : 0;
+            return n / 16.0;
+        };
+        int scan = (f * 17) / 20;  // the bright band sweeping down once a loop
+        Pic p(50, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 50; ++x) {
+                double b = cover(inBanner, x, y), h = cover(inHole, x, y);
+                Col sc = FlagColour(side, x, y);
+                if (b >= 0.5 && h >= 0.5) {
+                    p.set(x, y, Col{0, 0, 0});  // black adds nothing: the emblem stays dark on the panel
+                } else if (b >= 0.5) {
+                    // Rim of the banner and of the emblem's hole: solid and brighter.
+                    bool rim = cover(inBanner, x - 1, y) < 0.5 || cover(inBanner, x + 1, y) < 0.5 ||
+                               cover(inBanner, x, y - 1) < 0.5 || cover(inBanner, x, y + 1) < 0.5 || h > 0.05 ||
+                               cover(inHole, x - 1, y) >= 0.5 || cover(inHole, x + 1, y) >= 0.5 ||
+                               cover(inHole, x, y - 1) >= 0.5 || cover(inHole, x, y + 1) >= 0.5;
+                    if (rim) p.set(x, y, sc);
+                    else if (y == scan || y == scan + 1) p.set(x, y, sc * 0.6);
+                    else if (y % 2 == 0) p.set(x, y, sc * (0.36 + 0.04 * Sin(x * 0.7 + ph)));
+                } else if (b < 0.5 && b > 0 && ((x + y) & 1) == 0) {
+                    p.set(x, y, sc * 0.45);  // a dithered glow round the edge
+                } else if (y >= 17 && b < 0.5) {
+                    // Specks of the projection's light under the banner, flickering along.
+                    if ((x - 3) % 6 == 0 && x > 2 && x < 47 && y == 17 + (x / 6 + f) % 2)
+                        p.set(x, y, FlagColour(side, x, y) * 0.7);
+                }
+            }
         out[size_t(i)] = ToImage("flag side " + std::to_string(side) + " f" + std::to_string(f), p);
     });
     return out;

@@ -285,7 +285,7 @@ Mesh Object(int item) {
             break;
         }
         case 20: {  // wrecked car
-            Mesh c = Car(1);
+            Mesh c = Car(1, false);
             for (auto& mt : c.mats) mt.albedo = Lerp(mt.albedo, Rgb(70, 44, 30), 0.8), mt.emit = {};
             m.Append(c, RZ(-0.4) * RX(0.3) * S(1.3));
             break;
@@ -503,9 +503,13 @@ Items BuildCars(int threads) {
     Items out(20);
     static const double yaw[4] = {3 * Pi / 2, Pi, Pi / 2, 0};
     static const char* kinds[5] = {"sedan", "van", "truck", "bus", "jeep"};
+    // Cars keep to the right-hand lane: shifted off the road's middle to the right of their way
+    // (map x runs to the lower right, y to the lower left, so the right of +x is +y).
+    const double lane = 0.135;
     ParallelFor(20, threads, [&](int i) {
         Mesh m;
-        m.Append(Car(i / 4 + 1), RZ(yaw[i % 4]));
+        double a = yaw[i % 4];
+        m.Append(Car(i / 4 + 1), T(-Sin(a) * lane, Cos(a) * lane, 0) * RZ(a));
         View v;
         v.w = 100;
         v.h = 78;

@@ -1,5 +1,6 @@
 // land.dxg and woter.dxg: ground tiles on the exact cell diamond. Every texture is periodic over
-// one cell, so tiles of a family meet without a seam; variants differ only inside the cell.
+// one cell and its edges are the same in every variant, so tiles of a family meet without a seam
+// whichever variants the map puts side by side; inside the cell each variant has noise of its own.
 #include <string>
 
 #include "lists.h"
@@ -20,16 +21,18 @@ struct Ground {
 
 // u, v in 0..1 across the cell along map x and y (wrapping); variant adds the inner details.
 Ground Texture(Family f, double u, double v, int variant) {
-    auto fbm = [&](int p, int o, uint32_t seed) { return TorusFbm(u, v, p, o, seed); };
+    // Variant -1 (the second family of a blend) has an inside of its own too.
+    uint32_t var = uint32_t(variant + 1);
+    auto fbm = [&](int p, int o, uint32_t seed) { return CellFbm(u, v, p, o, seed, var); };
     switch (f) {
         case Grass: {
-            double n = fbm(4, 4, 11), d = fbm(16, 2, 12);
+            double n = fbm(4, 4, 11), d = fbm(24, 2, 12);
             Col c = Lerp(Rgb(74, 98, 48), Rgb(104, 124, 62), n);
             c = Lerp(c, Rgb(60, 82, 42), Smooth(0.55, 0.8, d) * 0.6);
             return {c, 0.5 * n + 0.5 * d};
         }
         case Earth: {
-            double n = fbm(4, 4, 21), d = fbm(16, 2, 22);
+            double n = fbm(4, 4, 21), d = fbm(24, 2, 22);
             Col c = Lerp(Rgb(96, 76, 54), Rgb(128, 102, 70), n);
             c = Lerp(c, Rgb(80, 62, 46), Smooth(0.6, 0.85, d) * 0.7);
             return {c, 0.6 * n + 0.4 * d};
@@ -43,7 +46,9 @@ Ground Texture(Family f, double u, double v, int variant) {
         }
         case Stone: {
             double n = fbm(4, 4, 41), d = fbm(8, 3, 42);
-            double crack = Smooth(0.47, 0.5, d) * (1 - Smooth(0.5, 0.53, d));
+            // Cracks follow a contour above the middle value: the cell edges hold values near the
+            // middle, and a crack there would draw the cell grid.
+            double crack = Smooth(0.6, 0.63, d) * (1 - Smooth(0.63, 0.66, d));
             Col c = Lerp(Rgb(104, 102, 96), Rgb(140, 136, 126), n);
             c = Lerp(c, Rgb(62, 60, 58), crack * 0.8);
             return {c, 0.8 * n - crack * 0.6};
@@ -61,7 +66,7 @@ Ground Texture(Family f, double u, double v, int variant) {
         }
         case Lava: {
             double n = fbm(4, 4, 71), d = fbm(8, 3, 72);
-            double crack = 1 - Smooth(0.0, 0.06, std::abs(d - 0.5));
+            double crack = 1 - Smooth(0.0, 0.08, std::abs(d - 0.64));
             Col crust = Lerp(Rgb(46, 30, 26), Rgb(76, 50, 40), n);
             Col hot = Lerp(Rgb(255, 90, 20), Rgb(255, 210, 80), crack * crack);
             return {Lerp(crust, hot, crack), n * 0.6 - crack * 0.5};
@@ -82,47 +87,43 @@ Ground Texture(Family f, double u, double v, int variant) {
             return {Lerp(c, Rgb(88, 88, 86), joint * 0.8), 0.2 * n - 0.4 * joint};
         }
     }
-    (void)variant;
     return {};
 }
 
-// Details that stay clear of the cell's edges, different per variant.
+// Details that stay clear of the cell's edges, different per variant. Only four variants meet
+// over a field, so one of them recurs in every fourth cell: many small, soft spots read as
+// ground, where a few bold ones would be picked out again and again.
 void Details(Family f, double s, double t, int variant, Col& c) {
     if (variant < 0) return;
-    int count = f == Grass ? 9 : f == Stone ? 5 : f == Earth ? 6 : 4;
+    int count = f == Grass ? 15 : f == Stone ? 8 : f == Earth ? 10 : 7;
     for (int k = 0; k < count; ++k) {
-        double cs = (Rand01(uint32_t(f), uint32_t(variant), uint32_t(k), 1) - 0.5) * 0.62;
-        double ct = (Rand01(uint32_t(f), uint32_t(variant), uint32_t(k), 2) - 0.5) * 0.62;
-        double r = 0.015 + 0.03 * Rand01(uint32_t(f), uint32_t(variant), uint32_t(k), 3);
+        double cs = (Rand01(uint32_t(f), uint32_t(variant), uint32_t(k), 1) - 0.5) * 0.8;
+        double ct = (Rand01(uint32_t(f), uint32_t(variant), uint32_t(k), 2) - 0.5) * 0.8;
+        double r = 0.012 + 0.022 * Rand01(uint32_t(f), uint32_t(variant), uint32_t(k), 3);
         double ds = s - cs, dt = t - ct, d = Sqrt(ds * ds + dt * dt);
         if (d > r * 1.6) continue;
         double in = 1 - Smooth(r * 0.6, r, d);
         switch (f) {
-            case Grass: c = Lerp(c, k % 3 == 0 ? Rgb(150, 140, 70) : Rgb(52, 74, 36), in * 0.8); break;
-            case Earth: c = Lerp(c, Rgb(78, 60, 44), in * 0.7); break;
-            case Sand: c = Lerp(c, Rgb(150, 130, 96), in * 0.5); break;
+            case Grass: c = Lerp(c, k % 4 == 0 ? Rgb(150, 140, 70) : Rgb(52, 74, 36), in * (k % 4 == 0 ? 0.5 : 0.6)); break;
+            case Earth: c = Lerp(c, Rgb(78, 60, 44), in * 0.55); break;
+            case Sand: c = Lerp(c, Rgb(150, 130, 96), in * 0.4); break;
             case Stone: {
                 double hl = Clamp(0.5 - (ds - dt) / r);
                 c = Lerp(c, Lerp(Rgb(90, 88, 84), Rgb(170, 166, 156), hl), in);
                 break;
             }
-            case Snow: c = Lerp(c, Rgb(180, 192, 206), in * 0.5); break;
+            case Snow: c = Lerp(c, Rgb(180, 192, 206), in * 0.4); break;
             default: break;
         }
     }
-    // Inside the cell each variant has its own mottling and tint, faded out towards the edges so
-    // that neighbours still meet seamlessly: large areas do not repeat cell by cell.
-    double edge = std::max(std::abs(s), std::abs(t));
-    double win = 1 - Smooth(0.3, 0.48, edge);
-    uint32_t vs = uint32_t(f) * 977u + uint32_t(variant) * 131u + 5u;
-    double mottle = Noise2(s * 9 + 20, t * 9 + 20, vs) * 0.65 + Noise2(s * 23 + 40, t * 23 + 40, vs + 1) * 0.35 - 0.5;
-    c = c * (1 + win * mottle * 0.12);
 }
 
+// Lambert's law to first order in the slope: slopes towards and away from the sun balance out,
+// so a patch of relief is as bright on average as the flat ground along the cell edges, where
+// the noise is level, and the edges do not show as light lines.
 Col Shade(Ground g0, double hs, double ht, double relief) {
-    V3 n = Norm(V3{-hs * relief, -ht * relief, 1});
-    double lit = Dot(n, Sun) / Sun.z;
-    return g0.c * (0.82 + 0.18 * lit);
+    double lit = 1 - (hs * Sun.x + ht * Sun.y) * relief / Sun.z;
+    return g0.c * (0.82 + 0.18 * Clamp(lit, 0, 2));
 }
 
 using TileFn = std::function<Col(double s, double t)>;
@@ -151,6 +152,9 @@ Col Plain(Family f, double s, double t, int variant) {
     double hs = (Texture(f, u + e, v, variant).h - g.h) / e / 40;
     double ht = (Texture(f, u, v + e, variant).h - g.h) / e / 40;
     Col c = Shade(g, hs, ht, f == Sand ? 0.6 : 1.2);
+    // A pixel-fine grain of the variant's own: it fades out within a pixel of the edges, so it
+    // keeps the narrow corners where the coarser noise has to level off from looking smooth.
+    if (f <= Snow) c = c * (1 + 0.08 * (CellFbm(u, v, 64, 1, 7 + uint32_t(f), uint32_t(variant + 1)) - 0.5));
     Details(f, s, t, variant, c);
     return c;
 }

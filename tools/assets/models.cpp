@@ -483,7 +483,7 @@ Mesh Weapon(int kind, int f) {
     return m;
 }
 
-Mesh Car(int kind) {
+Mesh Car(int kind, bool lit) {
     Mesh m;
     static const Col paints[5] = {Rgb(170, 40, 36), Rgb(40, 90, 170), Rgb(210, 190, 60), Rgb(220, 220, 215), Rgb(70, 110, 60)};
     Col paint = paints[(kind - 1) % 5];
@@ -522,6 +522,14 @@ Mesh Car(int kind) {
         }
     m.Box(T(L / 2 + 0.003, W * 0.33, wz + H * 0.5), 0.006, 0.04, 0.025, lamp);
     m.Box(T(L / 2 + 0.003, -W * 0.33, wz + H * 0.5), 0.006, 0.04, 0.025, lamp);
+    if (!lit) return m;
+    // Tail lamps, and the headlamps' light on the road ahead (every other pixel, as a glow).
+    int tail = m.M({{0, 0, 0}, 0, 1, Rgb(255, 40, 30), false, true});
+    m.Box(T(-L / 2 - 0.003, W * 0.36, wz + H * 0.55), 0.006, 0.035, 0.022, tail);
+    m.Box(T(-L / 2 - 0.003, -W * 0.36, wz + H * 0.55), 0.006, 0.035, 0.022, tail);
+    int pool = m.M({{0, 0, 0}, 0, 1, Rgb(255, 250, 215), false, true, true});
+    m.Quad(T(0, 0, 0.002), V3{L / 2 + 0.01, -W * 0.42, 0}, V3{L / 2 + 0.15, -W * 0.55, 0}, V3{L / 2 + 0.15, W * 0.55, 0},
+           V3{L / 2 + 0.01, W * 0.42, 0}, pool);
     return m;
 }
 

@@ -32,8 +32,8 @@ Mesh Chassis(int kind, int frame, const Style& st);
 // point, facing +x. Side-colour plates are `mark` materials.
 Mesh Weapon(int kind, int frame);
 
-// Small wrecks and props reuse these.
-Mesh Car(int kind);
+// Small wrecks and props reuse these; a car that is not `lit` has no tail lamps or headlamp light.
+Mesh Car(int kind, bool lit = true);
 
 // A factory hall; product 1..12 adds the product's model on a plinth as the hall's sign.
 Mesh FactoryHall(int product);

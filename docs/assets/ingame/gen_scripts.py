@@ -189,16 +189,15 @@ def walk_frames_scene(skin):
     s.write()
 
 
-def fire_frames_scene(skin):
-    s = Scene(f"fire_frames_foot{skin}", skin, f"Firing frames 1, 2, 3, 4, 6, 8, 10, 13 (columns) of machine gun, cannon, laser, nuke thrower (rows), foot{skin}.dxg", side_bar=False)
-    s.ground(lambda x, y, a, b, c: variant(SAND if (2 * a + b) % 8 < 4 else STONE, x, y))
-    frames = (1, 2, 3, 4, 6, 8, 10, 13)
+def fire_frames_scene(skin, name, title, bands, frames):
+    s = Scene(name, skin, title, side_bar=False)
+    s.ground(lambda x, y, a, b, c: variant(bands[0] if (2 * a + b) % 8 < 4 else bands[1], x, y))
     for k, row in enumerate(grid_cells()):
         for j, (x, y) in enumerate(row):
             h = (2, 6, 1, 7)[k]
             # Fire frames run on by one in the tick after the frame is drawn: set them last.
             s.unit(2 + k, x, y, (3, 1, 2, 4)[k], h, (k + 1, 0, 0), fire=(frames[j], 0, 0))
-    s.shot(f"fire_frames_foot{skin}.png", 2)
+    s.shot(name + ".png", 2)
     s.write()
 
 
@@ -252,6 +251,73 @@ def battle_scene(skin):
     s.write()
 
 
+def fire_frames_late_b_scene(skin):
+    s = Scene(f"fire_frames_late_b_foot{skin}", skin, f"Firing frames 12 .. 19 (columns): rockets, and laser, cannon, machine gun in other headings (rows), foot{skin}.dxg", side_bar=False)
+    s.ground(lambda x, y, a, b, c: variant(SAND if (2 * a + b) % 8 < 4 else SNOW, x, y))
+    fits = ((3, 5, 1), (4, 3, 4), (1, 2, 8), (2, 1, 5))
+    for k, row in enumerate(grid_cells()):
+        foot, gun, h = fits[k]
+        for j, (x, y) in enumerate(row):
+            s.unit(6 - k, x, y, foot, h, (gun, 0, 0), fire=(12 + j, 0, 0))
+    s.shot(f"fire_frames_late_b_foot{skin}.png", 2)
+    s.write()
+
+
+def field_variant(family, x, y):
+    """A variant per cell by a hash, as the map maker picks them: no pattern of its own."""
+    h = (x * 374761393 + y * 668265263) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return family[(h ^ (h >> 16)) % len(family)]
+
+
+def ground_fields_scene():
+    s = Scene("ground_fields", 1, "A large field of each ground family: grass, earth, sand, stone, snow", side_bar=False)
+    for name, fam in (("grass", GRASS), ("earth", EARTH), ("sand", SAND), ("stone", STONE), ("snow", SNOW)):
+        s.add(f"# {name}")
+        s.ground(lambda x, y, a, b, c, fam=fam: field_variant(fam, x, y))
+        s.shot(f"ground_{name}.png", 2)
+    s.write()
+
+
+def roads_scene():
+    """Roads along x and y with cars driving both ways; every other car is parked off the view."""
+    s = Scene("roads", 1, "Roads along x and y, a crossing and cars driving both ways in their lanes", side_bar=False)
+    roads_x, roads_y = (VY - 1, VY + 4), (VX + 2, VX + 8)
+
+    def terrain(x, y, a, b, c):
+        on_x, on_y = y in roads_x, x in roads_y
+        if on_x and on_y:
+            return CROSS
+        if on_x:
+            return ROAD_X
+        if on_y:
+            return ROAD_Y
+        return field_variant(GRASS, x, y)
+
+    s.ground(terrain)
+    cars = []
+    for k, y in enumerate(roads_x):
+        for i, x in enumerate(range(VX - 3, VX + 14, 3)):
+            if x not in roads_y:
+                cars.append((x, y, 4 if (i + k) % 2 == 0 else 2))
+    for k, x in enumerate(roads_y):
+        for i, y in enumerate(range(VY - 7, VY + 10, 3)):
+            if y not in roads_x:
+                cars.append((x, y, 3 if (i + k) % 2 == 0 else 1))
+    s.add("set CarsOn 1")
+    for n in range(1, 501):
+        if n <= len(cars):
+            x, y, h = cars[n - 1]
+            kind = (n - 1) % 5 + 1
+        else:
+            x, y, h, kind = 2, 2, 1, 1
+        for field, v in ((1, kind), (2, x), (3, y), (4, h), (5, 0), (6, 0)):
+            s.add(f"set CarTable {n} {field} {v}")
+    s.shot("roads_a.png", 3)
+    s.shot("roads_b.png", 4)
+    s.write()
+
+
 A_FITS = ((1, (1, 0, 0), (0, 0)), (2, (2, 0, 0), (0, 0)), (3, (3, 0, 0), (0, 0)), (4, (4, 0, 0), (0, 0)))
 B_FITS = ((3, (5, 0, 0), (0, 0)), (1, (6, 0, 0), (1, 0)), (2, (1, 0, 0), (1, 1)), (4, (2, 3, 5), (1, 1)))
 
@@ -260,9 +326,15 @@ if __name__ == "__main__":
         chassis_scene(skin)
         sides_scene(skin)
         walk_frames_scene(skin)
-        fire_frames_scene(skin)
+        fire_frames_scene(skin, f"fire_frames_foot{skin}", f"Firing frames 1, 2, 3, 4, 6, 8, 10, 13 (columns) of machine gun, cannon, laser, nuke thrower (rows), foot{skin}.dxg",
+                          (SAND, STONE), (1, 2, 3, 4, 6, 8, 10, 13))
         fire_frames_b_scene(skin)
         battle_scene(skin)
+        fire_frames_scene(skin, f"fire_frames_late_foot{skin}", f"Firing frames 12 .. 19 (columns), after the flash: machine gun, cannon, laser, nuke thrower (rows), foot{skin}.dxg",
+                          (GRASS, EARTH), tuple(range(12, 20)))
+        fire_frames_late_b_scene(skin)
+    ground_fields_scene()
+    roads_scene()
     weapons_scene("weapons_a_foot1", 1, A_FITS, "Machine gun, cannon, laser, nuke thrower (rows) in the eight turret headings (columns); rows 2 and 4 turn the chassis one step off the turret, foot1.dxg")
     weapons_scene("weapons_b_foot2", 2, B_FITS, "Rockets; A-bomb with electronics; machine gun with electronics and biochip; cannon, laser, rockets with both (rows), foot2.dxg")
     weapons_scene("weapons_a_foot2", 2, A_FITS, "Machine gun, cannon, laser, nuke thrower (rows) in the eight turret headings (columns), foot2.dxg")
