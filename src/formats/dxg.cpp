@@ -10,8 +10,8 @@ namespace {
 
 constexpr char Magic[8] = {'T', 'V', 'D', 'X', 'G', '1', '\r', '\n'};
 constexpr size_t HeaderBytes = 8 + 4 * 5;
-constexpr uint32_t MaxRaw = 512u << 20;
-constexpr int MaxSide = 4096;
+constexpr uint32_t MaxRaw = DxgMaxRaw;
+constexpr int MaxSide = DxgMaxSide;
 
 void Put16(std::vector<uint8_t>& o, uint32_t v) {
     o.push_back(uint8_t(v));
@@ -22,9 +22,9 @@ void Put32(std::vector<uint8_t>& o, uint32_t v) {
     Put16(o, v >> 16);
 }
 void PutName(std::vector<uint8_t>& o, const std::string& s) {
-    size_t n = s.size() > 65535 ? 65535 : s.size();
-    Put16(o, uint32_t(n));
-    o.insert(o.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+    if (s.size() > DxgMaxName) throw GameError("a name is longer than 65535 bytes: " + s.substr(0, 40) + "...");
+    Put16(o, uint32_t(s.size()));
+    o.insert(o.end(), s.begin(), s.end());
 }
 
 struct Reader {
@@ -52,7 +52,9 @@ struct Reader {
     }
 };
 
-std::vector<uint8_t> Pack(uint32_t kind, uint32_t count, const std::vector<uint8_t>& raw) {
+std::vector<uint8_t> Pack(uint32_t kind, size_t count, const std::vector<uint8_t>& raw) {
+    if (count > DxgMaxItems) throw GameError("more than 1000000 items in one list");
+    if (raw.size() > MaxRaw) throw GameError("a list holds more than 512 MB");
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
@@ -60,7 +62,7 @@ std::vector<uint8_t> Pack(uint32_t kind, uint32_t count, const std::vector<uint8
     packed.resize(packedSize);
     std::vector<uint8_t> out(Magic, Magic + 8);
     Put32(out, kind);
-    Put32(out, count);
+    Put32(out, static_cast<uint32_t>(count));
     Put32(out, static_cast<uint32_t>(raw.size()));
     Put32(out, static_cast<uint32_t>(packed.size()));
     Put32(out, static_cast<uint32_t>(crc32(0L, raw.data(), static_cast<uInt>(raw.size()))));
@@ -132,6 +134,10 @@ std::vector<uint16_t> FullPixels(const Image& img) {
 std::vector<uint8_t> EncodeImageList(const std::vector<Image>& items) {
     std::vector<uint8_t> raw;
     for (const Image& img : items) {
+        if (img.width < 0 || img.height < 0 || img.width > MaxSide || img.height > MaxSide || img.cropX < 0 ||
+            img.cropY < 0 || img.cropW < 0 || img.cropH < 0 || img.cropX + img.cropW > img.width ||
+            img.cropY + img.cropH > img.height || img.pixels.size() != size_t(img.cropW) * size_t(img.cropH))
+            throw GameError("picture " + img.name + ": a size above 4096 or a crop box outside the picture");
         PutName(raw, img.name);
         Put16(raw, uint32_t(img.width));
         Put16(raw, uint32_t(img.height));
@@ -143,7 +149,7 @@ std::vector<uint8_t> EncodeImageList(const std::vector<Image>& items) {
         Put16(raw, uint32_t(img.cropH));
         for (uint16_t p : img.pixels) Put16(raw, p);
     }
-    return Pack(DxgImages, static_cast<uint32_t>(items.size()), raw);
+    return Pack(DxgImages, items.size(), raw);
 }
 
 std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes) {
@@ -179,13 +185,15 @@ std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> EncodeWaveList(const std::vector<Sound>& items) {
     std::vector<uint8_t> raw;
     for (const Sound& s : items) {
+        if (s.rate < 1000 || s.rate > 192000 || s.channels < 1 || s.channels > 2 || s.samples.size() > MaxRaw / 2)
+            throw GameError("sound " + s.name + ": rate, channels or length out of range");
         PutName(raw, s.name);
         Put32(raw, uint32_t(s.rate));
         Put16(raw, uint32_t(s.channels));
         Put32(raw, static_cast<uint32_t>(s.samples.size()));
         for (int16_t v : s.samples) Put16(raw, static_cast<uint16_t>(v));
     }
-    return Pack(DxgSounds, static_cast<uint32_t>(items.size()), raw);
+    return Pack(DxgSounds, items.size(), raw);
 }
 
 std::vector<Sound> DecodeWaveList(const std::vector<uint8_t>& bytes) {
