@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSequence(w, [&w] { FrameDispatch(w); });
     }
     w.GameState = MapView;
-    for (int tick = 1; tick <= 300; ++tick) {
+    for (int tick = 1; tick <= 200; ++tick) {
         RunSequence(w, [&w] { Timer2Timer(w); });
         RunSequence(w, [&w] { Timer2Timer(w); });
         RunSequence(w, [&w] { SimulationTick(w); });
-        if (tick % 200 == 0) RunSequence(w, [&w] { Timer3Timer(w); });
+        if (tick % 100 == 0) RunSequence(w, [&w] { Timer3Timer(w); });
     }
     return 0;
 }

@@ -1,7 +1,10 @@
 // libFuzzer target: any text as a scenario script, run by the headless runner from start-up.
-// Two things are kept in hand so that a run stays short and harmless: every file a command
-// writes goes to one name in a scratch folder, and commands that advance time get at most a
-// small budget (a long run is only slow, not wrong; bad counts have the runner's own tests).
+// Start-up takes over a second here, so it runs once: every input begins from a copy of the
+// world it left and from released keys (only the timers' phase carries over). Some things are
+// kept in hand so that a run stays short and harmless: every file a command writes goes to one
+// name in a scratch folder, commands that advance time get a small budget (a long run is only
+// slow, not wrong; bad counts have the runner's own tests) and `quit` is left out, as it would
+// end every later input too.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +16,15 @@
 #include "harness.h"
 
 namespace {
+
+const std::string& Scratch() {
+    static const std::string file = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("tv_fuzz_script_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        return (dir / "out").string();
+    }();
+    return file;
+}
 
 bool Number(const std::string& s, long long& v) {
     if (s.empty() || s.size() > 18) return false;
@@ -28,21 +40,22 @@ std::string Tame(const std::string& text) {
     std::istringstream in(text);
     std::ostringstream out;
     std::string line;
-    long long budget = 400;  // frames; ms and ticks are counted as frames of 20 ms
+    long long budget = 25;  // frames (each is drawn, which is slow under the sanitizers); 20 ms each
     while (std::getline(in, line)) {
         std::istringstream words(line.substr(0, line.find('#')));
         std::string cmd, arg;
         words >> cmd >> arg;
         if (cmd == "screenshot" || cmd == "dump") {
-            out << cmd << " fuzz-out\n";
+            out << cmd << " " << Scratch() << "\n";
             continue;
         }
         if (cmd == "cells") {
             std::string rest;
             std::getline(words, rest);
-            out << "cells fuzz-out " << rest << "\n";
+            out << "cells " << Scratch() << rest << "\n";
             continue;
         }
+        if (cmd == "quit") continue;
         if (cmd == "frames" || cmd == "tick" || cmd == "ms") {
             long long n = 0;
             if (Number(arg, n)) {
@@ -59,17 +72,21 @@ std::string Tame(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("tv_fuzz_script_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(scratch);
-        std::filesystem::current_path(scratch);
-        return true;
-    }();
-    (void)ready;
-    tv::ScenarioRunner runner(tv::fuzz::DataFolder());
-    runner.platform().errors.quiet = true;
-    if (!runner.Start()) return 0;
+    struct Rig {
+        tv::ScenarioRunner runner{tv::fuzz::DataFolder()};
+        tv::WorldPtr started = tv::NewWorld();
+        Rig() {
+            runner.platform().errors.quiet = true;
+            if (!runner.Start()) throw tv::GameError("start-up failed");
+            *started = runner.world();
+        }
+    };
+    static Rig* rig = new Rig;
+    rig->runner.world() = *rig->started;
+    tv::ScriptedInput& in = rig->runner.platform().input;
+    in = tv::ScriptedInput{};
+    rig->runner.platform().waves.played.clear();
     std::ostringstream out, err;
-    runner.RunScript(Tame(std::string(reinterpret_cast<const char*>(data), size)), out, err);
+    rig->runner.RunScript(Tame(std::string(reinterpret_cast<const char*>(data), size)), out, err);
     return 0;
 }
