@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every include runs down the layers, then builds and runs every test: the normal
 # build (with the data folder and its content checks), then the whole suite again under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer, then every fuzz target for a minute (clang,
+# two at a time), and compares the determinism scenario's outputs across the three builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/check_layers.sh
@@ -19,3 +20,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BUILD_DA
   -DTV_DATA_DIR="$PWD/build/data" >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
+
+# The fuzz build: clang, every library instrumented, the sanitizers on; no tests, no data.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_FUZZ=ON -DTV_BUILD_TESTS=OFF \
+  -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF -DTV_DATA_DIR="$PWD/build/data" >/dev/null
+cmake --build build-fuzz -j "$jobs"
+bash scripts/fuzz.sh build-fuzz "${TV_FUZZ_SECONDS:-60}" 2
+
+bash scripts/determinism.sh build/data build build-asan build-fuzz
