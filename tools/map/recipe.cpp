@@ -1,5 +1,6 @@
 #include "recipe.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -219,7 +220,9 @@ Recipe ParseRecipe(const std::string& text) {
     } catch (const json::exception& e) {
         Fail(e.what());
     }
-    if (r.name.empty() || r.name.find('/') != std::string::npos) Fail("name must be a plain file name");
+    // The game takes a backslash for a folder too: such a name would lead out of the data folder.
+    if (r.name.empty() || r.name == "." || r.name == ".." || r.name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        Fail("name must be a plain file name");
     // Bounds that keep a build short; a map holds far less than these anyway.
     for (const Patches* p : {&r.lakes, &r.lava, &r.forests})
         if (p->count < 0 || p->count > 5000 || p->rmax > 60 || p->density < 0 || p->density > 1) Fail("patches: count 0 .. 5000, radius up to 60, density 0 .. 1");
@@ -235,6 +238,9 @@ Recipe ParseRecipe(const std::string& text) {
 }
 
 Recipe LoadRecipe(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(path + " is not a regular file");
+    if (std::filesystem::file_size(path, ec) > (16u << 20)) throw std::runtime_error(path + " is larger than 16 MB");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::stringstream ss;

@@ -89,6 +89,9 @@ TEST(MapRecipe, RejectsBadRecipes) {
         "{",                                                           // not JSON
         R"({"size": [80, 80]})",                                       // no name
         R"({"name": "a/b.map"})",                                      // a path, not a name
+        R"({"name": "..\\..\\x.map"})",                              // a path to the game
+        R"({"name": ".."})",
+        R"({"name": "a\u0000b.map"})",
         R"({"name": "a.map", "size": [10, 80]})",                      // too small
         R"({"name": "a.map", "size": [80, 501]})",                     // beyond the storage
         R"({"name": "a.map", "sides": [{"side": 7, "bases": [[9, 9]]}]})",
@@ -675,7 +678,8 @@ TEST(MapRecipe, RefusesNumbersThatWouldBeCutOrOverflow) {
 // Table values at the ends of an int: every look at the map (summary, check, picture, sketch,
 // walks) reads them without overflow and without endless work.
 TEST(MapCheck, ExtremeTableValuesNeitherOverflowNorRunForEver) {
-    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 12, INT32_MAX - 1, INT32_MAX};
+    // 80000000: storeys whose box still fits an int, so only a bound on the work stops them.
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 12, 80000000, INT32_MAX - 1, INT32_MAX};
     WorldPtr small = Build(SmallRecipe);
     for (int32_t v : extremes) {
         WorldPtr w = NewWorld();
