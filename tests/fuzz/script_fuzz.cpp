@@ -7,6 +7,7 @@
 // end every later input too.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -26,13 +27,16 @@ const std::string& Scratch() {
     return file;
 }
 
+// The count as the runner reads it (sign, digits); a count too long for a number counts as huge.
 bool Number(const std::string& s, long long& v) {
-    if (s.empty() || s.size() > 18) return false;
-    size_t i = s[0] == '-' ? 1 : 0;
+    size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
     if (i == s.size()) return false;
     for (size_t k = i; k < s.size(); ++k)
         if (s[k] < '0' || s[k] > '9') return false;
-    v = std::stoll(s);
+    size_t first = s.find_first_not_of('0', i);
+    std::string digits = first == std::string::npos ? "0" : s.substr(first);
+    v = digits.size() > 18 ? 1000000000000000000LL : std::stoll(digits);
+    if (s[0] == '-') v = -v;
     return true;
 }
 
@@ -56,14 +60,19 @@ std::string Tame(const std::string& text) {
             continue;
         }
         if (cmd == "quit") continue;
+        long long cost = 0;
         if (cmd == "frames" || cmd == "tick" || cmd == "ms") {
             long long n = 0;
             if (Number(arg, n)) {
-                long long cost = cmd == "ms" ? n / 20 : n;
-                if (n < 0 || cost > budget) continue;
-                budget -= cost;
+                if (n < 0) continue;
+                cost = std::max(1LL, cmd == "ms" ? (n + 19) / 20 : n);
             }
         }
+        // A start or a map load costs about as much as a few frames.
+        if (cmd == "call") cost = arg.rfind("Start", 0) == 0 || arg.rfind("Load", 0) == 0 ? 5 : 1;
+        if (cmd == "click") cost = 1;
+        if (cost > budget) continue;
+        budget -= cost;
         out << line << "\n";
     }
     return out.str();
