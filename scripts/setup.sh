@@ -8,6 +8,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev libinih-dev libcli11-dev nlohmann-json3-dev libmpg123-dev
   libfluidsynth-dev fluid-soundfont-gm libmp3lame-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev python3
   xvfb xauth
 )
 
