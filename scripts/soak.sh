@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs tests/scenarios/soak.tvs with a build's game (a sanitizer build: build-asan or build-fuzz)
+# Runs tests/scenarios/soak.tvs.in with a build's game (a sanitizer build: build-asan or build-fuzz)
 # and samples its resident memory every few seconds into OUT/rss.txt (seconds, frames done as
 # far as the log tells, kB). Ends with the memory after the first tenth of the run and at the
 # end; memory that keeps growing fails.
@@ -13,7 +13,7 @@ frames=${4:-1000000}
 every=${5:-10}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-sed -e "s|@OUT@|$out|g" -e "s|@FRAMES@|$frames|g" tests/scenarios/soak.tvs > "$out/soak.tvs"
+sed -e "s|@OUT@|$out|g" -e "s|@FRAMES@|$frames|g" tests/scenarios/soak.tvs.in > "$out/soak.tvs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 "$build/tarvoss" --headless --data "$data" --script "$out/soak.tvs" > "$out/log.txt" 2>&1 &
