@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev python3
   xvfb xauth
+  help2man desktop-file-utils appstream dpkg-dev
+  openbox xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()
