@@ -90,11 +90,12 @@ put("mapset", "demo-cut", b"\x00\x00" + bytes([5]) + struct.pack("<I", 1000)[:3]
 for f in os.listdir(os.path.join(corpus, "mapset")):
     put("maptool", f, open(os.path.join(corpus, "mapset", f), "rb").read())
 
-# Scripts, recipes: the committed ones.
-for d, target, ext in (("tests/scenarios", "script", ".tvs"), ("maps", "recipe", ".json")):
+# Scripts, recipes: the committed ones. Script seeds lose their .tvs ending, so that the runs of
+# every committed scenario (scripts/outputs.sh) do not play them a second time.
+for d, target, ext, keep in (("tests/scenarios", "script", ".tvs", ""), ("maps", "recipe", ".json", ".json")):
     for name in sorted(os.listdir(os.path.join(root, d))):
         if name.endswith(ext):
-            put(target, name, open(os.path.join(root, d, name), "rb").read())
+            put(target, name[:-len(ext)] + keep, open(os.path.join(root, d, name), "rb").read())
 
 # list.json as `tarvoss-dxg unpack` writes it, over the harness's folder.
 put("listjson", "unpacked.json", json.dumps([
