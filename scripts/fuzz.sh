@@ -35,5 +35,5 @@ export -f run_one
 export build seconds work
 
 status=0
-xargs -P "$parallel" -I{} bash -c 'run_one {}' < "$build/fuzz_targets.txt" || status=1
+xargs -P "$parallel" -I{} bash -c 'run_one {}' < "${TV_FUZZ_TARGETS:-$build/fuzz_targets.txt}" || status=1
 exit $status

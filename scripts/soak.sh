@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs tests/scenarios/soak.tvs.in with a build's game (a sanitizer build: build-asan or build-fuzz)
-# and samples its resident memory every few seconds into OUT/rss.txt (seconds, frames done as
-# far as the log tells, kB). Ends with the memory after the first tenth of the run and at the
-# end; memory that keeps growing fails.
+# and samples its resident memory every few seconds into OUT/rss.txt (seconds since the start,
+# kB). Ends with the memory after the first tenth of the run and at the end; memory that keeps
+# growing fails.
 #   scripts/soak.sh BUILD DATA OUT [FRAMES] [SECONDS_BETWEEN_SAMPLES]
 set -euo pipefail
 cd "$(dirname "$0")/.."

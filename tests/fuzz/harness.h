@@ -19,18 +19,15 @@ inline std::string DataFolder() {
     return env && *env ? env : TV_DATA_DIR;
 }
 
-inline std::vector<uint8_t> ReadDataFile(const std::string& name) {
-    DiskFiles disk(DataFolder());
-    return disk.ReadAll(name);
-}
-
 // Named files in memory; every other name is read from the folder below.
 class MemoryFiles : public Files {
 public:
     explicit MemoryFiles(Files& below) : below_(below) {}
-    std::vector<uint8_t> ReadAll(const std::string& name) override {
+    std::vector<uint8_t> ReadAll(const std::string& name, size_t limit) override {
         auto it = files.find(name);
-        return it == files.end() ? below_.ReadAll(name) : it->second;
+        if (it == files.end()) return below_.ReadAll(name, limit);
+        if (it->second.size() > limit) throw GameError(name + ": too large");
+        return it->second;
     }
     std::vector<uint8_t> ReadBlock(const std::string& name, size_t size) override {
         auto it = files.find(name);
@@ -57,16 +54,17 @@ inline const std::vector<MapSetFiles>& RealMapSets() {
     static const std::vector<MapSetFiles> sets = [] {
         std::vector<MapSetFiles> out;
         DiskFiles disk(DataFolder());
+        constexpr size_t Limit = size_t{64} << 20;  // far above any map table
         std::vector<std::string> names = disk.List("*.map");
         names.insert(names.begin(), "demo_map");
         for (const std::string& n : names) {
             MapSetFiles m;
-            m.part[0] = disk.ReadAll(n);
-            m.part[1] = disk.ReadAll(n + ".rob");
-            m.part[2] = disk.ReadAll(n + ".baz");
-            m.part[3] = disk.ReadAll(n + ".zaw");
+            m.part[0] = disk.ReadAll(n, Limit);
+            m.part[1] = disk.ReadAll(n + ".rob", Limit);
+            m.part[2] = disk.ReadAll(n + ".baz", Limit);
+            m.part[3] = disk.ReadAll(n + ".zaw", Limit);
             if (disk.Exists(n + ".inf")) {
-                std::vector<uint8_t> b = disk.ReadAll(n + ".inf");
+                std::vector<uint8_t> b = disk.ReadAll(n + ".inf", MaxInfoBytes);
                 m.info.assign(b.begin(), b.end());
             }
             out.push_back(std::move(m));

@@ -1,6 +1,7 @@
 #include "overview.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -53,7 +54,7 @@ Rgb ObjectColour(int o, int mask) {
     if (item <= 8) return {28, 78, 30};                      // trees and bushes
     if (item <= 12) return {82, 80, 78};                     // rocks
     if (item >= 37 && item <= 42) {                          // storeys: darker when taller
-        int k = std::clamp(mask - 11, 0, 5);
+        int k = int(std::clamp<int64_t>(int64_t(mask) - 11, 0, 5));
         return {uint8_t(176 - 18 * k), uint8_t(96 - 10 * k), uint8_t(70 - 8 * k)};
     }
     if (item == 49) return {190, 190, 180};                  // apron
