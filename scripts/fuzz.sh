@@ -4,7 +4,8 @@
 # a target finds a crash, a hang or a leak, and names the input that shows it.
 #   scripts/fuzz.sh BUILD SECONDS [PARALLEL] [WORK]
 # BUILD is a build made with -DTV_FUZZ=ON (see scripts/test.sh); WORK keeps the grown corpora
-# between runs (default BUILD/fuzz-work).
+# between runs (default BUILD/fuzz-work). TV_FUZZ_TARGETS names a file listing the targets to run,
+# one a line (default: every target of the build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
