@@ -3,7 +3,7 @@
 # build (with the data folder and its content checks), the install, the Debian package and a
 # real window, then the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # then every fuzz target for a minute (clang, two at a time), and compares the determinism
-# scenario's outputs across the three builds.
+# scenario's outputs across the builds (and a Release build of the game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/check_layers.sh
@@ -31,4 +31,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 bash scripts/fuzz.sh build-fuzz "${TV_FUZZ_SECONDS:-60}" 2
 
-bash scripts/determinism.sh build/data build build-asan build-fuzz
+# The game alone in Release, for the comparison of the builds' play.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
+  -DTV_DATA_DIR="$PWD/build/data" >/dev/null
+cmake --build build-release -j "$jobs" --target tarvoss
+bash scripts/determinism.sh build/data build build-release build-asan build-fuzz
