@@ -14,7 +14,8 @@ every=${5:-10}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 sed -e "s|@OUT@|$out|g" -e "s|@FRAMES@|$frames|g" tests/scenarios/soak.tvs.in > "$out/soak.tvs"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# Freed memory that AddressSanitizer holds back would count as growth: its hold stays small.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}:quarantine_size_mb=8
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 "$build/tarvoss" --headless --data "$data" --script "$out/soak.tvs" > "$out/log.txt" 2>&1 &
 pid=$!
