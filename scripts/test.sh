@@ -29,7 +29,9 @@ ctest --test-dir build-asan -j "$jobs" --output-on-failure
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_FUZZ=ON -DTV_BUILD_TESTS=OFF \
   -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF -DTV_DATA_DIR="$PWD/build/data" >/dev/null
 cmake --build build-fuzz -j "$jobs"
-bash scripts/fuzz.sh build-fuzz "${TV_FUZZ_SECONDS:-60}" 2
+# From the committed seeds alone each time, so that a grown corpus cannot lengthen the run.
+rm -rf build-fuzz/fuzz-ci
+bash scripts/fuzz.sh build-fuzz "${TV_FUZZ_SECONDS:-60}" 2 build-fuzz/fuzz-ci
 
 # The game alone in Release, for the comparison of the builds' play.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
