@@ -2,7 +2,9 @@
 # Checks that every include runs down the layers and that the catalogues hold every message of
 # the sources, then builds and runs every test: the normal build (with the data folder and its
 # content checks), the install, the Debian package and a real window, then the whole suite again
-# under AddressSanitizer + UndefinedBehaviorSanitizer.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then every fuzz target for a minute (clang,
+# two at a time), and compares the determinism scenario's outputs across the builds (and a
+# Release build of the game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/check_layers.sh
@@ -25,3 +27,17 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BUILD_DA
   -DTV_DATA_DIR="$PWD/build/data" >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
+
+# The fuzz build: clang, every library instrumented, the sanitizers on; no tests, no data.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_FUZZ=ON -DTV_BUILD_TESTS=OFF \
+  -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF -DTV_DATA_DIR="$PWD/build/data" >/dev/null
+cmake --build build-fuzz -j "$jobs"
+# From the committed seeds alone each time, so that a grown corpus cannot lengthen the run.
+rm -rf build-fuzz/fuzz-ci
+bash scripts/fuzz.sh build-fuzz "${TV_FUZZ_SECONDS:-60}" 2 build-fuzz/fuzz-ci
+
+# The game alone in Release, for the comparison of the builds' play.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
+  -DTV_DATA_DIR="$PWD/build/data" >/dev/null
+cmake --build build-release -j "$jobs" --target tarvoss
+bash scripts/determinism.sh build/data build build-release build-asan build-fuzz

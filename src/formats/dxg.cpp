@@ -10,8 +10,8 @@ namespace {
 
 constexpr char Magic[8] = {'T', 'V', 'D', 'X', 'G', '1', '\r', '\n'};
 constexpr size_t HeaderBytes = 8 + 4 * 5;
-constexpr uint32_t MaxRaw = 512u << 20;
-constexpr int MaxSide = 4096;
+constexpr uint32_t MaxRaw = DxgMaxRaw;
+constexpr int MaxSide = DxgMaxSide;
 constexpr uint64_t MaxDeflateRatio = 1032;
 constexpr uint64_t MinImageBytes = 2 + 8 * 2;     // name length and eight 16-bit fields
 constexpr uint64_t MinSoundBytes = 2 + 4 + 2 + 4;  // name length, rate, channels, sample count
@@ -25,9 +25,9 @@ void Put32(std::vector<uint8_t>& o, uint32_t v) {
     Put16(o, v >> 16);
 }
 void PutName(std::vector<uint8_t>& o, const std::string& s) {
-    size_t n = s.size() > 65535 ? 65535 : s.size();
-    Put16(o, uint32_t(n));
-    o.insert(o.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+    if (s.size() > DxgMaxName) throw GameError("a name is longer than 65535 bytes: " + s.substr(0, 40) + "...");
+    Put16(o, uint32_t(s.size()));
+    o.insert(o.end(), s.begin(), s.end());
 }
 
 struct Reader {
@@ -55,7 +55,9 @@ struct Reader {
     }
 };
 
-std::vector<uint8_t> Pack(uint32_t kind, uint32_t count, const std::vector<uint8_t>& raw) {
+std::vector<uint8_t> Pack(uint32_t kind, size_t count, const std::vector<uint8_t>& raw) {
+    if (count > DxgMaxItems) throw GameError("more than 1000000 items in one list");
+    if (raw.size() > MaxRaw) throw GameError("a list holds more than 512 MB");
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
@@ -63,7 +65,7 @@ std::vector<uint8_t> Pack(uint32_t kind, uint32_t count, const std::vector<uint8
     packed.resize(packedSize);
     std::vector<uint8_t> out(Magic, Magic + 8);
     Put32(out, kind);
-    Put32(out, count);
+    Put32(out, static_cast<uint32_t>(count));
     Put32(out, static_cast<uint32_t>(raw.size()));
     Put32(out, static_cast<uint32_t>(packed.size()));
     Put32(out, static_cast<uint32_t>(crc32(0L, raw.data(), static_cast<uInt>(raw.size()))));
@@ -82,7 +84,7 @@ std::vector<uint8_t> Unpack(const std::vector<uint8_t>& bytes, uint32_t wantKind
     uint32_t crc = r.U32();
     if (kind != wantKind)
         throw GameError(wantKind == DxgImages ? "the file holds sounds, not pictures" : "the file holds pictures, not sounds");
-    if (rawSize > MaxRaw || count > 1000000) throw GameError("damaged image list: sizes out of range");
+    if (rawSize > MaxRaw || count > DxgMaxItems) throw GameError("damaged image list: sizes out of range");
     if (bytes.size() - HeaderBytes != packedSize) throw GameError("damaged image list: wrong length");
     // Checked before anything is allocated: deflate packs at most about 1032 to 1, and every item
     // takes at least its fixed fields.
@@ -140,6 +142,10 @@ std::vector<uint16_t> FullPixels(const Image& img) {
 std::vector<uint8_t> EncodeImageList(const std::vector<Image>& items) {
     std::vector<uint8_t> raw;
     for (const Image& img : items) {
+        if (img.width < 0 || img.height < 0 || img.width > MaxSide || img.height > MaxSide || img.cropX < 0 ||
+            img.cropY < 0 || img.cropW < 0 || img.cropH < 0 || img.cropX + img.cropW > img.width ||
+            img.cropY + img.cropH > img.height || img.pixels.size() != size_t(img.cropW) * size_t(img.cropH))
+            throw GameError("picture " + img.name + ": a size above 4096 or a crop box outside the picture");
         PutName(raw, img.name);
         Put16(raw, uint32_t(img.width));
         Put16(raw, uint32_t(img.height));
@@ -151,7 +157,7 @@ std::vector<uint8_t> EncodeImageList(const std::vector<Image>& items) {
         Put16(raw, uint32_t(img.cropH));
         for (uint16_t p : img.pixels) Put16(raw, p);
     }
-    return Pack(DxgImages, static_cast<uint32_t>(items.size()), raw);
+    return Pack(DxgImages, items.size(), raw);
 }
 
 std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes) {
@@ -187,13 +193,15 @@ std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> EncodeWaveList(const std::vector<Sound>& items) {
     std::vector<uint8_t> raw;
     for (const Sound& s : items) {
+        if (s.rate < 1000 || s.rate > 192000 || s.channels < 1 || s.channels > 2 || s.samples.size() > MaxRaw / 2)
+            throw GameError("sound " + s.name + ": rate, channels or length out of range");
         PutName(raw, s.name);
         Put32(raw, uint32_t(s.rate));
         Put16(raw, uint32_t(s.channels));
         Put32(raw, static_cast<uint32_t>(s.samples.size()));
         for (int16_t v : s.samples) Put16(raw, static_cast<uint16_t>(v));
     }
-    return Pack(DxgSounds, static_cast<uint32_t>(items.size()), raw);
+    return Pack(DxgSounds, items.size(), raw);
 }
 
 std::vector<Sound> DecodeWaveList(const std::vector<uint8_t>& bytes) {

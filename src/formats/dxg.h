@@ -27,7 +27,14 @@ std::vector<uint16_t> FullPixels(const Image& img);
 
 constexpr uint32_t DxgImages = 0;
 constexpr uint32_t DxgSounds = 1;
+// What a list may hold; the readers refuse more, and so do the writers, rather than cut it.
+constexpr uint32_t DxgMaxItems = 1000000;
+constexpr int DxgMaxSide = 4096;
+constexpr size_t DxgMaxName = 65535;
+constexpr uint32_t DxgMaxRaw = 512u << 20;
 
+// Both throw GameError for a list the readers would refuse (too many items, a name, side or
+// sound too long, a crop box outside the picture).
 std::vector<uint8_t> EncodeImageList(const std::vector<Image>& items);
 std::vector<uint8_t> EncodeWaveList(const std::vector<Sound>& items);
 // Both throw GameError naming what is wrong with a damaged or foreign file.

@@ -12,7 +12,7 @@
 namespace {
 
 void Put(std::vector<uint8_t>& o, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) o.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) o.push_back(i < 8 ? uint8_t(v >> (8 * i)) : 0);
 }
 
 std::vector<uint8_t> AroundBody(const uint8_t* data, size_t size) {

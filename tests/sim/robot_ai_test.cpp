@@ -298,6 +298,12 @@ struct CaptureCase {
     bool base;
     int owner, progress, ticks;
 };
+// The words, not the bytes: the padding after `base` differs from build to build.
+std::string CaptureName(const CaptureCase& c) {
+    return std::string(c.base ? "base" : "factory") + "_owner" + std::to_string(c.owner) + "_from" +
+           std::to_string(c.progress) + "_ticks" + std::to_string(c.ticks);
+}
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << CaptureName(c); }
 
 class CaptureTest : public QuietWorld, public ::testing::WithParamInterface<CaptureCase> {};
 
@@ -338,7 +344,8 @@ TEST_P(CaptureTest, BuildingChangesHandsAfterItsCount) {
 INSTANTIATE_TEST_SUITE_P(Counts, CaptureTest,
                          ::testing::Values(CaptureCase{false, 3, 0, 201}, CaptureCase{false, 3, 150, 51},
                                            CaptureCase{false, 7, 200, 1}, CaptureCase{true, 4, 0, 251},
-                                           CaptureCase{true, 1, 100, 151}, CaptureCase{true, 9, 250, 1}));
+                                           CaptureCase{true, 1, 100, 151}, CaptureCase{true, 9, 250, 1}),
+                         [](const ::testing::TestParamInfo<CaptureCase>& i) { return CaptureName(i.param); });
 
 TEST_F(RobotAI, SideOnesCapturesAreTalliedForTheEndScreenAndNoOneElses) {
     const struct {

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -9,7 +10,13 @@
 
 namespace {
 
+// Bigger than any list the game reads can be packed into.
+constexpr uintmax_t MaxListFile = 600u << 20;
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(path + " is not a regular file");
+    if (std::filesystem::file_size(path, ec) > MaxListFile) throw std::runtime_error(path + " is larger than 600 MB");
     std::ifstream f(path, std::ios::binary);
     if (!f) throw std::runtime_error("cannot read " + path);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};

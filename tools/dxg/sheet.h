@@ -23,9 +23,14 @@ struct SheetOptions {
 RgbaImage ContactSheet(const std::vector<Image>& items, const SheetOptions& opt);
 
 // NNNN.png per item (full size, key pixels fully transparent) and list.json with the names,
-// keys and transparency flags; Pack reads them back. Pack accepts folders without list.json:
-// every NNNN.png in number order, colour key 0xF81F, transparent.
+// keys and transparency flags; an empty item (a side of 0) has no picture, its size stands in
+// the list. Pack reads them back. Pack accepts folders without list.json: every NNNN.png in
+// number order, colour key 0xF81F, transparent. Pack throws std::runtime_error with the reason
+// for a list it refuses: a file that is not a plain name of the folder, a key, size, count or
+// name beyond what an image list holds.
 void Unpack(const std::vector<Image>& items, const std::string& folder);
 std::vector<Image> Pack(const std::string& folder);
+// Pack with the text of list.json given.
+std::vector<Image> PackList(const std::string& folder, const std::string& listText);
 
 }  // namespace tv::dxgtool

@@ -87,7 +87,7 @@ std::vector<std::string> CheckMap(const World& w, const CheckOptions& opt) {
                 for (int k = 1; k <= BaseCount && !owned; ++k) {
                     if (!baseLive(k)) continue;
                     for (const auto& d : BaseFootprint)
-                        owned |= w.BaseTable[k][BldX] + d[0] == x && w.BaseTable[k][BldY] + d[1] == y;
+                        owned |= int64_t(w.BaseTable[k][BldX]) + d[0] == x && int64_t(w.BaseTable[k][BldY]) + d[1] == y;
                 }
                 if (!owned) problem("reserved cell at " + At(x, y) + " belongs to no base");
                 if (m < 11) problem("base cell at " + At(x, y) + " is not blocked");

@@ -29,6 +29,7 @@ tv::RgbaImage Crop(const tv::RgbaImage& img, const std::string& area, int scale)
         throw std::runtime_error("an area is X1,Y1,X2,Y2: " + area);
     x2 = std::min(x2, img.width / scale);
     y2 = std::min(y2, img.height / scale);
+    if (x1 > x2 || y1 > y2) throw std::runtime_error("the area lies outside the map: " + area);
     tv::RgbaImage out;
     out.width = (x2 - x1 + 1) * scale;
     out.height = (y2 - y1 + 1) * scale;

@@ -1,6 +1,7 @@
 #include "overview.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -53,7 +54,7 @@ Rgb ObjectColour(int o, int mask) {
     if (item <= 8) return {28, 78, 30};                      // trees and bushes
     if (item <= 12) return {82, 80, 78};                     // rocks
     if (item >= 37 && item <= 42) {                          // storeys: darker when taller
-        int k = std::clamp(mask - 11, 0, 5);
+        int k = int(std::clamp<int64_t>(int64_t(mask) - 11, 0, 5));
         return {uint8_t(176 - 18 * k), uint8_t(96 - 10 * k), uint8_t(70 - 8 * k)};
     }
     if (item == 49) return {190, 190, 180};                  // apron
@@ -111,8 +112,8 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
         Rgb s = SideColour[std::clamp(own, 0, 7)];
         Rgb d{uint8_t(s.r * 2 / 3), uint8_t(s.g * 2 / 3), uint8_t(s.b * 2 / 3)};
         for (const auto& f : BaseFootprint) {
-            int x = w.BaseTable[k][BldX] + f[0], y = w.BaseTable[k][BldY] + f[1];
-            if (x >= 1 && y >= 1 && x <= MapSize && y <= MapSize) cell(x, y, d, false);
+            int64_t x = int64_t(w.BaseTable[k][BldX]) + f[0], y = int64_t(w.BaseTable[k][BldY]) + f[1];
+            if (x >= 1 && y >= 1 && x <= MapSize && y <= MapSize) cell(int(x), int(y), d, false);
         }
     }
     // The screen of a view covers the cells with 0 <= dx + dy <= 20 and -8 <= dx - dy <= 8.
@@ -171,7 +172,8 @@ RgbaImage RenderViewSketch(const World& w, int vx, int vy) {
             int cx = 400 + 50 * (i - j), cy = 29 * (i + j);  // the cell's middle
             int o = w.MapLayers[Object][x][y], m = w.MapLayers[Mask][x][y], occ = w.MapLayers[Occupant][x][y];
             if (o > 0 && o != ObjApron) {
-                int floors = m >= 12 ? m - 10 : 1;
+                // Storeys above the picture's top edge do not show: a huge Mask stops there.
+                int floors = m >= 12 ? int(std::min<int64_t>(int64_t(m) - 10, std::max(1, (cy - 12) / 24 + 1))) : 1;
                 box(cx - 22, cy - 12 - 24 * floors, 44, 24 * floors + 8, ObjectColour(o, m));
             }
             if (occ >= 1 && occ <= SideCount * SlotCount) {
@@ -220,12 +222,13 @@ std::string MapSummary(const World& w) {
     const int mx = std::clamp(w.MapMaxX, 0, MapSize), my = std::clamp(w.MapMaxY, 0, MapSize);
     for (int x = 1; x <= mx; ++x)
         for (int y = 1; y <= my; ++y) {
-            int t = w.MapLayers[Terrain][x][y], o = w.MapLayers[Object][x][y] - 1;
+            int t = w.MapLayers[Terrain][x][y];
             if (t == 22) ++water;
             else if (t == 23) ++lava;
             else ++land;
             if (t >= 24 && t <= 27) ++road;
-            if (o < 0) continue;
+            if (w.MapLayers[Object][x][y] <= 0) continue;
+            int o = w.MapLayers[Object][x][y] - 1;
             if (o <= 8) ++trees;
             else if (o <= 12) ++rocks;
             else if (o >= 37 && o <= 42) ++storeys;

@@ -129,18 +129,24 @@ std::vector<std::string> WalkSurvey(const World& w, int factoriesPerBase, int ba
         int dist, x, y;
         std::string what;
     };
+    // A building off the map (its table says anything) has no way in to walk to or from.
+    auto onMap = [](int32_t x, int32_t y, int dx, int dy) {
+        return OnMap(int64_t(x) + dx, int64_t(y) + dy);
+    };
     for (int k = 1; k <= BaseCount; ++k) {
         int owner = w.BaseTable[k][BldOwner];
-        if (owner < 1 || owner > SideCount) continue;
+        if (owner < 1 || owner > SideCount || !onMap(w.BaseTable[k][BldX], w.BaseTable[k][BldY], -1, 0)) continue;
         int ex = w.BaseTable[k][BldX] - 1, ey = w.BaseTable[k][BldY];
         std::vector<Goal> factories, bases;
         for (int f = 1; f <= FactoryCount; ++f)
             if (w.FactoryTable[f][BldOwner] != 0 && w.FactoryTable[f][BldOwner] != owner) {
+                if (!onMap(w.FactoryTable[f][BldX], w.FactoryTable[f][BldY], 0, 1)) continue;
                 int gx = w.FactoryTable[f][BldX], gy = w.FactoryTable[f][BldY] + 1;
                 factories.push_back({std::max(std::abs(gx - ex), std::abs(gy - ey)), gx, gy, "factory " + std::to_string(f)});
             }
         for (int b = 1; b <= BaseCount; ++b)
             if (b != k && w.BaseTable[b][BldOwner] != 0 && w.BaseTable[b][BldOwner] != owner) {
+                if (!onMap(w.BaseTable[b][BldX], w.BaseTable[b][BldY], -1, 0)) continue;
                 int gx = w.BaseTable[b][BldX] - 1, gy = w.BaseTable[b][BldY];
                 bases.push_back({std::max(std::abs(gx - ex), std::abs(gy - ey)), gx, gy, "base " + std::to_string(b)});
             }

@@ -1,5 +1,6 @@
 #include "recipe.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,10 +14,22 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("recipe: " + what); }
 
+// Coordinates, radii and lengths beyond this are no map's; bounding them keeps the generator's
+// sums far inside an int.
+constexpr int MaxCoord = 10000;
+
+// A whole number that fits in [lo, hi]; anything else is refused, never cut to fit.
+int Int(const json& v, const std::string& what, int lo, int hi) {
+    bool fits = v.is_number_unsigned()
+                    ? v.get<uint64_t>() <= uint64_t(hi) && (lo <= 0 || v.get<uint64_t>() >= uint64_t(lo))
+                    : v.is_number_integer() && v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+    if (!fits) Fail(what + " must be a whole number " + std::to_string(lo) + " .. " + std::to_string(hi));
+    return int(v.get<int64_t>());
+}
+
 Point ReadPoint(const json& j, const char* what) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
-        Fail(std::string(what) + " must be [x, y]");
-    return {j[0].get<int>(), j[1].get<int>()};
+    if (!j.is_array() || j.size() != 2) Fail(std::string(what) + " must be [x, y]");
+    return {Int(j[0], what, -MaxCoord, MaxCoord), Int(j[1], what, -MaxCoord, MaxCoord)};
 }
 
 void ReadRange(const json& j, const char* key, int& lo, int& hi) {
@@ -32,6 +45,23 @@ void Get(const json& j, const char* key, T& out) {
     if (j.contains(key)) out = j[key].get<T>();
 }
 
+void Get(const json& j, const char* key, int& out, int lo = -MaxCoord, int hi = MaxCoord) {
+    if (j.contains(key)) out = Int(j[key], key, lo, hi);
+}
+
+void Get(const json& j, const char* key, uint64_t& out) {
+    if (!j.contains(key)) return;
+    if (!j[key].is_number_unsigned()) Fail(std::string(key) + " must be a whole number 0 or more");
+    out = j[key].get<uint64_t>();
+}
+
+std::vector<int> Ints(const json& j, const char* what, int lo, int hi) {
+    if (!j.is_array()) Fail(std::string(what) + " must be a list");
+    std::vector<int> out;
+    for (const json& v : j) out.push_back(Int(v, what, lo, hi));
+    return out;
+}
+
 Patches ReadPatches(const json& j) {
     Patches p;
     Get(j, "count", p.count);
@@ -42,8 +72,8 @@ Patches ReadPatches(const json& j) {
 
 FactoryGroup ReadFactories(const json& j) {
     FactoryGroup g;
-    if (j.contains("kind")) g.kinds.push_back(j["kind"].get<int>());
-    if (j.contains("kinds")) g.kinds = j["kinds"].get<std::vector<int>>();
+    if (j.contains("kind")) g.kinds.push_back(Int(j["kind"], "factory kind", 1, 12));
+    if (j.contains("kinds")) g.kinds = Ints(j["kinds"], "factory kind", 1, 12);
     if (j.contains("at")) g.at.push_back(ReadPoint(j["at"], "factory at"));
     if (j.contains("near")) {
         g.hasNear = true;
@@ -62,7 +92,7 @@ UnitEntry ReadUnit(const json& j) {
     u.at = ReadPoint(j.at("at"), "unit at");
     Get(j, "foot", u.foot);
     if (j.contains("guns")) {
-        auto g = j["guns"].get<std::vector<int>>();
+        auto g = Ints(j["guns"], "gun", 0, 6);
         if (g.size() > 3) Fail("a unit has at most three guns");
         for (size_t i = 0; i < g.size(); ++i) u.guns[i] = g[i];
     }
@@ -70,9 +100,10 @@ UnitEntry ReadUnit(const json& j) {
         Point e = ReadPoint(j["equip"], "equip");
         u.equip1 = e.x;
         u.equip2 = e.y;
+        if (e.x < -1 || e.x > 1 || e.y < -1 || e.y > 1) Fail("equip must be [-1 .. 1, -1 .. 1]");
     }
-    Get(j, "order", u.order);
-    Get(j, "heading", u.heading);
+    Get(j, "order", u.order, -1, 10);
+    Get(j, "heading", u.heading, 0, 8);
     if (u.side < 1 || u.side > 6) Fail("unit side must be 1 .. 6");
     if (u.foot < 0 || u.foot > 4) Fail("foot must be 0 .. 4");
     for (int g : u.guns)
@@ -125,7 +156,7 @@ Recipe ParseRecipe(const std::string& text) {
             for (const json& a : j["land"])
                 r.land.push_back({ReadPoint(a.at("from"), "land from"), ReadPoint(a.at("to"), "land to")});
         if (j.contains("islands"))
-            for (const json& a : j["islands"]) r.islands.push_back({ReadPoint(a.at("at"), "island at"), a.at("radius").get<int>()});
+            for (const json& a : j["islands"]) r.islands.push_back({ReadPoint(a.at("at"), "island at"), Int(a.at("radius"), "island radius", 0, MaxCoord)});
         if (j.contains("lakes")) r.lakes = ReadPatches(j["lakes"]);
         if (j.contains("lava")) r.lava = ReadPatches(j["lava"]);
         if (j.contains("forests")) r.forests = ReadPatches(j["forests"]);
@@ -147,7 +178,7 @@ Recipe ParseRecipe(const std::string& text) {
             Get(a, "pass_every", r.ridges.passEvery);
             if (r.ridges.passEvery < 3) Fail("ridges pass_every must be 3 or more");
         }
-        Get(j, "props", r.props);
+        Get(j, "props", r.props, 0, 100000);
         if (j.contains("towns"))
             for (const json& a : j["towns"]) {
                 Town t;
@@ -155,6 +186,7 @@ Recipe ParseRecipe(const std::string& text) {
                 Point s = ReadPoint(a.at("size"), "town size");
                 t.w = s.x;
                 t.h = s.y;
+                if (t.w < 1 || t.w > 500 || t.h < 1 || t.h > 500) Fail("town size must be 1 .. 500 each way");
                 ReadRange(a, "storeys", t.minStoreys, t.maxStoreys);
                 if (t.minStoreys < 1 || t.maxStoreys > 6) Fail("town storeys 1 .. 6");
                 r.towns.push_back(t);
@@ -163,11 +195,11 @@ Recipe ParseRecipe(const std::string& text) {
         if (j.contains("sides"))
             for (const json& a : j["sides"]) {
                 SideEntry s;
-                s.side = a.at("side").get<int>();
+                s.side = Int(a.at("side"), "side", 1, 6);
                 if (s.side < 1 || s.side > 6) Fail("side must be 1 .. 6");
                 for (const json& b : a.at("bases")) s.bases.push_back(ReadPoint(b, "base"));
-                Get(a, "towers_per_base", s.towersPerBase);
-                Get(a, "robots", s.robots);
+                Get(a, "towers_per_base", s.towersPerBase, 0, 10);
+                Get(a, "robots", s.robots, 0, 400);
                 if (a.contains("factories"))
                     for (const json& f : a["factories"]) s.factories.push_back(ReadFactories(f));
                 r.sides.push_back(s);
@@ -188,7 +220,9 @@ Recipe ParseRecipe(const std::string& text) {
     } catch (const json::exception& e) {
         Fail(e.what());
     }
-    if (r.name.empty() || r.name.find('/') != std::string::npos) Fail("name must be a plain file name");
+    // The game takes a backslash for a folder too: such a name would lead out of the data folder.
+    if (r.name.empty() || r.name == "." || r.name == ".." || r.name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        Fail("name must be a plain file name");
     // Bounds that keep a build short; a map holds far less than these anyway.
     for (const Patches* p : {&r.lakes, &r.lava, &r.forests})
         if (p->count < 0 || p->count > 5000 || p->rmax > 60 || p->density < 0 || p->density > 1) Fail("patches: count 0 .. 5000, radius up to 60, density 0 .. 1");
@@ -204,6 +238,9 @@ Recipe ParseRecipe(const std::string& text) {
 }
 
 Recipe LoadRecipe(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(path + " is not a regular file");
+    if (std::filesystem::file_size(path, ec) > (16u << 20)) throw std::runtime_error(path + " is larger than 16 MB");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::stringstream ss;

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         // Jobs 0..8 are the tracks, the last one the wave list: the slow jobs first keeps the cores busy.
         const int jobCount = 1 + tvsound::TrackCount;
         std::atomic<int> nextJob{effectsOnly ? jobCount - 1 : 0}, finished{0};
-        std::vector<std::string> errors, summaries(size_t(tvsound::TrackCount));
+        std::vector<std::string> errors, summaries(static_cast<size_t>(tvsound::TrackCount));
         auto work = [&] {
             for (int job; (job = nextJob.fetch_add(1)) < jobCount;) {
                 auto t1 = std::chrono::steady_clock::now();

@@ -89,6 +89,9 @@ TEST(MapRecipe, RejectsBadRecipes) {
         "{",                                                           // not JSON
         R"({"size": [80, 80]})",                                       // no name
         R"({"name": "a/b.map"})",                                      // a path, not a name
+        R"({"name": "..\\..\\x.map"})",                              // a path to the game
+        R"({"name": ".."})",
+        R"({"name": "a\u0000b.map"})",
         R"({"name": "a.map", "size": [10, 80]})",                      // too small
         R"({"name": "a.map", "size": [80, 501]})",                     // beyond the storage
         R"({"name": "a.map", "sides": [{"side": 7, "bases": [[9, 9]]}]})",
@@ -617,5 +620,84 @@ TEST(MapCheck, SurvivesGarbageTables) {
         EXPECT_FALSE(MapSummary(*w).empty());
         RgbaImage img = RenderOverview(*w, 1, {{-2, -2}, {2000000000, 5}});
         EXPECT_GT(img.width, 0);
+    }
+}
+
+// Numbers beyond an int or beyond any map are refused with the key named, not cut to fit or
+// carried into the generator's sums.
+TEST(MapRecipe, RefusesNumbersThatWouldBeCutOrOverflow) {
+    struct Case {
+        const char* recipe;
+        const char* named;
+    } cases[] = {
+        {R"({"name": "a.map", "size": [4294967376, 80]})", "size"},
+        {R"({"name": "a.map", "size": [80, -4294967216]})", "size"},
+        {R"({"name": "a.map", "size": [80.5, 80]})", "size"},
+        {R"({"name": "a.map", "seed": -1})", "seed"},
+        {R"({"name": "a.map", "border": 99999999999})", "border"},
+        {R"({"name": "a.map", "islands": [{"at": [2147483647, 5], "radius": 4}]})", "island at"},
+        {R"({"name": "a.map", "islands": [{"at": [5, 5], "radius": 2147483647}]})", "island radius"},
+        {R"({"name": "a.map", "land": [{"from": [-2147483648, 0], "to": [10, 10]}]})", "land from"},
+        {R"({"name": "a.map", "towns": [{"at": [10, 10], "size": [2000000000, 12]}]})", "town size"},
+        {R"({"name": "a.map", "towns": [{"at": [-2147483000, 10], "size": [12, 12]}]})", "town at"},
+        {R"({"name": "a.map", "sides": [{"side": 1, "bases": [[9, 9]], "factories": [{"kinds": [1], "ring": [1, 2147483647]}]}]})", "ring"},
+        {R"({"name": "a.map", "sides": [{"side": 1, "bases": [[9, 9]], "factories": [{"kind": 4294967297}]}]})", "kind"},
+        {R"({"name": "a.map", "sides": [{"side": 1, "bases": [[9, 9]], "factories": [{"kind": 0}]}]})", "kind"},
+        {R"({"name": "a.map", "sides": [{"side": 4294967297, "bases": [[9, 9]]}]})", "side"},
+        {R"({"name": "a.map", "sides": [{"side": 1, "bases": [[9, 9]], "robots": 100000}]})", "robots"},
+        {R"({"name": "a.map", "robots": [{"side": 1, "at": [9, 9], "guns": [4294967297]}]})", "gun"},
+        {R"({"name": "a.map", "robots": [{"side": 1, "at": [9, 9], "heading": 4294967297}]})", "heading"},
+        {R"({"name": "a.map", "robots": [{"side": 1, "at": [9, 9], "equip": [2, 0]}]})", "equip"},
+        {R"({"name": "a.map", "rivers": [{"from": [0, 0], "to": [9, 9], "width": 4294967298}]})", "width"},
+        {R"({"name": "a.map", "lakes": {"count": 4294967297}})", "count"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseRecipe(c.recipe);
+            ADD_FAILURE() << "accepted " << c.recipe;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.recipe << ": " << e.what();
+        }
+    }
+    // The largest values that are allowed still build, or fail with a reason, in short time.
+    const char* edges[] = {
+        R"({"name": "a.map", "size": [500, 500], "seed": 18446744073709551615, "islands": [{"at": [-10000, 10000], "radius": 10000}]})",
+        R"({"name": "a.map", "size": [40, 40], "towns": [{"at": [-10000, -10000], "size": [500, 500]}, {"at": [10000, 10000], "size": [500, 500]}]})",
+        R"({"name": "a.map", "size": [60, 60], "sides": [{"side": 1, "bases": [[10, 10]], "robots": 1, "factories": [{"kinds": [1], "ring": [0, 10000], "near": [-10000, 10000]}]}]})",
+    };
+    for (const char* e : edges) {
+        WorldPtr w = NewWorld();
+        try {
+            GenerateMap(ParseRecipe(e), *w);
+        } catch (const std::runtime_error& err) {
+            EXPECT_GT(std::strlen(err.what()), 0u) << e;
+        }
+    }
+}
+
+// Table values at the ends of an int: every look at the map (summary, check, picture, sketch,
+// walks) reads them without overflow and without endless work.
+TEST(MapCheck, ExtremeTableValuesNeitherOverflowNorRunForEver) {
+    // 80000000: storeys whose box still fits an int, so only a bound on the work stops them.
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 12, 80000000, INT32_MAX - 1, INT32_MAX};
+    WorldPtr small = Build(SmallRecipe);
+    for (int32_t v : extremes) {
+        WorldPtr w = NewWorld();
+        CopyMap(*small, *w);
+        for (int x = 1; x <= 60; ++x)
+            for (int y = 1; y <= 56; ++y)
+                if ((x + y) % 3 == 0) w->MapLayers[(x * 7 + y) % 2 ? Mask : Object][x][y] = v;
+        for (int k = 1; k <= BaseCount; k += 2)
+            for (int f : {BldX, BldY}) w->BaseTable[k][f] = v;
+        for (int k = 2; k <= FactoryCount; k += 3)
+            for (int f : {BldX, BldY, FactProduct}) w->FactoryTable[k][f] = v;
+        for (int n = 1; n <= SlotCount; n += 5)
+            for (int f : {X, Y, Life, Foot, R, Order}) w->ROBOTS[2][n][f] = v;
+        EXPECT_FALSE(CheckMap(*w).empty()) << v;
+        EXPECT_FALSE(MapSummary(*w).empty()) << v;
+        EXPECT_GT(RenderOverview(*w, 3, {{5, 5}}).width, 0) << v;
+        for (auto [vx, vy] : {std::pair{1, 1}, std::pair{20, 20}, std::pair{-400, 900}})
+            EXPECT_EQ(RenderViewSketch(*w, vx, vy).width, 800) << v;
+        WalkSurvey(*w, 4, 2);
     }
 }

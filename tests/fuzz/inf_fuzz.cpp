@@ -1,14 +1,17 @@
-// libFuzzer target: any text as a map's info file.
+// libFuzzer target: any text as a map's info file, read the way a custom start reads it.
 #include <cstdint>
 #include <string>
 
-#include "world/mapfiles.h"
+#include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tv::WorldPtr w = tv::NewWorld();
+    static tv::DiskFiles none("/nonexistent");
     w->MapMaxX = 500;
     w->MapMaxY = 500;
-    tv::ApplyMapInfo(*w, std::string(reinterpret_cast<const char*>(data), size));
+    tv::fuzz::MemoryFiles files(none);
+    files.files["x.map.inf"] = std::vector<uint8_t>(data, data + size);
+    tv::LoadMapInfo(*w, files, "x.map");
     if (w->MapMaxX < 1 || w->MapMaxX > 500 || w->MapMaxY < 1 || w->MapMaxY > 500) __builtin_trap();
     return 0;
 }
