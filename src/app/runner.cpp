@@ -323,6 +323,7 @@ void Active(const ScriptLine& s) { s.hp.input.active = s.Int(1) != 0; }
 
 void Set(const ScriptLine& s) {
     const std::string& name = s.words[1];
+    InvalidateVisibility(s.w);  // the value may be a cell of the layer or a research row
     for (const VarInfo& v : ScalarVariables(s.w))
         if (name == v.name) {
             if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = s.Rest(2);
@@ -455,6 +456,19 @@ int ScenarioRunner::RunScript(const std::string& text, std::ostream& out, std::o
     return 0;
 }
 
+namespace {
+// Whether a line of the script takes a screenshot (the only reader of the presented frames).
+bool TakesScreenshot(const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string first;
+        if (words >> first && first == "screenshot") return true;
+    }
+    return false;
+}
+}  // namespace
+
 int RunHeadless(const std::string& dataFolder, const std::string& scriptPath) {
     std::ifstream f(scriptPath, std::ios::binary);
     if (!f) {
@@ -464,6 +478,7 @@ int RunHeadless(const std::string& dataFolder, const std::string& scriptPath) {
     std::stringstream text;
     text << f.rdbuf();
     ScenarioRunner runner(dataFolder);
+    runner.platform().display.keepFrames = TakesScreenshot(text.str());
     if (!runner.Start()) {
         std::cerr << "tarvoss: start-up stopped at a failed step (see the error above)\n";
         return 1;

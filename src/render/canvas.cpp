@@ -83,7 +83,19 @@ void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
 
 }  // namespace
 
-void Canvas::Fill(uint16_t colour) { std::fill(px_.begin(), px_.end(), colour); }
+void Canvas::Fill(uint16_t colour) {
+    std::fill(px_.begin(), px_.end(), colour);
+    blank_ = colour == 0;
+}
+
+uint16_t Canvas::PlainPixelOnBlank(const ImageList& list, int item, int x, int y, int px, int py) {
+    const Image* img = Item(list, item);
+    if (!img || unsigned(px) >= unsigned(ScreenW) || unsigned(py) >= unsigned(ScreenH)) return 0;
+    const int64_t cx = int64_t(px) - x - img->cropX, cy = int64_t(py) - y - img->cropY;
+    if (cx < 0 || cx >= img->cropW || cy < 0 || cy >= img->cropH) return 0;
+    const uint16_t v = img->pixels[size_t(cy) * size_t(img->cropW) + size_t(cx)];
+    return img->transparent && v == img->key ? 0 : v;
+}
 
 uint16_t Canvas::ReadPixel(int x, int y) const {
     if (unsigned(x) >= unsigned(ScreenW) || unsigned(y) >= unsigned(ScreenH)) return 0;
@@ -91,6 +103,7 @@ uint16_t Canvas::ReadPixel(int x, int y) const {
 }
 
 void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
+    blank_ = false;
     const Image* img = Item(list, item);
     if (!img || img->cropW == 0) return;
     int left = x + img->cropX, top = y + img->cropY;
@@ -113,6 +126,7 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
 }
 
 void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
+    blank_ = false;
     const Image* img = Item(list, item);
     if (!img || strength <= 0) return;
     if (strength <= 1040)
@@ -122,6 +136,7 @@ void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
 }
 
 void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {
+    blank_ = false;
     const Image* img = Item(list, item);
     if (!img || opacity <= 0) return;
     if (opacity >= 255) {

@@ -19,13 +19,20 @@ class Canvas {
 public:
     Canvas() : px_(size_t(ScreenW) * ScreenH, 0) {}
 
-    uint16_t* Pixels() { return px_.data(); }
+    // Whoever takes the pixels to write may change any of them.
+    uint16_t* Pixels() {
+        blank_ = false;
+        return px_.data();
+    }
     const uint16_t* Pixels() const { return px_.data(); }
 
     void Fill(uint16_t colour);
+    // Every pixel is 0: nothing was drawn since Fill(0).
+    bool Blank() const { return blank_; }
     // Raw value at (x, y); 0 off the screen.
     uint16_t ReadPixel(int x, int y) const;
     void WritePixel(int x, int y, uint16_t c) {
+        blank_ = false;
         if (unsigned(x) < unsigned(ScreenW) && unsigned(y) < unsigned(ScreenH)) px_[size_t(y) * ScreenW + x] = c;
     }
 
@@ -37,8 +44,12 @@ public:
     // Stretched into r, blended with opacity / 255; 255 or more is an opaque copy; nothing when <= 0.
     void DrawAlpha(const ImageList& list, int item, Rect r, int opacity);
 
+    // The pixel that DrawPlain(list, item, x, y) would leave at (px, py) on a blank canvas.
+    static uint16_t PlainPixelOnBlank(const ImageList& list, int item, int x, int y, int px, int py);
+
 private:
     std::vector<uint16_t> px_;
+    bool blank_ = true;
 };
 
 // RGB565 helpers

@@ -42,7 +42,10 @@ std::optional<uint16_t> PickHoverCell(const World& w) {
     if (!CanPaint(w)) return std::nullopt;
     Canvas& c = *w.canvas;
     const int u = w.MouseX / 100, v = w.MouseY / 58;
-    c.DrawPlain(List(w, ListIcons), 38, Coord(100 * int64_t(u)), Coord(58 * int64_t(v)));
+    const int x = Coord(100 * int64_t(u)), y = Coord(58 * int64_t(v));
+    // On a blank canvas the mask's own pixel is the answer, and nothing needs clearing.
+    if (c.Blank()) return Canvas::PlainPixelOnBlank(List(w, ListIcons), 38, x, y, w.MouseX, w.MouseY);
+    c.DrawPlain(List(w, ListIcons), 38, x, y);
     const uint16_t colour = c.ReadPixel(w.MouseX, w.MouseY);
     c.Fill(0);
     return colour;
