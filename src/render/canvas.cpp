@@ -62,13 +62,25 @@ void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
     // the compiler can run it over many pixels at once.
     uint16_t src[ScreenW];
     const uint16_t key = img.key;
+    const bool oneToOne = r.width == img.width;
+    int gathered = -1;  // the source row now in src
     for (int y = y0; y < y1; ++y) {
         int sy = int(int64_t(y - r.top) * img.height / r.height);
         int cy = sy - img.cropY;
         if (unsigned(cy) >= unsigned(img.cropH)) continue;
         const uint16_t* srcRow = &img.pixels[size_t(cy) * img.cropW];
         uint16_t* row = px + size_t(y) * ScreenW;
-        for (int x = xa; x < xb; ++x) src[x] = srcRow[srcX[x]];
+        if (oneToOne && !img.transparent) {
+            // At its own width the source row is read in place.
+            const uint16_t* s = srcRow + (xa - r.left - img.cropX);
+            for (int x = xa; x < xb; ++x) row[x] = op(row[x], s[x - xa]);
+            continue;
+        }
+        // A picture stretched taller repeats its rows: gather each once.
+        if (cy != gathered) {
+            for (int x = xa; x < xb; ++x) src[x] = srcRow[srcX[x]];
+            gathered = cy;
+        }
         if (img.transparent) {
             for (int x = xa; x < xb; ++x) {
                 const uint16_t s = src[x], d = row[x];
