@@ -9,6 +9,8 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm libmp3lame-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
+  help2man desktop-file-utils appstream dpkg-dev
+  openbox xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()

@@ -73,6 +73,8 @@ public:
     void RunInstant(uint64_t now);
     // The next instant at which something is due (a frame only while active).
     uint64_t NextDue() const;
+    // Sleeps until the next due instant (or not at all when it is past) and runs it.
+    void RunNextInstant();
     // Runs every instant up to and including `until` (virtual time).
     void AdvanceTo(uint64_t until);
     // Real time: sleeps until each due time; returns when the quit request comes.

@@ -1,26 +1,39 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app/app.h"
 #include "app/datacheck.h"
+#include "app/datafolder.h"
 #include "app/runner.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/ttf/ttf_text.h"
 
 namespace {
 
-// The data folder beside the program (build/data), else the working folder.
-std::string DefaultDataFolder(const char* argv0) {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    std::filesystem::path beside = exe.parent_path() / "data";
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    return ".";
+// --data, TARVOSS_DATA, the installed share folder, the build's; false after saying that none is.
+bool ChooseDataFolder(bool given, const char* argv0, std::string& data) {
+    tv::DataLookup lookup;
+    lookup.optionGiven = given;
+    lookup.option = data;
+    lookup.env = std::getenv("TARVOSS_DATA");
+    lookup.exe = tv::RunningProgram(argv0);
+    lookup.installRelative = TV_INSTALL_DATA_REL;
+    // A build tree keeps its data beside the program; a build that reads another build's folder
+    // was told where with TV_DATA_DIR.
+    lookup.buildFolders = {(std::filesystem::path(lookup.exe).parent_path() / "data").string(), TV_BUILD_DATA_DIR};
+    tv::DataChoice found = tv::FindDataFolder(lookup);
+    if (found.folder.empty()) {
+        std::cerr << "tarvoss: no data folder (looked in " << found.tried
+                  << "); name one with --data DIR or TARVOSS_DATA, or make it with: bash scripts/build.sh\n";
+        return false;
+    }
+    data = found.folder;
+    return true;
 }
 
 int RunGame(const std::string& data, const tv::SdlOptions& options, long long quitAfterMs) {
@@ -68,13 +81,15 @@ int RunGame(const std::string& data, const tv::SdlOptions& options, long long qu
 
 int main(int argc, char** argv) {
     CLI::App app{"Tarvoss: an isometric real-time strategy game of robots"};
-    std::string data = DefaultDataFolder(argv[0]);
+    std::string data;
     std::string script;
     bool headless = false;
     std::string window;
     long long quitAfter = -1;
     app.set_version_flag("--version", std::string("tarvoss ") + TV_VERSION);
-    app.add_option("--data", data, "The data folder (pictures, sounds, music, maps)");
+    auto* dataOpt = app.add_option("--data", data,
+                                   "The data folder (pictures, sounds, music, maps); else TARVOSS_DATA, "
+                                   "then the installed one, then the build's");
     app.add_flag("--headless", headless, "Run without window or sound, driven by --script");
     app.add_option("--script", script, "Scenario script for --headless");
     auto* win = app.add_option("--window", window, "Play in a window, SCALE times 800x600 (default 1)")
@@ -83,6 +98,8 @@ int main(int argc, char** argv) {
     app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)");
     app.footer(tv::ScriptHelp() + "See docs/SCENARIOS.md.");
     CLI11_PARSE(app, argc, argv);
+
+    if (!ChooseDataFolder(dataOpt->count() > 0, argv[0], data)) return 1;
 
     if (headless) {
         if (script.empty()) {

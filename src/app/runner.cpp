@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/reflect.h"
 #include "audio/audio.h"
@@ -73,10 +77,13 @@ json TableJson(const TableInfo& t, int dim, int* idx) {
     return arr;
 }
 
+// A file the script asked for; a failure is the file's, not the script's (see FileStep).
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) throw GameError("cannot write " + path);
     f << text;
-    if (!f) throw std::runtime_error("cannot write " + path);
+    f.close();  // a full disk shows only when the last block goes out
+    if (!f) throw GameError("cannot write " + path);
 }
 
 }  // namespace
@@ -150,7 +157,8 @@ std::string ScenarioRunner::DumpJson() {
     for (size_t i = effectsDumped_; i < hp_.waves.played.size(); ++i) fx.push_back(hp_.waves.played[i]);
     effectsDumped_ = hp_.waves.played.size();
     j["Effects"] = fx;
-    return j.dump(1) + "\n";
+    // A string set by a script need not be UTF-8; the dump stays readable either way.
+    return j.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::string ScenarioRunner::CellsJson(int x1, int y1, int x2, int y2) {
@@ -166,7 +174,7 @@ std::string ScenarioRunner::CellsJson(int x1, int y1, int x2, int y2) {
         layers.push_back(cols);
     }
     json j = {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}, {"layers", layers}};
-    return j.dump() + "\n";
+    return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 namespace {
@@ -289,13 +297,10 @@ void Ms(const ScriptLine& s) {
 
 void Frames(const ScriptLine& s) {
     long long n = s.Int(1);
+    if (n < 0) Bad("frames takes a count of 0 or more");
     if (!s.hp.input.active) Bad("frames while the application is inactive");
     uint64_t target = s.w.FrameCount + uint64_t(n);
-    while (s.w.FrameCount < target && !s.sched.QuitRequested()) {
-        uint64_t next = s.sched.NextDue();
-        s.hp.clock.SleepUntil(next);
-        s.sched.RunInstant(next);
-    }
+    while (s.w.FrameCount < target && !s.sched.QuitRequested()) s.sched.RunNextInstant();
 }
 
 void Tick(const ScriptLine& s) {
@@ -321,13 +326,24 @@ void KeyCommand(const ScriptLine& s) {
 
 void Active(const ScriptLine& s) { s.hp.input.active = s.Int(1) != 0; }
 
+// A value the variable's type cannot hold is refused, not cut to fit.
+long long ValueFor(const ScriptLine& s, VarType type, size_t word) {
+    const long long v = s.Int(word);
+    long long lo = INT32_MIN, hi = INT32_MAX;
+    if (type == VarType::U8) lo = 0, hi = UINT8_MAX;
+    if (type == VarType::U32) lo = 0, hi = UINT32_MAX;
+    if (v < lo || v > hi)
+        Bad(s.words[1] + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + s.words[word]);
+    return v;
+}
+
 void Set(const ScriptLine& s) {
     const std::string& name = s.words[1];
     InvalidateVisibility(s.w);  // the value may be a cell of the layer or a research row
     for (const VarInfo& v : ScalarVariables(s.w))
         if (name == v.name) {
             if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = s.Rest(2);
-            else WriteVar(v, s.Int(2));
+            else WriteVar(v, ValueFor(s, v.type, 2));
             return;
         }
     for (const TableInfo& t : Tables(s.w))
@@ -341,7 +357,7 @@ void Set(const ScriptLine& s) {
                 if (i < t.lo[d] || i > t.hi[d]) Bad("index out of range: " + s.words[d + 2]);
                 idx[d] = int(i);
             }
-            WriteCell(t.type, t.At(idx), s.Int(dims + 2));
+            WriteCell(t.type, t.At(idx), ValueFor(s, t.type, dims + 2));
             return;
         }
     Bad("unknown variable " + name);
@@ -360,18 +376,34 @@ void Call(const ScriptLine& s) {
 
 void Reset(const ScriptLine& s) { ResetWorld(s.w); }
 
+// A file that cannot be written is printed as an error and the script goes on; the run then
+// ends with status 3, so a caller never takes a missing file for a written one.
+void FileStep(const ScriptLine& s, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const std::exception& e) {
+        s.w.platform->errors->Report(e.what());
+        s.runner.NoteFileError();
+    }
+}
+
 void Screenshot(const ScriptLine& s) {
     std::string path = s.Rest(1);
     const uint16_t* px = s.hp.display.last.empty() ? s.game.canvas.Pixels() : s.hp.display.last.data();
-    WritePngFrame(path, px);
+    FileStep(s, [&] { WritePngFrame(path, px); });
 }
 
-void Dump(const ScriptLine& s) { WriteText(s.Rest(1), s.runner.DumpJson()); }
+void Dump(const ScriptLine& s) {
+    FileStep(s, [&] { WriteText(s.Rest(1), s.runner.DumpJson()); });
+}
 
 void Cells(const ScriptLine& s) {
     long long x1 = s.Int(2), y1 = s.Int(3), x2 = s.Int(4), y2 = s.Int(5);
+    // Corners are cell numbers (int), so the differences below cannot overflow.
+    for (long long v : {x1, y1, x2, y2})
+        if (v < INT32_MIN || v > INT32_MAX) Bad("cells: corner out of range");
     if (x2 < x1 || y2 < y1 || x2 - x1 > 600 || y2 - y1 > 600) Bad("cells: bad rectangle");
-    WriteText(s.words[1], s.runner.CellsJson(int(x1), int(y1), int(x2), int(y2)));
+    FileStep(s, [&] { WriteText(s.words[1], s.runner.CellsJson(int(x1), int(y1), int(x2), int(y2))); });
 }
 
 void Quit(const ScriptLine& s) { s.quit = true; }
@@ -440,7 +472,10 @@ std::string ScriptHelp() {
     return text;
 }
 
-int ScenarioRunner::RunScript(const std::string& text, std::ostream& out, std::ostream& err) {
+int ScenarioRunner::RunScript(const std::string& script, std::ostream& out, std::ostream& err) {
+    // Editors may start a UTF-8 file with a byte-order mark.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const std::string text = script.compare(0, bom.size(), bom) == 0 ? script.substr(bom.size()) : script;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -453,7 +488,7 @@ int ScenarioRunner::RunScript(const std::string& text, std::ostream& out, std::o
             return 2;
         }
     }
-    return 0;
+    return fileErrors_ ? 3 : 0;
 }
 
 namespace {

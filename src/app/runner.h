@@ -15,8 +15,8 @@ public:
     explicit ScenarioRunner(const std::string& dataFolder);
     // Start-up as the real program does; false when it stopped at a failed step.
     bool Start();
-    // Runs a whole script; returns the exit code (0, or 2 for a bad command with its line number
-    // written to err).
+    // Runs a whole script; returns the exit code: 0, 2 for a bad command (its line number written
+    // to err), 3 when a file the script asked for could not be written (the script went on).
     int RunScript(const std::string& text, std::ostream& out, std::ostream& err);
     // One command; throws std::invalid_argument for a bad one.
     void RunCommand(const std::string& line, std::ostream& out);
@@ -29,6 +29,7 @@ public:
     HeadlessPlatform& platform() { return hp_; }
     Scheduler& scheduler() { return sched_; }
     bool quit() const { return quit_; }
+    void NoteFileError() { fileErrors_ = true; }
 
 private:
     HeadlessPlatform hp_;
@@ -36,6 +37,7 @@ private:
     Scheduler sched_;
     size_t effectsDumped_ = 0;
     bool quit_ = false;
+    bool fileErrors_ = false;
 };
 
 // The script commands, the routines of `call` and the key names, for --help.

@@ -44,24 +44,22 @@ uint64_t Scheduler::NextDue() const {
     return next;
 }
 
+// A frame due while the window was inactive is due now, once: the missed ones are not run.
+void Scheduler::RunNextInstant() {
+    Clock& c = *w_.platform->clock;
+    const uint64_t next = NextDue();
+    c.SleepUntil(next);
+    RunInstant(std::max(next, c.NowMs()));
+}
+
 void Scheduler::AdvanceTo(uint64_t until) {
     Clock& c = *w_.platform->clock;
-    while (!quit_) {
-        uint64_t next = NextDue();
-        if (next > until) break;
-        c.SleepUntil(next);
-        RunInstant(next);
-    }
+    while (!quit_ && std::max(NextDue(), c.NowMs()) <= until) RunNextInstant();
     if (!quit_) c.SleepUntil(until);
 }
 
 void Scheduler::RunRealTime() {
-    Clock& c = *w_.platform->clock;
-    while (!quit_) {
-        uint64_t next = NextDue();
-        c.SleepUntil(next);
-        RunInstant(std::max(next, c.NowMs()));
-    }
+    while (!quit_) RunNextInstant();
 }
 
 }  // namespace tv

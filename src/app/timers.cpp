@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "sim/sim.h"
+#include "world/cells.h"
 
 namespace tv {
 
@@ -25,7 +26,7 @@ void Timer2Timer(World& w) {
         ++w.Hour;
         if (w.Hour >= 24) {
             w.Hour = 0;
-            ++w.DayCount;
+            w.DayCount = Saturate(int64_t{w.DayCount} + 1);  // a script may set any count
             ++w.Weekday;
             if (w.Weekday > 7) {
                 w.Weekday = 1;

@@ -9,7 +9,7 @@
 namespace tv {
 
 void LoadWaveList(World& w, const std::string& file) {
-    std::vector<uint8_t> bytes = w.platform->files->ReadAll(file);
+    std::vector<uint8_t> bytes = w.platform->files->ReadAll(file, MaxListBytes);
     try {
         w.platform->waves->Load(DecodeWaveList(bytes));
     } catch (const GameError& e) {

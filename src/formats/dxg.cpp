@@ -12,6 +12,9 @@ constexpr char Magic[8] = {'T', 'V', 'D', 'X', 'G', '1', '\r', '\n'};
 constexpr size_t HeaderBytes = 8 + 4 * 5;
 constexpr uint32_t MaxRaw = 512u << 20;
 constexpr int MaxSide = 4096;
+constexpr uint64_t MaxDeflateRatio = 1032;
+constexpr uint64_t MinImageBytes = 2 + 8 * 2;     // name length and eight 16-bit fields
+constexpr uint64_t MinSoundBytes = 2 + 4 + 2 + 4;  // name length, rate, channels, sample count
 
 void Put16(std::vector<uint8_t>& o, uint32_t v) {
     o.push_back(uint8_t(v));
@@ -81,6 +84,11 @@ std::vector<uint8_t> Unpack(const std::vector<uint8_t>& bytes, uint32_t wantKind
         throw GameError(wantKind == DxgImages ? "the file holds sounds, not pictures" : "the file holds pictures, not sounds");
     if (rawSize > MaxRaw || count > 1000000) throw GameError("damaged image list: sizes out of range");
     if (bytes.size() - HeaderBytes != packedSize) throw GameError("damaged image list: wrong length");
+    // Checked before anything is allocated: deflate packs at most about 1032 to 1, and every item
+    // takes at least its fixed fields.
+    if (uint64_t{rawSize} > uint64_t{packedSize} * MaxDeflateRatio + 64 ||
+        uint64_t{count} * (wantKind == DxgImages ? MinImageBytes : MinSoundBytes) > rawSize)
+        throw GameError("damaged image list: sizes out of range");
     std::vector<uint8_t> raw(rawSize);
     uLongf got = rawSize;
     if (uncompress(raw.data(), &got, bytes.data() + HeaderBytes, packedSize) != Z_OK || got != rawSize)

@@ -12,9 +12,17 @@
 namespace tv {
 
 // Errors throw GameError: "File not found", "Read beyond end of file" or the system's own text.
+// Bounds for ReadAll by the kind of file: far above anything the game ships, far below what
+// would exhaust memory.
+constexpr size_t MaxListBytes = size_t{256} << 20;   // image and wave lists
+constexpr size_t MaxTrackBytes = size_t{128} << 20;  // music tracks
+constexpr size_t MaxInfoBytes = size_t{1} << 20;     // map information (.inf)
+
 struct Files {
     virtual ~Files() = default;
-    virtual std::vector<uint8_t> ReadAll(const std::string& name) = 0;
+    // The whole of a regular file of at most `limit` bytes; a larger one, a pipe or a device is
+    // refused with the file's name.
+    virtual std::vector<uint8_t> ReadAll(const std::string& name, size_t limit) = 0;
     // Exactly `size` bytes from the start of the file.
     virtual std::vector<uint8_t> ReadBlock(const std::string& name, size_t size) = 0;
     virtual bool Exists(const std::string& name) = 0;

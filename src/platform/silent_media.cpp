@@ -42,9 +42,11 @@ void SilentMediaPlayer::Open() {
     pos_ = 0;
     std::vector<uint8_t> bytes;
     try {
-        bytes = files_.ReadAll(name_);
-    } catch (const GameError&) {
-        throw GameError("Cannot open the file " + name_ + ": the specified file was not found");
+        bytes = files_.ReadAll(name_, MaxTrackBytes);
+    } catch (const GameError& e) {
+        if (std::string(e.what()) == "File not found")
+            throw GameError("Cannot open the file " + name_ + ": the specified file was not found");
+        throw GameError("Cannot open the file " + name_ + ": " + e.what());
     }
     int64_t len = Mp3LengthMs(bytes);
     if (len <= 0) throw GameError("Cannot play " + name_ + ": the file is not a recognised MP3 track");

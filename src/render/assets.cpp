@@ -6,7 +6,7 @@ namespace tv {
 
 void LoadImageList(World& w, int n, const std::string& file) {
     if (!w.assets || n < 1 || n > ImageListCount) throw GameError("File not found");
-    std::vector<uint8_t> bytes = w.platform->files->ReadAll(file);
+    std::vector<uint8_t> bytes = w.platform->files->ReadAll(file, MaxListBytes);
     try {
         w.assets->lists[n] = DecodeImageList(bytes);
     } catch (const GameError& e) {

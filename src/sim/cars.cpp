@@ -1,10 +1,11 @@
 #include "sim/sim.h"
+#include "world/cells.h"
 
 namespace tv {
 
 namespace {
 
-bool IsRoad(const World& w, int x, int y) {
+bool IsRoad(const World& w, int64_t x, int64_t y) {
     int32_t t = CellAt(w, Terrain, x, y, -1);
     return t >= 24 && t <= 27;
 }
@@ -49,17 +50,20 @@ void MoveCars(World& w) {
     for (int i = 1; i <= CarCount; ++i) {
         if (!w.CarPlaced[i]) continue;
         int32_t* car = w.CarTable[i];
-        if (car[CarOffX] > 0) car[CarOffX] += CarSpeed;
-        if (car[CarOffX] < 0) car[CarOffX] -= CarSpeed;
-        if (car[CarOffY] > 0) car[CarOffY] += CarSpeed;
-        if (car[CarOffY] < 0) car[CarOffY] -= CarSpeed;
-        if (car[CarOffX] > 95) { car[CarOffX] = 0; ++car[CarX]; }
-        if (car[CarOffX] < -95) { car[CarOffX] = 0; --car[CarX]; }
-        if (car[CarOffY] > 95) { car[CarOffY] = 0; ++car[CarY]; }
-        if (car[CarOffY] < -95) { car[CarOffY] = 0; --car[CarY]; }
+        // Saturating steps: a script may put any value into the table.
+        auto step = [](int32_t& v, int64_t d) { v = Saturate(int64_t{v} + d); };
+        if (car[CarOffX] > 0) step(car[CarOffX], CarSpeed);
+        if (car[CarOffX] < 0) step(car[CarOffX], -CarSpeed);
+        if (car[CarOffY] > 0) step(car[CarOffY], CarSpeed);
+        if (car[CarOffY] < 0) step(car[CarOffY], -CarSpeed);
+        if (car[CarOffX] > 95) { car[CarOffX] = 0; step(car[CarX], 1); }
+        if (car[CarOffX] < -95) { car[CarOffX] = 0; step(car[CarX], -1); }
+        if (car[CarOffY] > 95) { car[CarOffY] = 0; step(car[CarY], 1); }
+        if (car[CarOffY] < -95) { car[CarOffY] = 0; step(car[CarY], -1); }
         if (car[CarOffX] != 0 || car[CarOffY] != 0) continue;
 
-        int x = car[CarX], y = car[CarY], heading = car[CarHeading];
+        const int64_t x = car[CarX], y = car[CarY];  // wide: a neighbour of any stored value
+        const int heading = car[CarHeading];
         int marks[5] = {0, 0, 0, 0, 0};
         if (IsRoad(w, x + 1, y)) marks[4] = 1;
         if (IsRoad(w, x - 1, y)) marks[2] = 1;

@@ -115,7 +115,7 @@ void UpdateShots(World& w) {
 
         s[ShotOffX] = Saturate(int64_t{s[ShotOffX]} + s[ShotStepX]);
         s[ShotOffY] = Saturate(int64_t{s[ShotOffY]} + s[ShotStepY]);
-        --s[ShotTicks];
+        s[ShotTicks] = Saturate(int64_t{s[ShotTicks]} - 1);
         if (s[ShotTicks] <= 0) {
             s[ShotKind] = 0;
             SetCell(w, ShotLayer, s[ShotX], s[ShotY], 0);

@@ -100,7 +100,7 @@ struct InfoValues {
 
 bool ParseInt(const char* text, long& out) {
     char* end = nullptr;
-    long v = std::strtol(text, &end, 0);
+    long v = std::strtol(text, &end, 10);  // decimal: "0100" is a hundred
     if (end == text) return false;
     while (*end == ' ' || *end == '\t') ++end;
     if (*end != '\0') return false;
@@ -133,7 +133,7 @@ void ApplyMapInfo(World& w, const std::string& iniText) {
 void LoadMapInfo(World& w, Files& f, const std::string& name) {
     std::string info = name + ".inf";
     if (!f.Exists(info)) return;
-    std::vector<uint8_t> bytes = f.ReadAll(info);
+    std::vector<uint8_t> bytes = f.ReadAll(info, MaxInfoBytes);
     ApplyMapInfo(w, std::string(bytes.begin(), bytes.end()));
 }
 

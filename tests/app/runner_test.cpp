@@ -94,6 +94,13 @@ TEST_F(RunnerTest, BadCommandsStopWithTheirLineNumber) {
         {"set Nothing 1\n", "line 1: unknown variable Nothing"},
         {"active 0\nframes 1\n", "line 2: frames while the application is inactive"},
         {"ms x\n", "line 1: not a number: x"},
+        {"frames -1\n", "line 1: frames takes a count of 0 or more"},
+        {"set Hour 256\n", "line 1: Hour takes 0 to 255, not 256"},
+        {"set DayCount 2147483648\n", "line 1: DayCount takes -2147483648 to 2147483647, not 2147483648"},
+        {"set RandomSeed -1\n", "line 1: RandomSeed takes 0 to 4294967295, not -1"},
+        {"set ROBOTS 1 1 1 -2147483649\n", "line 1: ROBOTS takes -2147483648 to 2147483647"},
+        {"cells f -9223372036854775808 0 9223372036854775807 1\n", "line 1: cells: corner out of range"},
+        {"cells f 0 0 4294967296 1\n", "line 1: cells: corner out of range"},
     };
     for (const Case& c : cases) {
         ScenarioRunner r(data_->str());
@@ -181,6 +188,53 @@ TEST_F(RunnerTest, ScreenshotWritesThePresentedFrame) {
     char sig[8] = {};
     f.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+// A file the script cannot write is reported, the script goes on, and the run says so at the end.
+TEST_F(RunnerTest, FilesThatCannotBeWrittenAreReportedAndTheRunEndsWithStatusThree) {
+    const std::string missing = (data_->path() / "no-such-folder").string();
+    for (const std::string& step : {"dump " + missing + "/d.json", "screenshot " + missing + "/s.png",
+                                    "cells " + missing + "/c.json 1 1 2 2"}) {
+        ScenarioRunner r(data_->str());
+        ASSERT_TRUE(r.Start());
+        json d = Run(r, step + "\nset Hour 7\n", 3);
+        EXPECT_EQ(d["Hour"], 7) << step;
+        ASSERT_EQ(r.platform().errors.reported.size(), 1u) << step;
+        EXPECT_NE(r.platform().errors.reported[0].find(missing), std::string::npos) << step;
+    }
+}
+
+TEST_F(RunnerTest, ScriptsWithAByteOrderMarkAndStringsThatAreNotUtf8Run) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    json d = Run(r, "\xEF\xBB\xBFset Hour 4\nset MapName \xFF\xFEx.map\n");
+    EXPECT_EQ(d["Hour"], 4);
+    EXPECT_EQ(d["MapName"], "\xEF\xBF\xBD\xEF\xBF\xBDx.map");  // each bad byte a replacement mark
+    EXPECT_EQ(r.world().MapName, "\xFF\xFEx.map");
+}
+
+// Counters put at their ends by a script stop there (the sanitizer build sees any overflow).
+TEST_F(RunnerTest, CountersSetToTheirEndsDoNotOverflow) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    json d = Run(r, "set DayCount 2147483647\nset Hour 23\nset Minute 58\nms 10\n"
+                    "set CarTable 1 5 2147483647\nset CarTable 2 2 2147483647\nset CarTable 2 5 96\ncall MoveCars\n"
+                    "set ShotTable 1 1 1\nset ShotTable 1 7 -2147483648\ncall SimulationTick\n");
+    EXPECT_EQ(d["DayCount"], 2147483647);
+}
+
+// Frames missed while the window was away are not run at the instant it comes back.
+TEST_F(RunnerTest, TheFocusComingBackRunsTheNextFrameOnSchedule) {
+    ScenarioRunner r(data_->str());
+    ASSERT_TRUE(r.Start());
+    Run(r, "ms 100\nactive 0\nms 1000\n");
+    const uint64_t before = r.world().FrameCount;
+    json d = Run(r, "active 1\nms 0\n");
+    EXPECT_EQ(d["Frames"], before + 1);
+    d = Run(r, "ms 100\n");
+    EXPECT_EQ(d["Frames"], before + 6);
+    d = Run(r, "active 0\nms 1000\nactive 1\nframes 2\n");
+    EXPECT_EQ(d["TimeMs"], 2220) << "the second frame comes 20 ms after the first";
 }
 
 TEST_F(RunnerTest, MissingDataStopsStartUpWithAnError) {

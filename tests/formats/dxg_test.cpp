@@ -69,6 +69,16 @@ TEST(Dxg, DamagedFilesAreRejectedWithAReason) {
     count[12] = 9;  // more items than the payload holds
     cases.push_back({"count", count, "damaged image list"});
     cases.push_back({"sounds", EncodeWaveList({Sound{}}), "holds sounds"});
+    // A short file claiming a huge unpacked size or item count is refused before anything is
+    // allocated for it (the sanitizer build would notice an allocation of hundreds of megabytes).
+    auto claimsRaw = EncodeImageList({});
+    claimsRaw.resize(37, 0);
+    for (int k = 0; k < 4; ++k) claimsRaw[16 + k] = uint8_t((512u << 20) >> (8 * k));
+    for (int k = 0; k < 4; ++k) claimsRaw[20 + k] = uint8_t(uint32_t(claimsRaw.size() - 28) >> (8 * k));
+    cases.push_back({"huge size", claimsRaw, "sizes out of range"});
+    auto claimsCount = good;
+    for (int k = 0; k < 4; ++k) claimsCount[12 + k] = uint8_t(uint32_t(900000) >> (8 * k));
+    cases.push_back({"huge count", claimsCount, "sizes out of range"});
     for (const Case& c : cases) {
         try {
             DecodeImageList(c.bytes);

@@ -88,5 +88,50 @@ TEST(SdlAudio, MusicAndEffectsGoThroughTheMixer) {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// A wave list may claim any length at any rate: the conversion to the mixer's format is bounded,
+// so a tiny file cannot ask for gigabytes (the sanitizer build would stop at such a request).
+TEST(SdlAudio, ASoundTooLongToConvertStaysSilentAndTheOthersPlay) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    test::TempFolder data("sdl-long-sound");
+    const std::string out = (data.path() / "audio.raw").string();
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        SdlPlatform sdl(data.str(), SdlOptions{true, 1});
+        ASSERT_FALSE(sdl.silent()) << "the disk audio driver did not open";
+        WaveDevice& waves = *sdl.platform().waves;
+        Sound endless{"endless", 1000, 1, std::vector<int16_t>(15'000'000, 100)};
+        Sound shot{"shot", 22050, 1, std::vector<int16_t>(2205, 1000)};
+        waves.Load({endless, shot});
+        EXPECT_EQ(waves.Count(), 2);
+        waves.Play(0);
+        // Far more overlapping shots than voices: the oldest give way, nothing fails.
+        for (int i = 0; i < 600; ++i) waves.Play(1);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// Without a sound device the game runs silent: music and effects go to devices that take them
+// and play nothing.
+TEST(SdlAudio, NoAudioDeviceRunsTheGameSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    test::TempFolder data("sdl-no-audio");
+    test::MakeDataFolder(data.path());
+    {
+        SdlPlatform sdl(data.str(), SdlOptions{true, 1});
+        EXPECT_TRUE(sdl.silent());
+        Game game;
+        game.platform = sdl.platform();
+        World& w = *game.world;
+        ASSERT_TRUE(RunSequence(w, [&w] { FormCreate(w); }));
+        game.platform.waves->Play(1);
+        EXPECT_EQ(w.GameState, IntroScreen);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace
 }  // namespace tv::test::platform

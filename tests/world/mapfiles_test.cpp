@@ -58,7 +58,7 @@ TEST_F(MapFilesTest, AWholeSetLoadsEveryValueUnchanged) {
     WriteMarked("a.map", 40);
     // Bytes past the image are ignored.
     test::WriteBytes(folder_.path() / "a.map.baz", [&] {
-        auto b = files_.ReadAll("a.map.baz");
+        auto b = files_.ReadAll("a.map.baz", MaxListBytes);
         b.push_back(1);
         return b;
     }());
@@ -129,6 +129,8 @@ TEST_F(MapFilesTest, TheInfoFileSetsOnlyTheKeysItHas) {
         {"", 200, 300},
         // Sizes beyond the 500 x 500 storage would send the rules past the layers.
         {"[map]\nmax_x=100000\nmax_y=-4\n", 500, 1},
+        // Values are decimal: a leading zero is no octal mark, and hexadecimal is no number.
+        {"[map]\nmax_x=0100\nmax_y=0x40\n", 100, 300},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(folder_.path() / "i.map.inf");
@@ -171,7 +173,7 @@ TEST(DiskFiles, ABackslashSeparatesFolders) {
     test::TempFolder f("slash");
     test::WriteBytes(f.path() / "mp3" / "a1.mp3", {1, 2, 3});
     DiskFiles files(f.path());
-    EXPECT_EQ(files.ReadAll("mp3\\a1.mp3").size(), 3u);
+    EXPECT_EQ(files.ReadAll("mp3\\a1.mp3", MaxTrackBytes).size(), 3u);
     EXPECT_THROW(files.ReadBlock("mp3\\a1.mp3", 4), GameError);
 }
 

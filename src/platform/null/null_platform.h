@@ -64,7 +64,7 @@ public:
 // An empty folder.
 class NullFiles : public Files {
 public:
-    std::vector<uint8_t> ReadAll(const std::string&) override { throw GameError("File not found"); }
+    std::vector<uint8_t> ReadAll(const std::string&, size_t) override { throw GameError("File not found"); }
     std::vector<uint8_t> ReadBlock(const std::string&, size_t) override { throw GameError("File not found"); }
     bool Exists(const std::string&) override { return false; }
     std::vector<std::string> List(const std::string&) override { return {}; }

@@ -4,11 +4,14 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <vector>
 
+#include "platform/sdl/sdl_icon.h"
 #include "platform/silent_media.h"
+#include "platform/voices.h"
 
 namespace tv {
 
@@ -163,8 +166,10 @@ public:
         if (!files_.Exists(name_)) throw GameError("Cannot open the file " + name_ + ": the specified file was not found");
         music_ = Mix_LoadMUS(path.c_str());
         if (!music_) throw GameError(std::string("Cannot open ") + name_ + ": " + Mix_GetError());
+        // A length the decoder cannot tell is taken as endless until the track stops by itself;
+        // as 0 the keep-alive would start a new track every 10 ms.
         double d = Mix_MusicDuration(music_);
-        length_ = d > 0 ? int64_t(d * 1000.0) : 0;
+        length_ = d > 0 ? int64_t(d * 1000.0) : UnknownLength;
         pos_ = 0;
     }
     void Play() override {
@@ -211,6 +216,7 @@ private:
         music_ = nullptr;
         playing_ = false;
     }
+    static constexpr int64_t UnknownLength = INT64_MAX;
     DiskFiles& files_;
     std::string name_;
     Mix_Music* music_ = nullptr;
@@ -227,10 +233,17 @@ public:
         int rate = 0, channels = 0;
         Uint16 format = 0;
         Mix_QuerySpec(&rate, &format, &channels);
-        for (Sound& s : sounds) {
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            Sound& s = sounds[i];
             SDL_AudioCVT cvt;
             Chunk c;
-            if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(s.channels), s.rate, format, Uint8(channels), rate) >= 0) {
+            // The conversion grows a sound by the rate and channel ratio: a list that claims a
+            // very long sound at a low rate would ask for gigabytes. Such a sound stays silent.
+            const uint64_t frames = s.channels > 0 ? s.samples.size() / size_t(s.channels) : 0;
+            if (s.rate <= 0 || frames > uint64_t(s.rate) * MaxEffectSeconds) {
+                std::fprintf(stderr, "warning: sound %zu of the wave list (%s) is longer than %d s; it stays silent\n",
+                             i, s.name.c_str(), MaxEffectSeconds);
+            } else if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(s.channels), s.rate, format, Uint8(channels), rate) >= 0) {
                 size_t bytes = s.samples.size() * 2;
                 c.data.assign(bytes * size_t(std::max(cvt.len_mult, 1)), 0);
                 std::memcpy(c.data.data(), s.samples.data(), bytes);
@@ -246,8 +259,14 @@ public:
     int Count() const override { return int(chunks_.size()); }
     void Play(int n) override {
         if (n < 0 || n >= Count() || !chunks_[size_t(n)].chunk) return;
-        Mix_PlayChannel(-1, chunks_[size_t(n)].chunk, 0);  // no free voice: dropped
+        const int ch = voices_.Pick([](int c) { return Mix_Playing(c) != 0; });
+        if (Mix_Playing(ch)) Mix_HaltChannel(ch);
+        if (Mix_PlayChannel(ch, chunks_[size_t(n)].chunk, 0) >= 0) voices_.Started(ch);
     }
+
+    // Enough voices for the densest battle near the view; past them the oldest gives way.
+    static constexpr int MixerChannels = 256;
+    static constexpr int MaxEffectSeconds = 30;
 
 private:
     struct Chunk {
@@ -261,6 +280,7 @@ private:
         chunks_.clear();
     }
     std::vector<Chunk> chunks_;
+    VoicePicker voices_{MixerChannels};
 };
 
 class NullWaves : public WaveDevice {
@@ -304,13 +324,14 @@ SdlPlatform::SdlPlatform(const std::string& dataFolder, const SdlOptions& option
         throw GameError(std::string("cannot start SDL: ") + SDL_GetError());
     impl_ = std::make_unique<Impl>(dataFolder, options);
     impl_->display.Create();
+    SetWindowIconFromData(impl_->display.window(), dataFolder);
     bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audio) {
         Mix_Init(MIX_INIT_MP3);
         audio = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
     }
     if (audio) {
-        Mix_AllocateChannels(32);
+        Mix_AllocateChannels(MixerWaves::MixerChannels);
         // Headroom for a blast over loud music: the effects alone never clip.
         Mix_VolumeMusic(MIX_MAX_VOLUME * 7 / 10);
         impl_->mixerOpen = true;

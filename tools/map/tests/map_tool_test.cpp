@@ -241,12 +241,12 @@ TEST(MapFiles, RoundTripThroughTheGameLoader) {
     EXPECT_EQ(loaded->MapMaxY, 56);
 
     // The layout: layer first, then x, then y; a unit's 31 fields by side and slot.
-    std::vector<uint8_t> terrain = files.ReadAll(r.name);
+    std::vector<uint8_t> terrain = files.ReadAll(r.name, tv::MaxListBytes);
     int bx = made->BaseTable[1][BldX], by = made->BaseTable[1][BldY];
     size_t at = 4 * (size_t(Occupant) * 250000 + size_t(bx - 1) * 500 + size_t(by - 1));
     int32_t v = int32_t(terrain[at] | terrain[at + 1] << 8 | terrain[at + 2] << 16 | uint32_t(terrain[at + 3]) << 24);
     EXPECT_EQ(v, BaseCode + 1);
-    std::vector<uint8_t> units = files.ReadAll(r.name + ".rob");
+    std::vector<uint8_t> units = files.ReadAll(r.name + ".rob", tv::MaxListBytes);
     size_t life = 4 * (((size_t(3 - 1) * 500 + (1 - 1)) * 31) + (Life - 1));
     EXPECT_EQ(units[life], 100);
     EXPECT_EQ(loaded->ROBOTS[3][1][Life], 100);

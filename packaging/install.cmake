@@ -1,0 +1,79 @@
+# Installs the game where Linux games go and makes the Debian package with cpack. Included from
+# the top CMakeLists after the tools, so the data folder's targets exist.
+include(GNUInstallDirs)
+
+set(TV_APP_ID "io.github.tarvoss.Tarvoss" CACHE STRING "The desktop and AppStream identifier")
+set(TV_HOMEPAGE_URL "https://tarvoss.github.io" CACHE STRING "The project's home page")
+set(TV_SCREENSHOT_URL "${TV_HOMEPAGE_URL}/screenshots" CACHE STRING "Where the published screenshots are")
+
+set(TV_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/tarvoss)
+# The program finds its share folder from its own place, so any prefix works.
+file(RELATIVE_PATH TV_INSTALL_DATA_REL /p/${CMAKE_INSTALL_BINDIR} /p/${TV_SHARE_DIR})
+target_compile_definitions(tarvoss PRIVATE TV_INSTALL_DATA_REL="${TV_INSTALL_DATA_REL}"
+                                           TV_BUILD_DATA_DIR="${TV_DATA_DIR}")
+
+install(TARGETS tarvoss tarvoss-map tarvoss-dxg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The whole data folder as the build made it (a build without TV_BUILD_DATA installs the folder it
+# was pointed at).
+install(DIRECTORY ${TV_DATA_DIR}/ DESTINATION ${TV_SHARE_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+foreach(n ${TV_ICON_SIZES})
+  install(FILES ${TV_DATA_DIR}/icons/tarvoss-${n}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${n}x${n}/apps
+          RENAME tarvoss.png)
+endforeach()
+
+set(TV_PACKAGING ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvoss.desktop.in ${TV_PACKAGING}/${TV_APP_ID}.desktop COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvoss.metainfo.xml.in ${TV_PACKAGING}/${TV_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${TV_PACKAGING}/${TV_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TV_PACKAGING}/${TV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Manual pages made from the programs' own --help, so they never tell a different story.
+find_program(TV_HELP2MAN help2man)
+if(NOT TV_HELP2MAN)
+  message(FATAL_ERROR "help2man is missing (it makes the manual pages): bash scripts/setup.sh installs it")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvoss.h2m ${TV_PACKAGING}/tarvoss.h2m @ONLY)
+set(TV_MAN_PAGES)
+function(tv_man_page prog section)
+  set(extra --version-string=${PROJECT_VERSION})
+  if(ARGC GREATER 2)
+    list(APPEND extra --include=${ARGV2})
+  endif()
+  set(out ${TV_PACKAGING}/${prog}.${section})
+  # The sanitizer runtime must not report the short --help run's allocations as leaks.
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            ${TV_HELP2MAN} --no-info --no-discard-stderr --section=${section} ${extra} --output=${out}
+            $<TARGET_FILE:${prog}>
+    DEPENDS ${prog} ${ARGN}
+    COMMENT "Manual page ${prog}(${section})"
+    VERBATIM)
+  set(TV_MAN_PAGES ${TV_MAN_PAGES} ${out} PARENT_SCOPE)
+  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endfunction()
+tv_man_page(tarvoss 6 ${TV_PACKAGING}/tarvoss.h2m)
+tv_man_page(tarvoss-map 1)
+tv_man_page(tarvoss-dxg 1)
+add_custom_target(man_pages ALL DEPENDS ${TV_MAN_PAGES})
+
+# cpack: a Debian package installing under /usr; its library dependencies come from the program
+# itself (dpkg-shlibdeps), the text face from Debian's DejaVu fonts.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarvoss)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "The Tarvoss developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "isometric real-time strategy game of robots")
+set(CPACK_PACKAGE_DESCRIPTION "Up to six sides fight on an isometric map: assemble robots at your bases,\n\
+research, and give every robot a standing order. All texts are in Russian.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TV_HOMEPAGE_URL})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+include(CPack)

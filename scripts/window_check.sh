@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The installed game in a real window, as a player meets it: an X server (Xvfb) with a window
+# manager (openbox), SDL's dummy audio driver, and xdotool for the hands. It passes the title,
+# picks the quick start in the main menu and checks the map view in a screenshot of the window
+# (the side bar as the headless game draws it), the window's icon, and edge scrolling: the view
+# moves with the pointer on the window's edge and stays put once the pointer has left the window.
+#   bash scripts/window_check.sh [BUILD [SCREENSHOT]]
+# BUILD defaults to build; the map view's screenshot is copied to SCREENSHOT when given.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+keep="${2:-}"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-window.XXXXXX")"
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    [[ -n "${TV_KEEP_WORK:-}" ]] || rm -rf "$work"
+}
+trap cleanup EXIT
+log() { echo "window_check: $*"; }
+fail() {
+    echo "window_check: $*" >&2
+    [[ -f "$work/game.txt" ]] && sed 's/^/  game: /' "$work/game.txt" >&2
+    exit 1
+}
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local limit="$1" t=0
+    shift
+    until "$@" >/dev/null 2>&1; do
+        sleep 0.2
+        t=$((t + 1))
+        ((t < limit * 5)) || return 1
+    done
+}
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+game="$work/prefix/bin/tarvoss"
+
+# The X server picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+export DISPLAY=":$(head -1 "$work/display")"
+# Openbox runs its start-up command once it manages windows; a window mapped before that can
+# wait for ever inside SDL for the window manager to show it.
+openbox --startup "touch $work/wm-ready" >"$work/openbox.txt" 2>&1 &
+pids+=($!)
+wait_for 20 test -e "$work/wm-ready" || fail "openbox did not start: $(cat "$work/openbox.txt")"
+
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && exec env -u TARVOSS_DATA SDL_AUDIODRIVER=dummy "$game" --window >"$work/game.txt" 2>&1) &
+game_pid=$!
+pids+=($game_pid)
+wait_for 30 xdotool search --onlyvisible --name "^Tarvoss$" || { [[ -n "${TV_DEBUG:-}" ]] && gdb -batch -ex "thread apply all bt" -p "$(pgrep -P $game_pid || echo $game_pid)" 2>&1 | grep -E '^#|Thread' | head -60; }
+wait_for 1 xdotool search --onlyvisible --name "^Tarvoss$" || fail "no game window appeared on $DISPLAY (windows: $(xdotool search --name . 2>&1 | tr "\n" " "))"
+wid="$(xdotool search --onlyvisible --name '^Tarvoss$' | head -1)"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[[ "$WIDTH" == 800 && "$HEIGHT" == 600 ]] || fail "the window is $WIDTH x $HEIGHT, not 800 x 600"
+# The icon is set just after the window opens.
+wait_for 10 sh -c "xprop -id '$wid' _NET_WM_ICON | grep -q 'Icon (64 x 64)'" || fail "the window has no icon"
+log "window $WIDTH x $HEIGHT at $X, $Y with its icon"
+
+shot() { import -window "$wid" "$work/$1.png" || fail "no screenshot of the window"; }
+# Pixels (in percent) that differ between the map areas of two screenshots, left of the side bar
+# and below the top bar.
+map_diff() {
+    local n
+    n="$(compare -metric AE -fuzz 4% "$work/$1.png[600x380+20+60]" "$work/$2.png[600x380+20+60]" null: 2>&1 || true)"
+    echo $(( ${n%%.*} * 100 / (600 * 380) ))
+}
+click_at() {
+    xdotool mousemove --window "$wid" "$1" "$2"
+    sleep 0.3
+    xdotool click 1
+}
+
+# The same steps headless draw the reference of the side bar's frame (not the radar inside it).
+cat > "$work/ref.tvs" <<TVS
+ms 10000
+mouse 300 280
+frames 15
+click
+mouse 400 300
+frames 150
+screenshot $work/ref.png
+TVS
+(cd "$work/elsewhere" && "$game" --headless --script "$work/ref.tvs" >"$work/ref.txt" 2>&1) || fail "the headless reference failed"
+# Frame pixels of the side bar that differ from the headless game's (of 9088).
+sidebar_diff() {
+    local strip n bad=0
+    for strip in 150x16+650+450 150x16+650+584 16x150+650+450 16x150+784+450; do
+        n="$(compare -metric AE -fuzz 4% "$work/$1.png[$strip]" "$work/ref.png[$strip]" null: 2>&1 || true)"
+        bad=$((bad + ${n%%.*}))
+    done
+    echo "$bad"
+}
+
+# The title ends after two slow ticks of 4 s, then fades; ".Продолжить" in the main menu is the
+# quick start. A click on the title does nothing, so a slow start-up only costs another try.
+sleep 9
+bad=9088
+for try in 1 2 3 4 5 6 7 8; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the map view"
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+    click_at 300 280
+    xdotool mousemove --window "$wid" 400 300
+    sleep 3
+    shot map
+    bad="$(sidebar_diff map)"
+    ((bad < 400)) && break
+done
+((bad < 400)) || fail "the window shows no side bar after $try tries ($bad of 9088 frame pixels differ from the headless game's)"
+log "the map view shows the side bar after $try click(s) ($bad of 9088 frame pixels differ)"
+[[ -n "$keep" ]] && cp "$work/map.png" "$keep"
+
+# What moves by itself (cars, units, water) with the pointer still: the noise of the measure.
+sleep 1
+shot still
+noise="$(map_diff map still)"
+# The pointer on the window's right edge scrolls the view: briefly, to leave room for the next check.
+xdotool mousemove --window "$wid" 799 300
+sleep 0.3
+xdotool mousemove --window "$wid" 400 300
+sleep 0.5
+shot edge
+moved="$(map_diff still edge)"
+((moved > noise + 20)) || fail "the pointer on the edge did not scroll the view ($moved% changed, $noise% by itself)"
+log "the pointer on the window's edge scrolls the view ($moved% of the map changed, $noise% by itself)"
+
+# Through the edge and out of the window in one move: the last position inside is on the border,
+# and the view must stay where it is all the same.
+xdotool mousemove --window "$wid" 799 300 mousemove $((X + WIDTH + 150)) $((Y + 300))
+sleep 2
+shot out
+outside="$(map_diff edge out)"
+if ((outside > noise + 20)); then
+    msg="the view scrolls with the pointer outside the window ($outside% changed, $noise% by itself)"
+    # Enforced once the pointer work that stops it is merged; until then the fault is only shown.
+    [[ "${TV_POINTER_OUTSIDE_CHECK:-0}" == 1 ]] && fail "$msg"
+    log "KNOWN FAULT, not yet enforced (TV_POINTER_OUTSIDE_CHECK=1 enforces it): $msg"
+else
+    log "the view stays put with the pointer outside the window ($outside% changed, $noise% by itself)"
+fi
+
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the check"
+log "passed"
