@@ -63,6 +63,7 @@ void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
     uint16_t src[ScreenW];
     const uint16_t key = img.key;
     const bool oneToOne = r.width == img.width;
+    const bool indexed = img.transparent && img.rows.size() == size_t(img.cropH);
     int gathered = -1;  // the source row now in src
     for (int y = y0; y < y1; ++y) {
         int sy = int(int64_t(y - r.top) * img.height / r.height);
@@ -70,10 +71,31 @@ void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
         if (unsigned(cy) >= unsigned(img.cropH)) continue;
         const uint16_t* srcRow = &img.pixels[size_t(cy) * img.cropW];
         uint16_t* row = px + size_t(y) * ScreenW;
-        if (oneToOne && !img.transparent) {
-            // At its own width the source row is read in place.
-            const uint16_t* s = srcRow + (xa - r.left - img.cropX);
-            for (int x = xa; x < xb; ++x) row[x] = op(row[x], s[x - xa]);
+        if (oneToOne && (!img.transparent || indexed)) {
+            // At its own width the source row is read in place, and only between its first and
+            // last non-key pixels.
+            const int shift = r.left + img.cropX;  // screen x of the crop box's column 0
+            int a = xa, b = xb;
+            bool solid = !img.transparent;
+            if (indexed) {
+                const uint32_t span = img.rows[size_t(cy)];
+                a = std::max(a, int(span & 0xFFFF) + shift);
+                b = std::min(b, int((span >> 16) & 0x7FFF) + shift);
+                solid = (span >> 31) != 0;
+            }
+            if (a >= b) continue;
+            const uint16_t* s = srcRow + (a - shift);
+            uint16_t* d0 = row + a;
+            const int n = b - a;
+            if (solid) {
+                for (int i = 0; i < n; ++i) d0[i] = op(d0[i], s[i]);
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    const uint16_t v = s[i], d = d0[i];
+                    const uint16_t o = op(d, v);
+                    d0[i] = v == key ? d : o;
+                }
+            }
             continue;
         }
         // A picture stretched taller repeats its rows: gather each once.
@@ -122,11 +144,21 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
     int x0 = std::max(left, 0), x1 = std::min(left + img->cropW, ScreenW);
     int y0 = std::max(top, 0), y1 = std::min(top + img->cropH, ScreenH);
     if (x0 >= x1 || y0 >= y1) return;
+    const bool indexed = img->transparent && img->rows.size() == size_t(img->cropH);
     for (int yy = y0; yy < y1; ++yy) {
-        const uint16_t* src = &img->pixels[size_t(yy - top) * img->cropW + (x0 - left)];
-        uint16_t* dst = &px_[size_t(yy) * ScreenW + x0];
-        int n = x1 - x0;
-        if (!img->transparent) {
+        int a = x0 - left, b = x1 - left;  // the columns drawn, in the crop box
+        bool solid = !img->transparent;
+        if (indexed) {
+            const uint32_t span = img->rows[size_t(yy - top)];
+            a = std::max(a, int(span & 0xFFFF));
+            b = std::min(b, int((span >> 16) & 0x7FFF));
+            if (a >= b) continue;
+            solid = (span >> 31) != 0;
+        }
+        const uint16_t* src = &img->pixels[size_t(yy - top) * img->cropW + size_t(a)];
+        uint16_t* dst = &px_[size_t(yy) * ScreenW + size_t(left + a)];
+        const int n = b - a;
+        if (solid) {
             std::copy(src, src + n, dst);
             continue;
         }
