@@ -179,6 +179,26 @@ void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
         Stretch(px_.data(), *img, r, [strength](uint16_t d, uint16_t s) { return AddPixel(d, s, strength); });
 }
 
+void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength, int times) {
+    if (times <= 0) return;
+    if (times == 1) {
+        DrawAdd(list, item, r, strength);
+        return;
+    }
+    blank_ = false;
+    const Image* img = Item(list, item);
+    if (!img || strength <= 0) return;
+    // The step of one draw is at most 63 * strength / 255, so the sums stay far inside int for
+    // any strength and count the game uses; clamp both anyway.
+    const int k = std::min(strength, 1 << 16), n = std::min(times, 1 << 8);
+    Stretch(px_.data(), *img, r, [k, n](uint16_t d, uint16_t s) {
+        const int r = (d >> 11) + n * (((s >> 11) * k) / 255);
+        const int g = ((d >> 5) & 63) + n * ((((s >> 5) & 63) * k) / 255);
+        const int b = (d & 31) + n * (((s & 31) * k) / 255);
+        return uint16_t((std::min(r, 31) << 11) | (std::min(g, 63) << 5) | std::min(b, 31));
+    });
+}
+
 void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {
     blank_ = false;
     const Image* img = Item(list, item);

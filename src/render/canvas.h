@@ -41,6 +41,9 @@ public:
     void DrawPlain(const ImageList& list, int item, int x, int y);
     // Stretched into r, colour values added, scaled by strength / 255; nothing when strength <= 0.
     void DrawAdd(const ImageList& list, int item, Rect r, int strength);
+    // The same draw made `times` times over: each channel saturates, so the repeats add up to
+    // one draw with the channel's step taken that many times.
+    void DrawAdd(const ImageList& list, int item, Rect r, int strength, int times);
     // Stretched into r, blended with opacity / 255; 255 or more is an opaque copy; nothing when <= 0.
     void DrawAlpha(const ImageList& list, int item, Rect r, int opacity);
 

@@ -81,17 +81,20 @@ void DrawHoverFeedback(const World& w) {
 
     c.DrawAdd(icons, 0, {b.x, b.y, 100, 58}, CursorGlowStrength(w.AnimA));
 
-    // Every window cell that holds an own base glows once more.
+    // Every window cell that holds an own base glows once more: the same draw each time, made
+    // once with the count.
     const int glow = HighlightStrength(w.AnimA);
+    int glows = 0;
     for (int dx = -2; dx <= 2; ++dx) {
         for (int dy = 0; dy <= 3; ++dy) {
             const int64_t x = hx + 1 + dx, y = hy + dy;
             const int32_t o = CellAt(w, Occupant, x, y);
             if (o <= BaseCode || o >= FactoryCode || o - BaseCode > BaseCount) continue;
             if (w.BaseTable[o - BaseCode][BldOwner] != 1) continue;
-            c.DrawAdd(icons, ItemNo(50 + int64_t(w.AnimE)), {b.x, b.y - 90, 100, 150}, glow);
+            ++glows;
         }
     }
+    c.DrawAdd(icons, ItemNo(50 + int64_t(w.AnimE)), {b.x, b.y - 90, 100, 150}, glow, glows);
 
     const int32_t code = CellAt(w, Occupant, hx, hy);
     if (code <= 0 || code >= 99999) return;

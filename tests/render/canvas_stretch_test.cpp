@@ -179,3 +179,36 @@ TEST(CanvasRows, IndexedDrawsMatchTheUnindexedOnRandomShapes) {
 
 }  // namespace
 }  // namespace tv::test::render
+
+namespace tv::test::render {
+namespace {
+
+// One additive draw with a count against the same draw made that many times, strengths both
+// sides of the fast form's limit and far past saturation.
+TEST(CanvasRows, RepeatedAddMatchesTheDrawMadeManyTimes) {
+    std::mt19937 rng(4242);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Canvas once, many;
+    std::vector<uint16_t> start(size_t(ScreenW) * ScreenH);
+    for (int round = 0; round < 120; ++round) {
+        const int w = pick(1, 120), h = pick(1, 160);
+        std::vector<uint16_t> full(size_t(w) * h);
+        for (uint16_t& p : full) p = pick(0, 3) == 0 ? 0xF81F : uint16_t(pick(0, 0xFFFF));
+        const ImageList l = {MakeImage("g", w, h, full, 0xF81F, pick(0, 3) != 0)};
+        const Rect r{pick(-100, 800), pick(-100, 600), pick(-2, 300), pick(-2, 300)};
+        const int times = pick(-1, 24);
+        const int strengths[] = {pick(-5, 300), pick(300, 1040), pick(1041, 5000), 100000};
+        const int k = strengths[pick(0, 3)];
+        for (uint16_t& p : start) p = uint16_t(rng());
+        std::copy(start.begin(), start.end(), once.Pixels());
+        std::copy(start.begin(), start.end(), many.Pixels());
+        once.DrawAdd(l, 0, r, k, times);
+        for (int i = 0; i < times; ++i) many.DrawAdd(l, 0, r, k);
+        ASSERT_TRUE(std::equal(once.Pixels(), once.Pixels() + start.size(), many.Pixels()))
+            << "round " << round << " times " << times << " strength " << k;
+        EXPECT_EQ(once.Blank(), many.Blank());
+    }
+}
+
+}  // namespace
+}  // namespace tv::test::render
