@@ -131,6 +131,22 @@ uint16_t Canvas::PlainPixelOnBlank(const ImageList& list, int item, int x, int y
     return img->transparent && v == img->key ? 0 : v;
 }
 
+bool Canvas::CoversScreen(const ImageList& list, int item, int x, int y) {
+    const Image* img = Item(list, item);
+    if (!img || img->cropW == 0 || img->cropH == 0) return false;
+    const int64_t left = int64_t(x) + img->cropX, top = int64_t(y) + img->cropY;
+    if (left > 0 || top > 0 || left + img->cropW < ScreenW || top + img->cropH < ScreenH) return false;
+    if (!img->transparent) return true;
+    if (img->rows.size() != size_t(img->cropH)) return false;
+    // Every screen row lies on a picture row whose run is solid and spans the screen's width.
+    for (int64_t sy = 0; sy < ScreenH; ++sy) {
+        const uint32_t span = img->rows[size_t(sy - top)];
+        if ((span >> 31) == 0 || left + int64_t(span & 0xFFFF) > 0 || left + int64_t((span >> 16) & 0x7FFF) < ScreenW)
+            return false;
+    }
+    return true;
+}
+
 uint16_t Canvas::ReadPixel(int x, int y) const {
     if (unsigned(x) >= unsigned(ScreenW) || unsigned(y) >= unsigned(ScreenH)) return 0;
     return px_[size_t(y) * ScreenW + x];

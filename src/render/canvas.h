@@ -47,6 +47,9 @@ public:
     // Stretched into r, blended with opacity / 255; 255 or more is an opaque copy; nothing when <= 0.
     void DrawAlpha(const ImageList& list, int item, Rect r, int opacity);
 
+    // DrawPlain(list, item, x, y) writes every pixel of the screen, none of them left as it was.
+    static bool CoversScreen(const ImageList& list, int item, int x, int y);
+
     // The pixel that DrawPlain(list, item, x, y) would leave at (px, py) on a blank canvas.
     static uint16_t PlainPixelOnBlank(const ImageList& list, int item, int x, int y, int px, int py);
 
