@@ -40,8 +40,9 @@ inline uint16_t BlendPixel(uint16_t d, uint16_t s, uint16_t a) {
     return uint16_t((r << 11) | (g << 5) | b);
 }
 
+// Inlined into each draw, so that a draw compiled for wider lanes runs its loops in them.
 template <typename Op>
-void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
+[[gnu::always_inline]] inline void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
     if (r.width <= 0 || r.height <= 0 || img.cropW == 0) return;
     int x0 = std::max(r.left, 0), x1 = std::min(r.left + r.width, ScreenW);
     int y0 = std::max(r.top, 0), y1 = std::min(r.top + r.height, ScreenH);
@@ -185,7 +186,10 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
     }
 }
 
-void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
+// The blend loops run twice the lanes with AVX2, chosen at run time where the processor has it.
+#define TV_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+
+TV_WIDE_LANES void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || strength <= 0) return;
@@ -195,7 +199,7 @@ void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
         Stretch(px_.data(), *img, r, [strength](uint16_t d, uint16_t s) { return AddPixel(d, s, strength); });
 }
 
-void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength, int times) {
+TV_WIDE_LANES void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength, int times) {
     if (times <= 0) return;
     if (times == 1) {
         DrawAdd(list, item, r, strength);
@@ -215,7 +219,7 @@ void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength, int 
     });
 }
 
-void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {
+TV_WIDE_LANES void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || opacity <= 0) return;
