@@ -41,8 +41,31 @@ inline uint16_t BlendPixel(uint16_t d, uint16_t s, uint16_t a) {
 }
 
 // Inlined into each draw, so that a draw compiled for wider lanes runs its loops in them.
+// A picture whose plain draw with its crop box's top-left at screen (left, top) follows the draw
+// at once: the pixels of its solid runs are overwritten, so the draw need not make them.
+struct Cover {
+    const Image* img = nullptr;
+    int64_t left = 0, top = 0;
+
+    // The screen columns [a, b) of row y that the cover overwrites (none: a >= b).
+    void Hidden(int y, int& a, int& b) const {
+        a = b = 0;
+        if (!img || y < top || y >= top + img->cropH) return;
+        int64_t first = 0, last = img->cropW;
+        if (img->transparent) {
+            if (img->rows.size() != size_t(img->cropH)) return;
+            const uint32_t span = img->rows[size_t(y - top)];
+            if ((span >> 31) == 0) return;
+            first = span & 0xFFFF;
+            last = (span >> 16) & 0x7FFF;
+        }
+        a = int(std::clamp<int64_t>(left + first, 0, ScreenW));
+        b = int(std::clamp<int64_t>(left + last, 0, ScreenW));
+    }
+};
+
 template <typename Op>
-[[gnu::always_inline]] inline void Stretch(uint16_t* px, const Image& img, Rect r, Op op) {
+[[gnu::always_inline]] inline void Stretch(uint16_t* px, const Image& img, Rect r, Op op, Cover cover = {}) {
     if (r.width <= 0 || r.height <= 0 || img.cropW == 0) return;
     int x0 = std::max(r.left, 0), x1 = std::min(r.left + r.width, ScreenW);
     int y0 = std::max(r.top, 0), y1 = std::min(r.top + r.height, ScreenH);
@@ -104,14 +127,21 @@ template <typename Op>
             for (int x = xa; x < xb; ++x) src[x] = srcRow[srcX[x]];
             gathered = cy;
         }
-        if (img.transparent) {
-            for (int x = xa; x < xb; ++x) {
-                const uint16_t s = src[x], d = row[x];
-                const uint16_t v = op(d, s);
-                row[x] = s == key ? d : v;
+        int ha, hb;
+        cover.Hidden(y, ha, hb);
+        // The row in up to two pieces, left and right of what the cover hides.
+        const int pieces[2][2] = {{xa, ha < hb ? std::min(xb, ha) : xb}, {ha < hb ? std::max(xa, hb) : xb, xb}};
+        for (const auto& piece : pieces) {
+            const int pa = piece[0], pb = piece[1];
+            if (img.transparent) {
+                for (int x = pa; x < pb; ++x) {
+                    const uint16_t s = src[x], d = row[x];
+                    const uint16_t v = op(d, s);
+                    row[x] = s == key ? d : v;
+                }
+            } else {
+                for (int x = pa; x < pb; ++x) row[x] = op(row[x], src[x]);
             }
-        } else {
-            for (int x = xa; x < xb; ++x) row[x] = op(row[x], src[x]);
         }
     }
 }
@@ -220,15 +250,23 @@ TV_WIDE_LANES void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int 
 }
 
 TV_WIDE_LANES void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {
+    DrawAlphaUnder(list, item, r, opacity, list, -1, 0, 0);
+}
+
+TV_WIDE_LANES void Canvas::DrawAlphaUnder(const ImageList& list, int item, Rect r, int opacity,
+                                          const ImageList& coverList, int coverItem, int cx, int cy) {
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || opacity <= 0) return;
+    Cover cover;
+    if (const Image* c = Item(coverList, coverItem); c && c->cropW > 0)
+        cover = {c, int64_t(cx) + c->cropX, int64_t(cy) + c->cropY};
     if (opacity >= 255) {
-        Stretch(px_.data(), *img, r, [](uint16_t, uint16_t s) { return s; });
+        Stretch(px_.data(), *img, r, [](uint16_t, uint16_t s) { return s; }, cover);
         return;
     }
     const uint16_t a = uint16_t(opacity);
-    Stretch(px_.data(), *img, r, [a](uint16_t d, uint16_t s) { return BlendPixel(d, s, a); });
+    Stretch(px_.data(), *img, r, [a](uint16_t d, uint16_t s) { return BlendPixel(d, s, a); }, cover);
 }
 
 }  // namespace tv

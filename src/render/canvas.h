@@ -46,6 +46,10 @@ public:
     void DrawAdd(const ImageList& list, int item, Rect r, int strength, int times);
     // Stretched into r, blended with opacity / 255; 255 or more is an opaque copy; nothing when <= 0.
     void DrawAlpha(const ImageList& list, int item, Rect r, int opacity);
+    // The same draw made just before DrawPlain(coverList, coverItem, cx, cy): pixels that plain
+    // draw overwrites may be left as they were. Both draws together give what both give.
+    void DrawAlphaUnder(const ImageList& list, int item, Rect r, int opacity, const ImageList& coverList,
+                        int coverItem, int cx, int cy);
 
     // DrawPlain(list, item, x, y) writes every pixel of the screen, none of them left as it was.
     static bool CoversScreen(const ImageList& list, int item, int x, int y);

@@ -244,7 +244,7 @@ void DrawTopBar(const World& w) { w.canvas->DrawPlain(Menu(w), 3, 275, 0); }
 void DrawTitleBackdrop(const World& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
-    c.DrawAlpha(ico, 39, {0, 0, 800, 600}, 200);
+    c.DrawAlphaUnder(ico, 39, {0, 0, 800, 600}, 200, Menu(w), 4, 0, 0);
     c.DrawPlain(Menu(w), 4, 0, 0);
     for (int i = 0; i <= 27; ++i) {
         if (w.MouseY > 200 && w.MouseY < 515)
