@@ -81,7 +81,8 @@ void BM_Frame(benchmark::State& st) {
     st.counters["left_screen"] = left;
     st.counters["frames_per_s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Frame)->ArgName("GameState")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(12)->Arg(13)->Arg(14)
+BENCHMARK(BM_Frame)->ArgName("GameState")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(9)->Arg(10)
+    ->Arg(11)->Arg(12)->Arg(13)->Arg(14)
     ->Unit(benchmark::kMicrosecond);
 
 // One pass alone on a prepared screen.

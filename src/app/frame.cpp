@@ -49,12 +49,20 @@ bool LeaveDeadUnitScreen(World& w) {
     return true;
 }
 
+// The view, then the panels slid one step. The slide moves nothing the view's passes read, so
+// it goes first: a panel that then fills the screen hides the view, which is not drawn.
+void ViewUnderPanels(World& w) {
+    SlidePanels(w);
+    if (!PanelsHideTheView(w)) {
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+    }
+    DrawPanels(w);
+}
+
 // The passes of the unit and research screens.
 void PlayScreenPasses(World& w) {
-    DrawTerrain(w);
-    DrawWorldObjects(w);
-    SlidePanels(w);
-    DrawPanels(w);
+    ViewUnderPanels(w);
     LeaveLostBaseScreen(w);
     DrawTopBar(w);
     DrawHudText(w);
@@ -64,10 +72,7 @@ void PlayScreenPasses(World& w) {
 
 // The passes of the radar and statistics screens.
 void ChartScreenPasses(World& w) {
-    DrawTerrain(w);
-    DrawWorldObjects(w);
-    SlidePanels(w);
-    DrawPanels(w);
+    ViewUnderPanels(w);
     LeaveLostBaseScreen(w);
     DrawHudText(w);
     DrawPointer(w);
@@ -126,10 +131,7 @@ void FrameDispatch(World& w) {
         Tick(w);
     }
     if (w.GameState == BaseScreen) {
-        DrawTerrain(w);
-        DrawWorldObjects(w);
-        SlidePanels(w);
-        DrawPanels(w);
+        ViewUnderPanels(w);
         LeaveLostBaseScreen(w);
         DrawBuildScreen(w);
         DrawTopBar(w);

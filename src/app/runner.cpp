@@ -366,6 +366,7 @@ long long ValueFor(const ScriptLine& s, VarType type, size_t word) {
 
 void Set(const ScriptLine& s) {
     const std::string& name = s.words[1];
+    InvalidateVisibility(s.w);  // the value may be a cell of the layer or a research row
     for (const auto& vars : {ScalarVariables(s.w), OwnVariables(s.w)})
         for (const VarInfo& v : vars)
             if (name == v.name) {
@@ -561,6 +562,19 @@ int ScenarioRunner::RunScript(const std::string& script, std::ostream& out, std:
     return fileErrors_ ? 3 : 0;
 }
 
+namespace {
+// Whether a line of the script takes a screenshot (the only reader of the presented frames).
+bool TakesScreenshot(const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string first;
+        if (words >> first && first == "screenshot") return true;
+    }
+    return false;
+}
+}  // namespace
+
 int RunHeadless(const std::string& dataFolder, const std::string& scriptPath, const std::string& language) {
     std::ifstream f(scriptPath, std::ios::binary);
     if (!f) {
@@ -576,6 +590,7 @@ int RunHeadless(const std::string& dataFolder, const std::string& scriptPath, co
         return 2;
     }
     if (!err.empty()) std::cerr << "tarvoss: " << err << "\n";
+    runner.platform().display.keepFrames = TakesScreenshot(text.str());
     if (!runner.Start()) {
         std::cerr << "tarvoss: start-up stopped at a failed step (see the error above)\n";
         return 1;

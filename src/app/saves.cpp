@@ -182,7 +182,8 @@ void WorldFields(Io& io, World& w) {
 
 // What a save leaves out: the program's own version, the text pass's scratch, the map list, the
 // menus' requests and messages, the save folder, the language (a save reads the same in every
-// language), the keys held at the last poll, the form's closing and the links to the outside.
+// language), the keys held at the last poll, the visibility upkeep's record of the squares seen
+// (a load rebuilds the layer), the form's closing and the links to the outside.
 // The start snapshot is saved by EncodeBody.
 template <typename Io>
 void LeftOutFields(Io& io, World& w) {
@@ -199,6 +200,10 @@ void LeftOutFields(Io& io, World& w) {
     io.Skip(w.SaveFolder);
     io.Skip(w.Language);
     io.Skip(w.KeysHeldBefore);
+    io.Skip(w.SeenValid);
+    io.Skip(w.SeenSatellite);
+    io.Skip(w.SeenCount);
+    io.Skip(w.SeenSquares);
     io.Skip(w.CloseRequested);
     io.Skip(w.platform);
     io.Skip(w.assets);
@@ -431,6 +436,7 @@ bool ApplyBody(World& w, const uint8_t* body, size_t size, const ShellState& she
     ShellState same;
     std::string unused;
     DecodeBody(w, body, size, same, keepSnapshot ? &snapshot : &w.StartSnapshot, unused);
+    InvalidateVisibility(w);
 
     Clock& clock = *w.platform->clock;
     if (options.catchUpClock && clock.NowMs() < shell.clockMs) clock.SleepUntil(shell.clockMs);

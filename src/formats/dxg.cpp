@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tv {
@@ -128,7 +129,25 @@ Image MakeImage(std::string name, int width, int height, const std::vector<uint1
     for (int y = 0; y < img.cropH; ++y)
         for (int x = 0; x < img.cropW; ++x)
             img.pixels[size_t(y) * img.cropW + x] = full[size_t(y + y0) * width + x + x0];
+    IndexRows(img);
     return img;
+}
+
+void IndexRows(Image& img) {
+    img.rows.clear();
+    if (!img.transparent || img.cropW <= 0 || img.cropW > 0x7FFF || img.cropH <= 0 ||
+        img.pixels.size() != size_t(img.cropW) * size_t(img.cropH))
+        return;
+    img.rows.resize(size_t(img.cropH));
+    for (int y = 0; y < img.cropH; ++y) {
+        const uint16_t* row = &img.pixels[size_t(y) * size_t(img.cropW)];
+        int first = 0, end = img.cropW;
+        while (first < end && row[first] == img.key) ++first;
+        while (end > first && row[end - 1] == img.key) --end;
+        if (first == end) first = end = 0;
+        const bool solid = first < end && std::find(row + first, row + end, img.key) == row + end;
+        img.rows[size_t(y)] = uint32_t(first) | uint32_t(end) << 16 | (solid ? 1u << 31 : 0u);
+    }
 }
 
 std::vector<uint16_t> FullPixels(const Image& img) {
@@ -184,6 +203,7 @@ std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes) {
         r.Need(n * 2);
         img.pixels.resize(n);
         for (size_t k = 0; k < n; ++k) img.pixels[k] = uint16_t(r.U16());
+        IndexRows(img);
         items.push_back(std::move(img));
     }
     if (r.pos != raw.size()) throw GameError("damaged image list: data after the last item");

@@ -17,7 +17,15 @@ struct Image {
     bool transparent = true;
     int cropX = 0, cropY = 0, cropW = 0, cropH = 0;
     std::vector<uint16_t> pixels;    // cropW * cropH, row by row
+    // Per row, where its non-key pixels lie: bits 0-15 the first, bits 16-30 one past the last,
+    // bit 31 set when no key pixel lies between. The draws skip the key on either side and copy
+    // a solid run. Empty means not known, and then every pixel is read; whoever changes pixels
+    // after MakeImage or DecodeImageList calls IndexRows again.
+    std::vector<uint32_t> rows;
 };
+
+// Fills img.rows from its pixels (leaves it empty for a picture without a key).
+void IndexRows(Image& img);
 
 // Crops a full-size picture to the box of its non-key pixels (all pixels kept when not transparent).
 Image MakeImage(std::string name, int width, int height, const std::vector<uint16_t>& full,

@@ -7,8 +7,11 @@
 
 namespace tv {
 
-// Length in ms of an MP3 held in memory, or -1 when it does not decode.
+// Length in ms of an MP3 held in memory, or -1 when it does not decode. Read from the frame
+// headers; a file whose headers give no length is decoded instead.
 int64_t Mp3LengthMs(const std::vector<uint8_t>& bytes);
+// The same by decoding every frame: the plain form.
+int64_t Mp3LengthMsDecoded(const std::vector<uint8_t>& bytes);
 
 class SilentMediaPlayer : public MediaPlayer {
 public:

@@ -19,13 +19,20 @@ class Canvas {
 public:
     Canvas() : px_(size_t(ScreenW) * ScreenH, 0) {}
 
-    uint16_t* Pixels() { return px_.data(); }
+    // Whoever takes the pixels to write may change any of them.
+    uint16_t* Pixels() {
+        blank_ = false;
+        return px_.data();
+    }
     const uint16_t* Pixels() const { return px_.data(); }
 
     void Fill(uint16_t colour);
+    // Every pixel is 0: nothing was drawn since Fill(0).
+    bool Blank() const { return blank_; }
     // Raw value at (x, y); 0 off the screen.
     uint16_t ReadPixel(int x, int y) const;
     void WritePixel(int x, int y, uint16_t c) {
+        blank_ = false;
         if (unsigned(x) < unsigned(ScreenW) && unsigned(y) < unsigned(ScreenH)) px_[size_t(y) * ScreenW + x] = c;
     }
 
@@ -37,11 +44,25 @@ public:
     void DrawPlainPart(const ImageList& list, int item, Rect part, int x, int y);
     // Stretched into r, colour values added, scaled by strength / 255; nothing when strength <= 0.
     void DrawAdd(const ImageList& list, int item, Rect r, int strength);
+    // The same draw made `times` times over: each channel saturates, so the repeats add up to
+    // one draw with the channel's step taken that many times.
+    void DrawAdd(const ImageList& list, int item, Rect r, int strength, int times);
     // Stretched into r, blended with opacity / 255; 255 or more is an opaque copy; nothing when <= 0.
     void DrawAlpha(const ImageList& list, int item, Rect r, int opacity);
+    // The same draw made just before DrawPlain(coverList, coverItem, cx, cy): pixels that plain
+    // draw overwrites may be left as they were. Both draws together give what both give.
+    void DrawAlphaUnder(const ImageList& list, int item, Rect r, int opacity, const ImageList& coverList,
+                        int coverItem, int cx, int cy);
+
+    // DrawPlain(list, item, x, y) writes every pixel of the screen, none of them left as it was.
+    static bool CoversScreen(const ImageList& list, int item, int x, int y);
+
+    // The pixel that DrawPlain(list, item, x, y) would leave at (px, py) on a blank canvas.
+    static uint16_t PlainPixelOnBlank(const ImageList& list, int item, int x, int y, int px, int py);
 
 private:
     std::vector<uint16_t> px_;
+    bool blank_ = true;
 };
 
 // RGB565 helpers

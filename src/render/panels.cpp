@@ -147,6 +147,18 @@ bool BasePanelShown(const World& w) {
     return base > -800 && !FarOff(base);
 }
 
+bool PanelsHideTheView(const World& w) {
+    if (!w.assets) return false;
+    const auto& t = w.PanelTable;
+    const int32_t research = t[ResearchPanel][PanelPos];
+    if (research > -600 && !FarOff(research) && Canvas::CoversScreen(Menu(w), 2, 0, research)) return true;
+    const int32_t radar = t[RadarPanel][PanelPos];
+    if (radar < 800 && !FarOff(radar) && Canvas::CoversScreen(Menu(w), 7, radar, 0)) return true;
+    const int32_t stats = t[StatisticsPanel][PanelPos];
+    if (stats < 800 && !FarOff(stats) && Canvas::CoversScreen(Menu(w), 7, stats, 0)) return true;
+    return BasePanelShown(w) && Canvas::CoversScreen(Menu(w), 0, t[BasePanel][PanelPos], 0);
+}
+
 void DrawPanels(const World& w) {
     Canvas& c = *w.canvas;
     const auto& t = w.PanelTable;
@@ -232,7 +244,7 @@ void DrawTopBar(const World& w) { w.canvas->DrawPlain(Menu(w), 3, 275, 0); }
 void DrawTitleBackdrop(const World& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
-    c.DrawAlpha(ico, 39, {0, 0, 800, 600}, 200);
+    c.DrawAlphaUnder(ico, 39, {0, 0, 800, 600}, 200, Menu(w), 4, 0, 0);
     c.DrawPlain(Menu(w), 4, 0, 0);
     for (int i = 0; i <= 27; ++i) {
         if (w.MouseY > 200 && w.MouseY < 515)

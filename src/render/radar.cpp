@@ -66,23 +66,45 @@ DotColours ResolveDots(const ImageList& ico) {
 }
 
 // Paints cells x0..x1 by y0..y1 at pixel (ox + x, oy + y); every pixel lies on the screen. One
-// pixel per cell, so the cells never overlap and their order does not matter. Free of branches
-// on the cell contents: on a busy map they are unpredictable.
+// pixel per cell, so the cells never overlap and their order does not matter. The layers run
+// down a map column and the screen along a row, so a band of rows is worked in two steps inside
+// the cache: each column's table index down the band (no branch on the cell contents, which are
+// unpredictable on a busy map), then the band's screen rows from those indices.
+__attribute__((target_clones("avx2", "default")))
 void PaintDots(const World& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
     // Side of a unit code from min(code - 1, 3000) / 500; 3000 and above (and codes below 1,
-    // which wrap to large values) mean no unit.
+    // which wrap to large values) mean no unit. The index below counts the 500s, so the tables
+    // are reordered to it: 0..5 for sides 1..6, 6 for none.
     static constexpr uint8_t SideOf[SideCount + 1] = {1, 2, 3, 4, 5, 6, 0};
+    uint16_t keep[2 * 2 * (SideCount + 1)], colour[2 * 2 * (SideCount + 1)];
+    for (int mr = 0; mr < 4; ++mr)
+        for (int n = 0; n <= SideCount; ++n) {
+            keep[mr * (SideCount + 1) + n] = t.keep[mr * (SideCount + 1) + SideOf[n]];
+            colour[mr * (SideCount + 1) + n] = t.colour[mr * (SideCount + 1) + SideOf[n]];
+        }
+    constexpr int Band = 16;
+    uint8_t index[Band][ScreenW];
     uint16_t* px = w.canvas->Pixels();
-    for (int x = x0; x <= x1; ++x) {
-        const int32_t* mask = w.MapLayers[Mask][x];
-        const int32_t* terrain = w.MapLayers[Terrain][x];
-        const int32_t* occ = w.MapLayers[Occupant][x];
-        uint16_t* col = px + (ptrdiff_t(oy + y0) * ScreenW + ox + x);
-        for (int y = y0; y <= y1; ++y, col += ScreenW) {
-            const uint32_t code = std::min(uint32_t(occ[y]) - 1u, uint32_t(SideCount * SlotCount));
-            const int k = ((mask[y] > 0) * 2 + (uint32_t(terrain[y]) - 24u <= 3u)) * (SideCount + 1) +
-                          SideOf[code / SlotCount];
-            *col = uint16_t((*col & t.keep[k]) | t.colour[k]);
+    const int width = x1 - x0 + 1;
+    for (int yb = y0; yb <= y1; yb += Band) {
+        const int rows = std::min(Band, y1 - yb + 1);
+        for (int x = x0; x <= x1; ++x) {
+            const int32_t* mask = &w.MapLayers[Mask][x][yb];
+            const int32_t* terrain = &w.MapLayers[Terrain][x][yb];
+            const int32_t* occ = &w.MapLayers[Occupant][x][yb];
+            uint8_t k[Band];
+            for (int j = 0; j < rows; ++j) {
+                const int32_t code = int32_t(std::min(uint32_t(occ[j]) - 1u, uint32_t(SideCount * SlotCount)));
+                int n = 0;
+                for (int s = 1; s <= SideCount; ++s) n += code >= s * SlotCount;
+                k[j] = uint8_t(((mask[j] > 0) * 2 + (uint32_t(terrain[j]) - 24u <= 3u)) * (SideCount + 1) + n);
+            }
+            for (int j = 0; j < rows; ++j) index[j][x - x0] = k[j];
+        }
+        for (int j = 0; j < rows; ++j) {
+            uint16_t* row = px + (ptrdiff_t(oy + yb + j) * ScreenW + ox + x0);
+            const uint8_t* ks = index[j];
+            for (int i = 0; i < width; ++i) row[i] = uint16_t((row[i] & keep[ks[i]]) | colour[ks[i]]);
         }
     }
 }

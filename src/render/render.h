@@ -40,6 +40,9 @@ void DrawExplosion(const World& w, int row, int sx, int sy);
 void DrawPanels(const World& w);
 // The base panel is on the screen, so DrawPanels paints it and its part icons.
 bool BasePanelShown(const World& w);
+// DrawPanels paints a picture over every pixel of the screen: whatever was drawn before it in
+// the frame is hidden.
+bool PanelsHideTheView(const World& w);
 void DrawBuildScreen(const World& w);
 void DrawTopBar(const World& w);
 void DrawTitleBackdrop(const World& w);

@@ -41,6 +41,12 @@ public:
     int Width(std::string_view, int, bool) override { return 0; }
 };
 
+// A glyph row of coverage values (0..255) blended onto n pixels in the colour `c`: each channel
+// of the pixel widened to 8 bits, mixed with the colour by a / 255 and cut back to RGB565.
+void BlendCoverageRow(uint16_t* dst, const uint8_t* alpha, int n, TextColour c);
+// The same one pixel at a time with its divisions, the form the fast one is tested against.
+void BlendCoverageRowPlain(uint16_t* dst, const uint8_t* alpha, int n, TextColour c);
+
 // Decodes one UTF-8 code point; advances i. Invalid bytes read as U+FFFD.
 uint32_t NextCodePoint(std::string_view s, size_t& i);
 

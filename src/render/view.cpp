@@ -42,7 +42,10 @@ std::optional<uint16_t> PickHoverCell(const World& w) {
     if (!CanPaint(w)) return std::nullopt;
     Canvas& c = *w.canvas;
     const int u = w.MouseX / 100, v = w.MouseY / 58;
-    c.DrawPlain(List(w, ListIcons), 38, Coord(100 * int64_t(u)), Coord(58 * int64_t(v)));
+    const int x = Coord(100 * int64_t(u)), y = Coord(58 * int64_t(v));
+    // On a blank canvas the mask's own pixel is the answer, and nothing needs clearing.
+    if (c.Blank()) return Canvas::PlainPixelOnBlank(List(w, ListIcons), 38, x, y, w.MouseX, w.MouseY);
+    c.DrawPlain(List(w, ListIcons), 38, x, y);
     const uint16_t colour = c.ReadPixel(w.MouseX, w.MouseY);
     c.Fill(0);
     return colour;
@@ -78,17 +81,20 @@ void DrawHoverFeedback(const World& w) {
 
     c.DrawAdd(icons, 0, {b.x, b.y, 100, 58}, CursorGlowStrength(w.AnimA));
 
-    // Every window cell that holds an own base glows once more.
+    // Every window cell that holds an own base glows once more: the same draw each time, made
+    // once with the count.
     const int glow = HighlightStrength(w.AnimA);
+    int glows = 0;
     for (int dx = -2; dx <= 2; ++dx) {
         for (int dy = 0; dy <= 3; ++dy) {
             const int64_t x = hx + 1 + dx, y = hy + dy;
             const int32_t o = CellAt(w, Occupant, x, y);
             if (o <= BaseCode || o >= FactoryCode || o - BaseCode > BaseCount) continue;
             if (w.BaseTable[o - BaseCode][BldOwner] != 1) continue;
-            c.DrawAdd(icons, ItemNo(50 + int64_t(w.AnimE)), {b.x, b.y - 90, 100, 150}, glow);
+            ++glows;
         }
     }
+    c.DrawAdd(icons, ItemNo(50 + int64_t(w.AnimE)), {b.x, b.y - 90, 100, 150}, glow, glows);
 
     const int32_t code = CellAt(w, Occupant, hx, hy);
     if (code <= 0 || code >= 99999) return;

@@ -11,15 +11,31 @@ constexpr Step HeadingSteps[Headings + 1] = {
     {0, 0}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1},
 };
 
-// Marks the square [x0 .. x1] x [y0 .. y1] as seen now, clipped to the stored map. The bounds
-// are 64-bit so that coordinates read from a file cannot overflow.
+// Marks the square [x0 .. x1] x [y0 .. y1] as seen now, clipped to the stored map, and records
+// it for the next upkeep. The bounds are 64-bit so that coordinates read from a file cannot
+// overflow.
 void MarkSeen(World& w, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     x0 = std::max<int64_t>(x0, 1);
     y0 = std::max<int64_t>(y0, 1);
     x1 = std::min<int64_t>(x1, MapSize);
     y1 = std::min<int64_t>(y1, MapSize);
+    if (x0 > x1 || y0 > y1) return;
     for (int64_t x = x0; x <= x1; ++x)
         for (int64_t y = y0; y <= y1; ++y) w.MapLayers[Visibility][x][y] = 1;
+    if (w.SeenCount < World::SeenSquareLimit)
+        w.SeenSquares[w.SeenCount++] = {int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)};
+    else
+        InvalidateVisibility(w);
+}
+
+// A cell seen in the last tick is remembered (or forgotten); the rest stay. Running it twice
+// over a cell changes nothing more, so overlapping squares are harmless.
+void ForgetSeen(World& w, int x0, int y0, int x1, int y1, int32_t remembered) {
+    auto& layer = w.MapLayers[Visibility];
+    for (int x = x0; x <= x1; ++x) {
+        int32_t* col = &layer[x][0];
+        for (int y = y0; y <= y1; ++y) col[y] = col[y] == 1 ? remembered : col[y];
+    }
 }
 
 }  // namespace
@@ -89,16 +105,28 @@ void RevealSquare(World& w, int x, int y) {
 
 void RebuildVisibility(World& w) {
     auto& layer = w.MapLayers[Visibility];
-    if (w.UpgradeFlags[1][ResearchSatelliteMap] != 0) {
+    const bool satellite = w.UpgradeFlags[1][ResearchSatelliteMap] != 0;
+    const bool known = w.SeenValid == 1;
+    const bool wasSatellite = w.SeenSatellite == 1;
+    w.SeenValid = 1;
+    w.SeenSatellite = satellite;
+    const int squares = w.SeenCount;
+    w.SeenCount = 0;
+    if (satellite) {
+        // Marking seen only ever writes 1, so a layer filled under the satellite stays full.
+        if (known && wasSatellite) return;
         for (int x = 1; x <= MapSize; ++x) std::fill(&layer[x][1], &layer[x][MapSize] + 1, 1);
         return;
     }
-    // One branch-free pass: a cell seen now is remembered (or forgotten), the rest stay.
     const int32_t remembered = 2 * w.UpgradeFlags[1][ResearchTerrainMemory];
-    for (int x = 1; x <= MapSize; ++x) {
-        int32_t* col = &layer[x][1];
-        for (int y = 0; y < MapSize; ++y) col[y] = col[y] == 1 ? remembered : col[y];
+    if (known && !wasSatellite) {
+        for (int k = 0; k < squares; ++k) {
+            const World::SeenSquare& q = w.SeenSquares[k];
+            ForgetSeen(w, q.x0, q.y0, q.x1, q.y1, remembered);
+        }
+        return;
     }
+    ForgetSeen(w, 1, 1, MapSize, MapSize, remembered);
 }
 
 }  // namespace tv

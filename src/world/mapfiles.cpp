@@ -32,6 +32,7 @@ void DecodeLayers(World& w, const std::vector<uint8_t>& b) {
     for (int l = 0; l < LayerCount; ++l)
         for (int x = 1; x <= MapSize; ++x)
             for (int y = 1; y <= MapSize; ++y, p += 4) w.MapLayers[l][x][y] = ReadLE(p);
+    InvalidateVisibility(w);
 }
 
 void DecodeRobots(World& w, const std::vector<uint8_t>& b) {

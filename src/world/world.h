@@ -224,6 +224,16 @@ struct World {
     // While the tick's unit pass runs no shot row is freed, so rows below this one are known to
     // be in use (0: no such knowledge, search from row 1)
     int32_t ShotRowsUsedBelow;
+    // The squares marked seen since the last visibility upkeep, so that the upkeep visits only
+    // them. Holds while SeenValid is 1: every cell of the Visibility layer that holds 1 lies in
+    // one of the squares, or, with SeenSatellite 1, the whole layer holds 1. Whatever else writes
+    // the layer (a map load, a `set`, a saved game) calls InvalidateVisibility.
+    struct SeenSquare {
+        int16_t x0, y0, x1, y1;
+    };
+    static constexpr int SeenSquareLimit = 2048;
+    int32_t SeenValid, SeenSatellite, SeenCount;
+    SeenSquare SeenSquares[SeenSquareLimit];
 
     // User interface: not part of the data model.
     std::string UiText;                  // scratch line of the text pass; keeps its capacity
@@ -267,6 +277,9 @@ struct World {
 // Every table and variable back to zero, as before start-up (the outside links and the save
 // folder are kept).
 void ResetWorld(World& w);
+
+// The next visibility upkeep rebuilds the whole layer instead of the squares seen since the last.
+inline void InvalidateVisibility(World& w) { w.SeenValid = 0; }
 
 // Uniform integer 0 .. n - 1 from the shared generator; 0 when n <= 0.
 int32_t RandomBelow(World& w, int32_t n);

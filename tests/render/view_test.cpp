@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <random>
 
 #include "render/draw_support.h"
 #include "render/fixture.h"
@@ -330,6 +332,33 @@ TEST(PickHoverCell, HoveredCellsDiamondHoldsThePointer) {
             const double cx = bx + 50, cy = by + 29;
             ASSERT_LE(std::abs(mx + 0.5 - cx) / 50 + std::abs(my + 0.5 - cy) / 29, 1.0) << mx << "," << my;
         }
+    }
+}
+
+// On a blank canvas the pick reads the mask's pixel without drawing it; on any other canvas it
+// draws, reads and clears. Both must give the same colour and leave the same blank canvas.
+TEST(PickHoverCell, ReadOnABlankCanvasMatchesTheDrawnPick) {
+    std::mt19937 rng(38);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Scene s;
+    for (int round = 0; round < 400; ++round) {
+        const int border = pick(0, 12);
+        s.L(ListIcons)[38] = Painted(100, 58, [&](int x, int y) {
+            const bool edge = x < border || y < border || x >= 100 - border;
+            return edge || pick(0, 3) == 0 ? Key : uint16_t(pick(1, 0xFFFF));
+        });
+        if (round % 5 == 0) s.L(ListIcons)[38].transparent = false;
+        World& w = s.W();
+        w.MouseX = pick(-3, ScreenW + 2);
+        w.MouseY = pick(-3, ScreenH + 2);
+        s.canvas.Fill(0);
+        const std::optional<uint16_t> read = PickHoverCell(w);
+        ASSERT_EQ(s.Lit(), 0);
+        s.canvas.Fill(0);
+        s.canvas.WritePixel(0, 0, 0);  // the same picture, but not known to be blank
+        const std::optional<uint16_t> drawn = PickHoverCell(w);
+        ASSERT_EQ(read, drawn) << w.MouseX << "," << w.MouseY << " round " << round;
+        ASSERT_EQ(s.Lit(), 0);
     }
 }
 

@@ -6,9 +6,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "sim/fixture.h"
 #include "sim/reference.h"
+#include "world/mapfiles.h"
 
 namespace tv::test::sim {
 namespace {
@@ -188,6 +190,7 @@ TEST_F(Sight, RebuildRemembersForgetsOrOpensEverything) {
         Cell(Visibility, 1, 1) = c.was;
         Cell(Visibility, 500, 500) = c.was;
         Cell(Visibility, 250, 17) = c.was;
+        InvalidateVisibility(w);  // written as a load writes it
         RebuildVisibility(w);
         EXPECT_EQ(Cell(Visibility, 1, 1), c.becomes);
         EXPECT_EQ(Cell(Visibility, 500, 500), c.becomes);
@@ -205,10 +208,66 @@ TEST(RebuildVisibility, FastPassMatchesTheLiteralOne) {
         a->UpgradeFlags[1][ResearchSatelliteMap] = round % 3 == 0;
         std::memcpy(b->MapLayers[Visibility], a->MapLayers[Visibility], sizeof a->MapLayers[Visibility]);
         std::memcpy(b->UpgradeFlags, a->UpgradeFlags, sizeof a->UpgradeFlags);
+        InvalidateVisibility(*a);
         RebuildVisibility(*a);
         reference::RebuildVisibility(*b);
         ASSERT_EQ(std::memcmp(a->MapLayers[Visibility], b->MapLayers[Visibility], sizeof a->MapLayers[Visibility]), 0)
             << "round " << round;
+    }
+}
+
+// The upkeep visits only the squares marked since the last one; whatever marks, researches or
+// loads in between, the layer must come out as the whole-map pass leaves it.
+TEST(RebuildVisibility, UpkeepOfTheMarkedSquaresMatchesTheWholeMapPass) {
+    auto a = NewWorld(), b = NewWorld();
+    std::mt19937 rng(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto both = [&](auto&& f) { f(*a), f(*b); };
+    enum Event { Mark, Memory, Satellite, Flood, Load };
+    for (int step = 0; step < 300; ++step) {
+        // Mostly marking, as the tick does; now and then a research row changes, far more
+        // squares are marked than the record holds, or the layer is loaded from a file.
+        const int roll = pick(0, 99);
+        const Event e = roll < 80 ? Mark : roll < 88 ? Memory : roll < 94 ? Satellite : roll < 97 ? Flood : Load;
+        switch (e) {
+            case Mark:
+                for (int k = pick(0, 40); k > 0; --k) {
+                    const int slot = pick(1, SlotCount), x = pick(-3, 503), y = pick(-3, 503);
+                    both([&](World& w) {
+                        w.ROBOTS[1][slot][X] = x;
+                        w.ROBOTS[1][slot][Y] = y;
+                        if (k % 3) RevealSight(w, slot); else RevealSquare(w, x, y);
+                    });
+                }
+                break;
+            case Memory: {
+                const uint8_t v = uint8_t(pick(0, 1));
+                both([&](World& w) { w.UpgradeFlags[1][ResearchTerrainMemory] = v; });
+                break;
+            }
+            case Satellite: {
+                const uint8_t v = uint8_t(pick(0, 1));
+                both([&](World& w) { w.UpgradeFlags[1][ResearchSatelliteMap] = v; });
+                break;
+            }
+            case Flood:
+                for (int k = 0; k < World::SeenSquareLimit + 10; ++k) {
+                    const int x = pick(1, MapSize), y = pick(1, MapSize);
+                    both([&](World& w) { RevealSquare(w, x, y); });
+                }
+                break;
+            case Load: {
+                std::vector<uint8_t> bytes(size_t(LayerCount) * MapSize * MapSize * 4);
+                const size_t first = size_t(Visibility) * MapSize * MapSize * 4;
+                for (size_t i = first; i < bytes.size(); i += 4) bytes[i] = uint8_t(pick(0, 2));
+                both([&](World& w) { DecodeLayers(w, bytes); });
+                break;
+            }
+        }
+        RebuildVisibility(*a);
+        reference::RebuildVisibility(*b);
+        ASSERT_EQ(std::memcmp(a->MapLayers[Visibility], b->MapLayers[Visibility], sizeof a->MapLayers[Visibility]), 0)
+            << "step " << step << " event " << int(e);
     }
 }
 

@@ -27,7 +27,7 @@ class HeadlessDisplay : public Display {
 public:
     bool CanDraw() override { return canDraw; }
     void Present(const uint16_t* pixels) override {
-        last.assign(pixels, pixels + size_t(ScreenW) * ScreenH);
+        if (keepFrames) last.assign(pixels, pixels + size_t(ScreenW) * ScreenH);
         ++presented;
     }
     void SetTitle(const std::string& t) override { title = t; }
@@ -40,6 +40,7 @@ public:
     bool canDraw = true, initialised = false, fullscreen = true, failInitialise = false;
     std::string title;
     std::vector<uint16_t> last;  // the last presented frame
+    bool keepFrames = true;      // off for a run that takes no screenshot: nothing reads `last`
     uint64_t presented = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tv {
@@ -98,6 +99,14 @@ const TextRenderer::Glyph& TextRenderer::GlyphFor(Face& f, uint32_t cp) {
                     for (int x = 0; x < g.w; ++x) g.alpha[size_t(y) * g.w + x] = uint8_t(row[x] >> 24);
                 }
                 SDL_FreeSurface(conv);
+                g.spans.assign(size_t(g.h), {0, 0});
+                for (int y = 0; y < g.h; ++y) {
+                    const uint8_t* a = &g.alpha[size_t(y) * g.w];
+                    int first = 0, last = g.w;
+                    while (first < last && a[first] == 0) ++first;
+                    while (last > first && a[last - 1] == 0) --last;
+                    g.spans[size_t(y)] = {uint16_t(first), uint16_t(last)};
+                }
             }
         }
     }
@@ -113,21 +122,12 @@ void TextRenderer::Draw(Canvas& c, int x, int y, std::string_view utf8, int poin
         uint32_t cp = NextCodePoint(utf8, i);
         const Glyph& g = GlyphFor(*f, cp);
         // A glyph surface spans the whole line height from the top of the text box.
-        for (int gy = 0; gy < g.h; ++gy) {
-            int sy = y + gy;
-            if (sy < 0 || sy >= ScreenH) continue;
-            for (int gx = 0; gx < g.w; ++gx) {
-                int sx = pen + gx;
-                if (sx < 0 || sx >= ScreenW) continue;
-                int a = g.alpha[size_t(gy) * g.w + gx];
-                if (a == 0) continue;
-                uint16_t& d = px[size_t(sy) * ScreenW + sx];
-                int dr = (d >> 11) << 3, dg = ((d >> 5) & 63) << 2, db = (d & 31) << 3;
-                int r = (col.r * a + dr * (255 - a)) / 255;
-                int gg = (col.g * a + dg * (255 - a)) / 255;
-                int b = (col.b * a + db * (255 - a)) / 255;
-                d = Rgb565(r, gg, b);
-            }
+        const int64_t y0 = std::max<int64_t>(0, -int64_t(y)), y1 = std::min<int64_t>(g.h, int64_t(ScreenH) - y);
+        for (int64_t gy = y0; gy < y1; ++gy) {
+            const auto [first, last] = g.spans[size_t(gy)];
+            const int64_t a = std::max<int64_t>(first, -int64_t(pen)), b = std::min<int64_t>(last, int64_t(ScreenW) - pen);
+            if (a >= b) continue;
+            BlendCoverageRow(px + size_t(y + gy) * ScreenW + size_t(pen + a), &g.alpha[size_t(gy) * g.w + size_t(a)], int(b - a), col);
         }
         pen += g.advance;
     }

@@ -35,6 +35,8 @@ private:
     struct Glyph {
         int minx = 0, maxy = 0, advance = 0, w = 0, h = 0;
         std::vector<uint8_t> alpha;
+        // Per row, the columns [first, last) holding any coverage; the rest blend to themselves.
+        std::vector<std::pair<uint16_t, uint16_t>> spans;
     };
     struct Face;
     Face* FaceFor(int points, bool bold);

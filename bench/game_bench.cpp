@@ -1,0 +1,170 @@
+// Whole-game figures on the build's data folder: the headless loop against real time, start-up to
+// the first title frame, the tick of the default world after ten minutes of play, and the
+// visibility upkeep of one of its ticks (the squares seen in the tick against the whole layer).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "app/runner.h"
+#include "platform/silent_media.h"
+#include "sim/sim.h"
+
+namespace tv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string DataFolder() {
+    if (const char* env = std::getenv("TARVOSS_DATA"); env && *env) return env;
+#ifdef TV_BENCH_DATA
+    return TV_BENCH_DATA;
+#else
+    return {};
+#endif
+}
+
+bool HaveData(benchmark::State& st, const std::string& dir) {
+    std::error_code ec;
+    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "land.dxg", ec)) return true;
+    st.SkipWithError("no data folder: build with TV_BUILD_DATA=ON or set TARVOSS_DATA");
+    return false;
+}
+
+// The title for nine seconds, the quick start from the main menu, a minute on the default world:
+// the same script as bench/headless_loop.txt.
+constexpr const char* LoopScript = "ms 9000\nmouse 350 285\nframes 3\nclick\nms 60000\n";
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Virtual time over wall time of the loop, run as `tarvoss --headless` runs it (no screenshot in
+// the script, so no frame is kept).
+void BM_HeadlessLoop(benchmark::State& st) {
+    const std::string data = DataFolder();
+    if (!HaveData(st, data)) return;
+    double wall = 0, virt = 0;
+    for (auto _ : st) {
+        const auto t0 = Clock::now();
+        ScenarioRunner r(data);
+        r.platform().display.keepFrames = false;
+        std::ostringstream out;
+        if (!r.Start() || r.RunScript(LoopScript, out, out) != 0) {
+            st.SkipWithError("the loop script failed");
+            return;
+        }
+        wall += Ms(Clock::now() - t0);
+        virt += double(r.platform().clock.NowMs());
+    }
+    st.counters["virtual_ms"] = virt / double(st.iterations());
+    st.counters["wall_ms"] = wall / double(st.iterations());
+    st.counters["times_real_time"] = virt / wall;
+}
+BENCHMARK(BM_HeadlessLoop)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// From nothing to the first drawn frame of the title: start-up reads every list, the sounds and
+// the face.
+void BM_StartUpToTitleFrame(benchmark::State& st) {
+    const std::string data = DataFolder();
+    if (!HaveData(st, data)) return;
+    for (auto _ : st) {
+        ScenarioRunner r(data);
+        std::ostringstream out;
+        if (!r.Start() || r.RunScript("frames 1\n", out, out) != 0) {
+            st.SkipWithError("start-up failed");
+            return;
+        }
+        benchmark::DoNotOptimize(r.platform().display.presented);
+    }
+}
+BENCHMARK(BM_StartUpToTitleFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The default world after ten minutes of play with every side left to itself: the timers run
+// (production, income, cars) and the tick runs once per 20 ms, without drawing.
+std::unique_ptr<ScenarioRunner> DefaultWorldAfterTenMinutes(const std::string& data) {
+    auto r = std::make_unique<ScenarioRunner>(data);
+    std::ostringstream out;
+    if (!r->Start() || r->RunScript("call StartDefaultWorld\nactive 0\n", out, out) != 0) return nullptr;
+    for (int second = 0; second < 600; second += 4)
+        if (r->RunScript("ms 4000\ntick 200\n", out, out) != 0) return nullptr;
+    return r;
+}
+
+void BM_DefaultWorldTick(benchmark::State& st) {
+    const std::string data = DataFolder();
+    if (!HaveData(st, data)) return;
+    auto r = DefaultWorldAfterTenMinutes(data);
+    if (!r) {
+        st.SkipWithError("the default world did not start");
+        return;
+    }
+    World& w = r->world();
+    const WorldPtr start = NewWorld();
+    *start = w;
+    int ticks = 0;
+    for (auto _ : st) {
+        if (++ticks == 3000) {  // a minute of play; then the same minute again
+            st.PauseTiming();
+            w = *start;
+            ticks = 0;
+            st.ResumeTiming();
+        }
+        SimulationTick(w);
+    }
+    int alive = 0;
+    for (int s = 1; s <= SideCount; ++s) alive += w.SideCounts[s][CountRobots] + w.SideCounts[s][CountTowers];
+    st.counters["alive"] = alive;
+}
+BENCHMARK(BM_DefaultWorldTick)->Unit(benchmark::kMicrosecond);
+
+// The upkeep at the start of a tick, after the marks of a tick of the default world: the squares
+// marked since the last upkeep (arg 0) or, invalidated first, the whole layer (arg 1). Only the
+// upkeep is timed; the marks are made again before each run.
+void BM_VisibilityUpkeep(benchmark::State& st) {
+    const std::string data = DataFolder();
+    if (!HaveData(st, data)) return;
+    auto r = DefaultWorldAfterTenMinutes(data);
+    if (!r) {
+        st.SkipWithError("the default world did not start");
+        return;
+    }
+    World& w = r->world();
+    const bool whole = st.range(0) == 1;
+    int squares = 0;
+    for (auto _ : st) {
+        RebuildVisibility(w);
+        for (int slot = 1; slot <= SlotCount; ++slot)
+            if (w.ROBOTS[1][slot][Life] > 0) RevealSight(w, slot);
+        UpdateBuildings(w);  // reveals around side 1's bases and factories
+        squares = w.SeenCount;
+        if (whole) InvalidateVisibility(w);
+        const auto t0 = Clock::now();
+        RebuildVisibility(w);
+        st.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    st.counters["squares"] = squares;
+}
+BENCHMARK(BM_VisibilityUpkeep)->ArgName("whole_layer")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A track's length as the silent player reads it on opening: from the frame headers (arg 0) or by
+// decoding every frame (arg 1).
+void BM_TrackLength(benchmark::State& st) {
+    const std::string data = DataFolder();
+    if (!HaveData(st, data)) return;
+    std::ifstream f(std::filesystem::path(data) / "mp3" / "a1.mp3", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const bool decoded = st.range(0) == 1;
+    int64_t ms = 0;
+    for (auto _ : st) benchmark::DoNotOptimize(ms = decoded ? Mp3LengthMsDecoded(bytes) : Mp3LengthMs(bytes));
+    st.counters["length_ms"] = double(ms);
+}
+BENCHMARK(BM_TrackLength)->ArgName("decoded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tv
