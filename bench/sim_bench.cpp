@@ -73,6 +73,7 @@ void BuildBattle(World& w) {
 void BM_SimulationTick_Battle(benchmark::State& state) {
     auto pristine = tv::test::NullWorld();
     BuildBattle(*pristine);
+    pristine->PlainTargetSearch = state.range(0) != 0;
     auto w = tv::test::NullWorld();
     *w = *pristine;
     int ticks = 0;
@@ -90,7 +91,8 @@ void BM_SimulationTick_Battle(benchmark::State& state) {
     for (int s = 1; s <= SideCount; ++s) alive += w->SideCounts[s][CountRobots] + w->SideCounts[s][CountTowers];
     state.counters["alive"] = alive;
 }
-BENCHMARK(BM_SimulationTick_Battle)->Unit(benchmark::kMicrosecond);
+// plain_targets:1 searches every target by the plain form, for the ratio of the two.
+BENCHMARK(BM_SimulationTick_Battle)->ArgName("plain_targets")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- Path search layouts ----------------------------------------------------------------------
 
