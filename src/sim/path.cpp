@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sim/sim.h"
 
 namespace tv {
@@ -11,65 +15,147 @@ constexpr int Rad = SearchRadius;
 constexpr int Last = 2 * SearchRadius;  // window indices run 0 .. Last
 constexpr int MaxSweeps = 20;
 constexpr int Side = Last + 3;          // the working grid has a wall frame around the window
+constexpr int Lanes = 48;               // a working row: the framed window row and padding
 
-// Working encoding of the wave: one value per cell, so that a relaxation is one comparison.
-// A cell not yet reached holds Unreached, a walled cell Walled (a walled target keeps its seed
-// value 1, which no relaxation can lower either). The window sits inside a walled frame.
-constexpr int32_t Unreached = INT32_MAX;
-constexpr int32_t Walled = -1;
+// Working encoding of the wave: values in 16 bits, Far for a cell not reached. A relaxation of
+// cell c from a neighbour holding v is c = min(c, (v + 1) | Block[c]): Block is 0 on free cells
+// and Far on walls, the frame and the padding, so those never fall (a walled target keeps its
+// seed value 1). Far + 1 never lowers anything either. Wave values stay below the window's
+// cell count, far under Far.
+constexpr int16_t Far = 0x3fff;
 
 using Grid = int32_t[PathGrid][PathGrid];
+using Row = int16_t[Lanes];
 
-// Values only ever fall. A visit lowers the neighbours to the cell's value + 1, so once a cell
-// has been visited, visiting it again does nothing until its own value has fallen: by then its
-// neighbours can only have fallen too. Each row therefore keeps a bit per cell whose value has
-// fallen since its last visit (the seed starts with one), and a sweep visits just those cells,
-// in the order of the full scan. Bits set ahead of the scan are taken in the same sweep, bits
-// behind it in the next, exactly as the full scan would meet them.
+// One sweep visits every cell holding a value in the order of the full scan and lowers its
+// four neighbours to its value + 1. Along a row the visits run one way: a cell's value when it
+// is visited (V) is its value at the row's start, lowered by the row before (visited earlier in
+// the sweep, its V + 1) and by the cell before it in the row (its V + 1). After its visit the
+// cell can only fall by the cell after it in the row and by the row after, whose visits come
+// later; those lower it for the next sweep. A row whose cells have not fallen since its last
+// visit, and that the row before did not lower, changes nothing and is passed over: a visit
+// of an unchanged cell lowers nothing that its last visit did not.
+// Row primitives over all lanes: frame and padding lanes hold Far behind a Far block, so they
+// never change. `shift` reads each lane's neighbour one lane down (-1) or up (+1); the rows
+// around a row (or a padded buffer) keep those reads inside storage.
+#if defined(__SSE2__)
+inline __m128i Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(int16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+inline void CopyRow(int16_t* dst, const int16_t* src) {
+    for (int b = 0; b < Lanes; b += 8) Store(dst + b, Load(src + b));
+}
+
+// dst = min(dst, (from[b + shift] + 1) | blk); whether any lane fell.
+inline bool LowerFrom(int16_t* dst, const int16_t* from, const int16_t* blk) {
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i fell = _mm_setzero_si128();
+    for (int b = 0; b < Lanes; b += 8) {
+        const __m128i d = Load(dst + b);
+        const __m128i c = _mm_or_si128(_mm_add_epi16(Load(from + b), one), Load(blk + b));
+        fell = _mm_or_si128(fell, _mm_cmplt_epi16(c, d));
+        Store(dst + b, _mm_min_epi16(d, c));
+    }
+    return _mm_movemask_epi8(fell) != 0;
+}
+
+// The lanes (bit b for lane b) that would fall by (from[b] + 1) | blk[b], without writing.
+inline uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
+    const __m128i one = _mm_set1_epi16(1);
+    uint64_t mask = 0;
+    for (int b = 0; b < Lanes; b += 16) {
+        const __m128i c0 = _mm_or_si128(_mm_add_epi16(Load(from + b), one), Load(blk + b));
+        const __m128i c1 = _mm_or_si128(_mm_add_epi16(Load(from + b + 8), one), Load(blk + b + 8));
+        const __m128i f = _mm_packs_epi16(_mm_cmplt_epi16(c0, Load(dst + b)), _mm_cmplt_epi16(c1, Load(dst + b + 8)));
+        mask |= uint64_t(uint32_t(_mm_movemask_epi8(f))) << b;
+    }
+    return mask;
+}
+#else
+inline void CopyRow(int16_t* dst, const int16_t* src) {
+    for (int b = 0; b < Lanes; ++b) dst[b] = src[b];
+}
+
+inline bool LowerFrom(int16_t* dst, const int16_t* from, const int16_t* blk) {
+    bool fell = false;
+    for (int b = 0; b < Lanes; ++b) {
+        const int16_t c = int16_t((from[b] + 1) | blk[b]);
+        fell |= c < dst[b];
+        dst[b] = std::min(dst[b], c);
+    }
+    return fell;
+}
+
+inline uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
+    uint64_t mask = 0;
+    for (int b = 0; b < Lanes; ++b) mask |= uint64_t(int16_t((from[b] + 1) | blk[b]) < dst[b]) << b;
+    return mask;
+}
+#endif
+
 struct Search {
-    int32_t g[Side][Side];  // framed: window cell (a, b) is g[a + 1][b + 1]
-    uint64_t fresh[Side];   // bit b + 1 of row a + 1: cell (a, b) fell since its last visit
+    // Framed: window cell (a, b) is g[a + 1][b + 1]; the rows before and after the frame rows
+    // only give the shifted reads of the first and last lanes something to read.
+    alignas(16) int16_t gStore[Side + 2][Lanes];
+    alignas(16) int16_t blockStore[Side + 2][Lanes];
+    alignas(16) int16_t vStore[Side + 2][Lanes];  // V of the row's cells in the latest sweep
+    Row* g = reinterpret_cast<Row*>(gStore[1]);
+    Row* block = reinterpret_cast<Row*>(blockStore[1]);
+    Row* v = reinterpret_cast<Row*>(vStore[1]);
+    bool fresh[Side];    // some cell of the row fell since the row's last visit
+    bool visited[Side];  // the row was visited in the current sweep
     bool changed;
-    Grid* devWalls;
-    Grid* devWave;
-    const Grid* walls;
 
-    void Reach(int fa, int fb, int32_t value) {
-        int32_t& v = g[fa][fb];
-        if (v <= value) return;
-        v = value;
-        fresh[fa] |= uint64_t{1} << fb;
-        changed = true;
-    }
-
-    void Visit(int fa, int fb) {
-        fresh[fa] &= ~(uint64_t{1} << fb);
-        const int32_t w = g[fa][fb];
-        Reach(fa + 1, fb, w + 1);
-        Reach(fa - 1, fb, w + 1);
-        Reach(fa, fb + 1, w + 1);
-        Reach(fa, fb - 1, w + 1);
-        if (devWave) {
-            (*devWalls)[fa - 1][fb - 1] = (*walls)[fa - 1][fb - 1];
-            (*devWave)[fa - 1][fb - 1] = w;
+    // One row of a sweep; prev is the row visited just before it (0 .. Side - 1).
+    template <bool BUp>
+    void Visit(int r, int prev, bool prevVisited) {
+        int16_t* row = g[r];
+        const int16_t* blk = block[r];
+        int16_t* vr = v[r];
+        CopyRow(vr, row);
+        const bool delivered = prevVisited && LowerFrom(vr, v[prev], blk);
+        if (!delivered && !fresh[r]) {
+            visited[r] = false;
+            return;
         }
-    }
-
-    void Row(int fa, bool bUp) {
-        uint64_t m = fresh[fa];
-        if (bUp) {
-            while (m) {
-                const int fb = __builtin_ctzll(m);
-                Visit(fa, fb);
-                m = fresh[fa] & (~uint64_t{0} << fb << 1);
-            }
-        } else {
-            while (m) {
-                const int fb = 63 - __builtin_clzll(m);
-                Visit(fa, fb);
-                m = fresh[fa] & ((uint64_t{1} << fb) - 1);
+        visited[r] = true;
+        // Along the row: V[b] = min(T[b], V[b -+ 1] + 1) where free; only where the cell before
+        // would lower the next does the row need the scan.
+        // Along the row: V[b] = min(T[b], V[b -+ 1] + 1) where free. Where V of the cell before
+        // is still its T, the cell falls only if T of the cell before lowers it: those lanes
+        // start the runs along which the values fall, each run ending at the first cell that
+        // keeps its T.
+        uint64_t starts = FallMask(vr, BUp ? vr - 1 : vr + 1, blk);
+        const bool along = starts != 0;
+        while (starts) {
+            if (BUp) {
+                int b = __builtin_ctzll(starts);
+                int16_t run = vr[b - 1];
+                for (; b <= Last + 1; ++b) {
+                    const int16_t c = int16_t((run + 1) | blk[b]);
+                    if (c >= vr[b]) break;
+                    vr[b] = run = c;
+                }
+                starts &= b >= 63 ? 0 : ~uint64_t{0} << (b + 1);
+            } else {
+                int b = 63 - __builtin_clzll(starts);
+                int16_t run = vr[b + 1];
+                for (; b >= 1; --b) {
+                    const int16_t c = int16_t((run + 1) | blk[b]);
+                    if (c >= vr[b]) break;
+                    vr[b] = run = c;
+                }
+                starts &= b <= 0 ? 0 : (uint64_t{1} << b) - 1;
             }
         }
+        // After the visits: the cell after each one lowers it; then the row before.
+        const bool lowered = delivered || along;
+        CopyRow(row, vr);
+        const bool fell = LowerFrom(row, BUp ? vr + 1 : vr - 1, blk);
+        const bool back = LowerFrom(g[prev], vr, block[prev]);
+        if (back) fresh[prev] = true;
+        fresh[r] = fell;
+        changed = changed || lowered || fell || back;
     }
 
     // Scan order 0: a and b rising; 1: a falling; 2: both falling; 3: b falling.
@@ -77,10 +163,16 @@ struct Search {
         changed = false;
         const bool aUp = order == 0 || order == 3;
         const bool bUp = order == 0 || order == 1;
-        if (aUp) {
-            for (int fa = 1; fa <= Last + 1; ++fa) Row(fa, bUp);
-        } else {
-            for (int fa = Last + 1; fa >= 1; --fa) Row(fa, bUp);
+        int prev = aUp ? 0 : Side - 1;
+        bool prevVisited = false;
+        for (int k = 1; k <= Last + 1; ++k) {
+            const int r = aUp ? k : Side - 1 - k;
+            if (bUp)
+                Visit<true>(r, prev, prevVisited);
+            else
+                Visit<false>(r, prev, prevVisited);
+            prevVisited = visited[r];
+            prev = r;
         }
     }
 };
@@ -106,56 +198,61 @@ PathResult FindPath(World& w, int side, int slot) {
     // the stored map count as blocked.
     auto& walls = w.PathWalls;
     Search s;
-    s.devWalls = dev ? &w.DevPathWalls : nullptr;
-    s.devWave = dev ? &w.DevPathWave : nullptr;
-    s.walls = &walls;
-    std::fill(&s.g[0][0], &s.g[1][0], Walled);
-    std::fill(&s.g[Side - 1][0], &s.g[Side - 1][0] + Side, Walled);
-    std::fill(s.fresh, s.fresh + Side, 0);
+    for (int r : {-1, 0, Side - 1, Side}) {
+        std::fill(s.g[r], s.g[r] + Lanes, Far);
+        std::fill(s.block[r], s.block[r] + Lanes, Far);
+        std::fill(s.v[r], s.v[r] + Lanes, Far);
+    }
+    std::fill(s.fresh, s.fresh + Side, false);
 
     const int64_t ux = u[X], uy = u[Y];
     // The window indices j whose map row lies inside the map and off its border band.
     const int64_t yLo = std::max<int64_t>(2, 2 - (uy - Rad));
     const int64_t yHi = std::min<int64_t>(Last - 2, std::min<int64_t>(w.MapMaxY - 1, MapSize) - (uy - Rad));
+    const int lo = static_cast<int>(std::min<int64_t>(yLo, Last - 1));
+    const int hi = static_cast<int>(std::max<int64_t>(yHi, lo - 1));
+    const int64_t y0 = uy - Rad;  // lo .. hi keep y0 + j inside 2 .. 500
     for (int i = 0; i <= Last; ++i) {
         int32_t* col = walls[i];
-        int32_t* g = s.g[i + 1];
-        g[0] = g[Side - 1] = Walled;
-        std::fill(col, col + Last + 1, 0);
-        std::fill(g + 1, g + Last + 2, Unreached);
-        if (i < 2 || i > Last - 2) continue;
+        int16_t* blk = s.block[i + 1];
+        int16_t* g = s.g[i + 1];
+        for (int b = 0; b < Lanes; ++b) g[b] = Far, blk[b] = Far;
         const int64_t x = ux - Rad + i;
-        if (x <= 1 || x >= w.MapMaxX || x > MapSize) {
-            std::fill(col + 2, col + Last - 1, 1);
-            std::fill(g + 3, g + Last, Walled);
+        const bool outer = i < 2 || i > Last - 2;
+        const bool offMap = x <= 1 || x >= w.MapMaxX || x > MapSize;
+        if (outer || offMap || hi < lo) {
+            for (int j = 0; j <= Last; ++j) {
+                const bool ring = outer || j < 2 || j > Last - 2;
+                col[j] = !ring;
+                blk[j + 1] = ring ? 0 : Far;
+            }
             continue;
         }
-        const int32_t* occ = w.MapLayers[Occupant][x];
-        const int32_t* mask = w.MapLayers[Mask][x];
-        const int lo = static_cast<int>(std::min<int64_t>(yLo, Last - 1));
-        const int hi = static_cast<int>(std::max<int64_t>(yHi, lo - 1));
-        for (int j = 2; j < lo; ++j) col[j] = 1, g[j + 1] = Walled;
-        const int64_t y0 = uy - Rad;  // lo .. hi keep y0 + j inside 2 .. 500
-        for (int j = lo; j <= hi; ++j) {
-            const bool blocked = (occ[y0 + j] > 0) | (mask[y0 + j] > 10);
+        // Inside the band the layers decide; the clamped index only keeps the reads inside it.
+        const int32_t* occ = w.MapLayers[Occupant][x] + y0;
+        const int32_t* mask = w.MapLayers[Mask][x] + y0;
+        for (int j = 0; j <= Last; ++j) {
+            const int k = std::min(std::max(j, lo), hi);
+            const bool ring = j < 2 || j > Last - 2;
+            const bool band = j >= lo && j <= hi;
+            const bool blocked = band ? (occ[k] > 0) | (mask[k] > 10) : !ring;
             col[j] = blocked;
-            g[j + 1] = blocked ? Walled : Unreached;
+            blk[j + 1] = blocked ? Far : 0;
         }
-        for (int j = hi + 1; j <= Last - 2; ++j) col[j] = 1, g[j + 1] = Walled;
     }
     walls[Rad][Rad] = 0;
-    s.g[Rad + 1][Rad + 1] = Unreached;
+    s.block[Rad + 1][Rad + 1] = 0;
 
     const int sa = Rad + ClampToWindow(int64_t{u[TargetX]} - ux);
     const int sb = Rad + ClampToWindow(int64_t{u[TargetY]} - uy);
     s.g[sa + 1][sb + 1] = 1;
-    s.fresh[sa + 1] = uint64_t{1} << (sb + 1);
+    s.fresh[sa + 1] = true;
 
     bool reached = false;
     int order = 0;
     for (int sweep = 0; sweep < MaxSweeps; ++sweep) {
         s.Sweep(order);
-        if (s.g[Rad + 1][Rad + 1] != Unreached) {
+        if (s.g[Rad + 1][Rad + 1] != Far) {
             reached = true;
             break;
         }
@@ -164,11 +261,23 @@ PathResult FindPath(World& w, int side, int slot) {
         order = (order + 1) % 4;
     }
 
+    // The developer copy holds what the last sweep's visits saw: every cell that held a value
+    // when visited, with its wall.
+    if (dev) {
+        for (int i = 0; i <= Last; ++i)
+            for (int j = 0; j <= Last; ++j) {
+                const int16_t v = s.v[i + 1][j + 1];
+                if (v == Far) continue;
+                w.DevPathWalls[i][j] = walls[i][j];
+                w.DevPathWave[i][j] = v;
+            }
+    }
+
     auto& wave = w.PathWave;
     for (int i = 0; i <= Last; ++i)
         for (int j = 0; j <= Last; ++j) {
-            int32_t v = s.g[i + 1][j + 1];
-            wave[i][j] = v == Unreached || v == Walled ? 0 : v;
+            const int16_t v = s.g[i + 1][j + 1];
+            wave[i][j] = v == Far ? 0 : v;
         }
     if (!reached) return {PathOutcome::NoWay};
 
