@@ -228,16 +228,21 @@ PathResult FindPath(World& w, int side, int slot) {
             }
             continue;
         }
-        // Inside the band the layers decide; the clamped index only keeps the reads inside it.
+        // Outside the band the rings are free and the rest walled; inside it the layers decide.
+        for (int j = 0; j < lo; ++j) {
+            col[j] = j >= 2;
+            blk[j + 1] = j >= 2 ? Far : 0;
+        }
         const int32_t* occ = w.MapLayers[Occupant][x] + y0;
         const int32_t* mask = w.MapLayers[Mask][x] + y0;
-        for (int j = 0; j <= Last; ++j) {
-            const int k = std::min(std::max(j, lo), hi);
-            const bool ring = j < 2 || j > Last - 2;
-            const bool band = j >= lo && j <= hi;
-            const bool blocked = band ? (occ[k] > 0) | (mask[k] > 10) : !ring;
+        for (int j = lo; j <= hi; ++j) {
+            const bool blocked = (occ[j] > 0) | (mask[j] > 10);
             col[j] = blocked;
-            blk[j + 1] = blocked ? Far : 0;
+            blk[j + 1] = int16_t(-int16_t(blocked) & Far);
+        }
+        for (int j = hi + 1; j <= Last; ++j) {
+            col[j] = j <= Last - 2;
+            blk[j + 1] = j <= Last - 2 ? Far : 0;
         }
     }
     walls[Rad][Rad] = 0;
