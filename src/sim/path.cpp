@@ -46,17 +46,37 @@ inline void CopyRow(int16_t* dst, const int16_t* src) {
     for (int b = 0; b < Lanes; b += 8) Store(dst + b, Load(src + b));
 }
 
-// dst = min(dst, (from[b + shift] + 1) | blk); whether any lane fell.
-inline bool LowerFrom(int16_t* dst, const int16_t* from, const int16_t* blk) {
+// out = min(row, (from[b] + 1) | blk); whether any lane of row fell.
+inline bool Deliver(int16_t* out, const int16_t* row, const int16_t* from, const int16_t* blk) {
     const __m128i one = _mm_set1_epi16(1);
     __m128i fell = _mm_setzero_si128();
     for (int b = 0; b < Lanes; b += 8) {
-        const __m128i d = Load(dst + b);
+        const __m128i d = Load(row + b);
         const __m128i c = _mm_or_si128(_mm_add_epi16(Load(from + b), one), Load(blk + b));
         fell = _mm_or_si128(fell, _mm_cmplt_epi16(c, d));
-        Store(dst + b, _mm_min_epi16(d, c));
+        Store(out + b, _mm_min_epi16(d, c));
     }
     return _mm_movemask_epi8(fell) != 0;
+}
+
+// After a row's visits: row = min(v, (next[b] + 1) | blk), where next is v shifted to the cell
+// visited after each one, and before = min(before, (v + 1) | beforeBlk).
+inline void Settle(int16_t* row, int16_t* before, const int16_t* v, const int16_t* next, const int16_t* blk,
+                   const int16_t* beforeBlk, bool& fell, bool& back) {
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i f = _mm_setzero_si128(), k = _mm_setzero_si128();
+    for (int b = 0; b < Lanes; b += 8) {
+        const __m128i vv = Load(v + b);
+        const __m128i c = _mm_or_si128(_mm_add_epi16(Load(next + b), one), Load(blk + b));
+        f = _mm_or_si128(f, _mm_cmplt_epi16(c, vv));
+        Store(row + b, _mm_min_epi16(vv, c));
+        const __m128i p = Load(before + b);
+        const __m128i cb = _mm_or_si128(_mm_add_epi16(vv, one), Load(beforeBlk + b));
+        k = _mm_or_si128(k, _mm_cmplt_epi16(cb, p));
+        Store(before + b, _mm_min_epi16(p, cb));
+    }
+    fell = _mm_movemask_epi8(f) != 0;
+    back = _mm_movemask_epi8(k) != 0;
 }
 
 // The lanes (bit b for lane b) that would fall by (from[b] + 1) | blk[b], without writing.
@@ -76,14 +96,27 @@ inline void CopyRow(int16_t* dst, const int16_t* src) {
     for (int b = 0; b < Lanes; ++b) dst[b] = src[b];
 }
 
-inline bool LowerFrom(int16_t* dst, const int16_t* from, const int16_t* blk) {
+inline bool Deliver(int16_t* out, const int16_t* row, const int16_t* from, const int16_t* blk) {
     bool fell = false;
     for (int b = 0; b < Lanes; ++b) {
         const int16_t c = int16_t((from[b] + 1) | blk[b]);
-        fell |= c < dst[b];
-        dst[b] = std::min(dst[b], c);
+        fell |= c < row[b];
+        out[b] = std::min(row[b], c);
     }
     return fell;
+}
+
+inline void Settle(int16_t* row, int16_t* before, const int16_t* v, const int16_t* next, const int16_t* blk,
+                   const int16_t* beforeBlk, bool& fell, bool& back) {
+    fell = back = false;
+    for (int b = 0; b < Lanes; ++b) {
+        const int16_t c = int16_t((next[b] + 1) | blk[b]);
+        fell |= c < v[b];
+        row[b] = std::min(v[b], c);
+        const int16_t cb = int16_t((v[b] + 1) | beforeBlk[b]);
+        back |= cb < before[b];
+        before[b] = std::min(before[b], cb);
+    }
 }
 
 inline uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
@@ -105,6 +138,7 @@ struct Search {
     bool fresh[Side];    // some cell of the row fell since the row's last visit
     bool visited[Side];  // the row was visited in the current sweep
     bool changed;
+    bool keepV;          // V of passed-over rows kept too (for the developer copy)
 
     // One row of a sweep; prev is the row visited just before it (0 .. Side - 1).
     template <bool BUp>
@@ -112,15 +146,14 @@ struct Search {
         int16_t* row = g[r];
         const int16_t* blk = block[r];
         int16_t* vr = v[r];
-        CopyRow(vr, row);
-        const bool delivered = prevVisited && LowerFrom(vr, v[prev], blk);
+        const bool delivered = prevVisited && Deliver(vr, row, v[prev], blk);
         if (!delivered && !fresh[r]) {
+            if (keepV) CopyRow(vr, row);
             visited[r] = false;
             return;
         }
+        if (!delivered) CopyRow(vr, row);
         visited[r] = true;
-        // Along the row: V[b] = min(T[b], V[b -+ 1] + 1) where free; only where the cell before
-        // would lower the next does the row need the scan.
         // Along the row: V[b] = min(T[b], V[b -+ 1] + 1) where free. Where V of the cell before
         // is still its T, the cell falls only if T of the cell before lowers it: those lanes
         // start the runs along which the values fall, each run ending at the first cell that
@@ -150,16 +183,15 @@ struct Search {
         }
         // After the visits: the cell after each one lowers it; then the row before.
         const bool lowered = delivered || along;
-        CopyRow(row, vr);
-        const bool fell = LowerFrom(row, BUp ? vr + 1 : vr - 1, blk);
-        const bool back = LowerFrom(g[prev], vr, block[prev]);
+        bool fell, back;
+        Settle(row, g[prev], vr, BUp ? vr + 1 : vr - 1, blk, block[prev], fell, back);
         if (back) fresh[prev] = true;
         fresh[r] = fell;
         changed = changed || lowered || fell || back;
     }
 
     // Scan order 0: a and b rising; 1: a falling; 2: both falling; 3: b falling.
-    void Sweep(int order) {
+    __attribute__((noinline)) void Sweep(int order) {
         changed = false;
         const bool aUp = order == 0 || order == 3;
         const bool bUp = order == 0 || order == 1;
@@ -198,6 +230,7 @@ PathResult FindPath(World& w, int side, int slot) {
     // the stored map count as blocked.
     auto& walls = w.PathWalls;
     Search s;
+    s.keepV = dev;
     for (int r : {-1, 0, Side - 1, Side}) {
         std::fill(s.g[r], s.g[r] + Lanes, Far);
         std::fill(s.block[r], s.block[r] + Lanes, Far);
@@ -212,40 +245,22 @@ PathResult FindPath(World& w, int side, int slot) {
     const int lo = static_cast<int>(std::min<int64_t>(yLo, Last - 1));
     const int hi = static_cast<int>(std::max<int64_t>(yHi, lo - 1));
     const int64_t y0 = uy - Rad;  // lo .. hi keep y0 + j inside 2 .. 500
+    std::fill(&s.gStore[0][0], &s.gStore[0][0] + sizeof s.gStore / sizeof(int16_t), Far);
     for (int i = 0; i <= Last; ++i) {
-        int32_t* col = walls[i];
         int16_t* blk = s.block[i + 1];
-        int16_t* g = s.g[i + 1];
-        for (int b = 0; b < Lanes; ++b) g[b] = Far, blk[b] = Far;
-        const int64_t x = ux - Rad + i;
-        const bool outer = i < 2 || i > Last - 2;
-        const bool offMap = x <= 1 || x >= w.MapMaxX || x > MapSize;
-        if (outer || offMap || hi < lo) {
-            for (int j = 0; j <= Last; ++j) {
-                const bool ring = outer || j < 2 || j > Last - 2;
-                col[j] = !ring;
-                blk[j + 1] = ring ? 0 : Far;
-            }
+        for (int b = 0; b < Lanes; ++b) blk[b] = Far;
+        if (i < 2 || i > Last - 2) {
+            for (int j = 0; j <= Last; ++j) blk[j + 1] = 0;
             continue;
         }
-        // Outside the band the rings are free and the rest walled; inside it the layers decide.
-        for (int j = 0; j < lo; ++j) {
-            col[j] = j >= 2;
-            blk[j + 1] = j >= 2 ? Far : 0;
-        }
+        blk[1] = blk[2] = blk[Last] = blk[Last + 1] = 0;
+        const int64_t x = ux - Rad + i;
+        if (x <= 1 || x >= w.MapMaxX || x > MapSize) continue;
+        // Inside the band the layers decide; outside it the rings are free and the rest walled.
         const int32_t* occ = w.MapLayers[Occupant][x] + y0;
         const int32_t* mask = w.MapLayers[Mask][x] + y0;
-        for (int j = lo; j <= hi; ++j) {
-            const bool blocked = (occ[j] > 0) | (mask[j] > 10);
-            col[j] = blocked;
-            blk[j + 1] = int16_t(-int16_t(blocked) & Far);
-        }
-        for (int j = hi + 1; j <= Last; ++j) {
-            col[j] = j <= Last - 2;
-            blk[j + 1] = j <= Last - 2 ? Far : 0;
-        }
+        for (int j = lo; j <= hi; ++j) blk[j + 1] = int16_t(-int16_t((occ[j] > 0) | (mask[j] > 10)) & Far);
     }
-    walls[Rad][Rad] = 0;
     s.block[Rad + 1][Rad + 1] = 0;
 
     const int sa = Rad + ClampToWindow(int64_t{u[TargetX]} - ux);
@@ -266,6 +281,15 @@ PathResult FindPath(World& w, int side, int slot) {
         order = (order + 1) % 4;
     }
 
+    auto& wave = w.PathWave;
+    for (int i = 0; i <= Last; ++i) {
+        const int16_t* g = s.g[i + 1] + 1;
+        const int16_t* blk = s.block[i + 1] + 1;
+        for (int j = 0; j <= Last; ++j) {
+            wave[i][j] = g[j] == Far ? 0 : g[j];
+            walls[i][j] = blk[j] != 0;
+        }
+    }
     // The developer copy holds what the last sweep's visits saw: every cell that held a value
     // when visited, with its wall.
     if (dev) {
@@ -278,12 +302,6 @@ PathResult FindPath(World& w, int side, int slot) {
             }
     }
 
-    auto& wave = w.PathWave;
-    for (int i = 0; i <= Last; ++i)
-        for (int j = 0; j <= Last; ++j) {
-            const int16_t v = s.g[i + 1][j + 1];
-            wave[i][j] = v == Far ? 0 : v;
-        }
     if (!reached) return {PathOutcome::NoWay};
 
     const int32_t w0 = wave[Rad][Rad];
