@@ -36,51 +36,67 @@ using Row = int16_t[Lanes];
 // visit, and that the row before did not lower, changes nothing and is passed over: a visit
 // of an unchanged cell lowers nothing that its last visit did not.
 // Row primitives over all lanes: frame and padding lanes hold Far behind a Far block, so they
-// never change. `shift` reads each lane's neighbour one lane down (-1) or up (+1); the rows
-// around a row (or a padded buffer) keep those reads inside storage.
-#if defined(__SSE2__)
-inline __m128i Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store(int16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// never change. A `next` or `from` row shifted by a lane reads the rows around it (or a padded
+// buffer), inside storage. They work on 16 lanes at a time, which the compiler lowers to the
+// widest vectors of the code it builds (see FindPath).
+#define TV_INLINE inline __attribute__((always_inline))
+// Always inlined, so the vectors never cross a call and their calling convention never matters.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Lane16 = int16_t __attribute__((vector_size(32)));
 
-inline void CopyRow(int16_t* dst, const int16_t* src) {
-    for (int b = 0; b < Lanes; b += 8) Store(dst + b, Load(src + b));
+TV_INLINE Lane16 LoadV(const int16_t* p) {
+    Lane16 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+TV_INLINE void StoreV(int16_t* p, Lane16 v) { __builtin_memcpy(p, &v, sizeof v); }
+TV_INLINE Lane16 MinV(Lane16 a, Lane16 b) { return a < b ? a : b; }
+TV_INLINE bool AnyV(Lane16 m) {
+    using Words = uint64_t __attribute__((vector_size(32)));
+    const Words u = reinterpret_cast<Words>(m);
+    return (u[0] | u[1] | u[2] | u[3]) != 0;
+}
+
+TV_INLINE void CopyRow(int16_t* dst, const int16_t* src) {
+    for (int b = 0; b < Lanes; b += 16) StoreV(dst + b, LoadV(src + b));
 }
 
 // out = min(row, (from[b] + 1) | blk); whether any lane of row fell.
-inline bool Deliver(int16_t* out, const int16_t* row, const int16_t* from, const int16_t* blk) {
-    const __m128i one = _mm_set1_epi16(1);
-    __m128i fell = _mm_setzero_si128();
-    for (int b = 0; b < Lanes; b += 8) {
-        const __m128i d = Load(row + b);
-        const __m128i c = _mm_or_si128(_mm_add_epi16(Load(from + b), one), Load(blk + b));
-        fell = _mm_or_si128(fell, _mm_cmplt_epi16(c, d));
-        Store(out + b, _mm_min_epi16(d, c));
+TV_INLINE bool Deliver(int16_t* out, const int16_t* row, const int16_t* from, const int16_t* blk) {
+    Lane16 fell = {};
+    for (int b = 0; b < Lanes; b += 16) {
+        const Lane16 d = LoadV(row + b);
+        const Lane16 c = (LoadV(from + b) + 1) | LoadV(blk + b);
+        fell |= c < d;
+        StoreV(out + b, MinV(d, c));
     }
-    return _mm_movemask_epi8(fell) != 0;
+    return AnyV(fell);
 }
 
 // After a row's visits: row = min(v, (next[b] + 1) | blk), where next is v shifted to the cell
 // visited after each one, and before = min(before, (v + 1) | beforeBlk).
-inline void Settle(int16_t* row, int16_t* before, const int16_t* v, const int16_t* next, const int16_t* blk,
-                   const int16_t* beforeBlk, bool& fell, bool& back) {
-    const __m128i one = _mm_set1_epi16(1);
-    __m128i f = _mm_setzero_si128(), k = _mm_setzero_si128();
-    for (int b = 0; b < Lanes; b += 8) {
-        const __m128i vv = Load(v + b);
-        const __m128i c = _mm_or_si128(_mm_add_epi16(Load(next + b), one), Load(blk + b));
-        f = _mm_or_si128(f, _mm_cmplt_epi16(c, vv));
-        Store(row + b, _mm_min_epi16(vv, c));
-        const __m128i p = Load(before + b);
-        const __m128i cb = _mm_or_si128(_mm_add_epi16(vv, one), Load(beforeBlk + b));
-        k = _mm_or_si128(k, _mm_cmplt_epi16(cb, p));
-        Store(before + b, _mm_min_epi16(p, cb));
+TV_INLINE void Settle(int16_t* row, int16_t* before, const int16_t* v, const int16_t* next, const int16_t* blk,
+                      const int16_t* beforeBlk, bool& fell, bool& back) {
+    Lane16 f = {}, k = {};
+    for (int b = 0; b < Lanes; b += 16) {
+        const Lane16 vv = LoadV(v + b);
+        const Lane16 c = (LoadV(next + b) + 1) | LoadV(blk + b);
+        f |= c < vv;
+        StoreV(row + b, MinV(vv, c));
+        const Lane16 p = LoadV(before + b);
+        const Lane16 cb = (vv + 1) | LoadV(beforeBlk + b);
+        k |= cb < p;
+        StoreV(before + b, MinV(p, cb));
     }
-    fell = _mm_movemask_epi8(f) != 0;
-    back = _mm_movemask_epi8(k) != 0;
+    fell = AnyV(f);
+    back = AnyV(k);
 }
 
 // The lanes (bit b for lane b) that would fall by (from[b] + 1) | blk[b], without writing.
-inline uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
+#if defined(__SSE2__)
+TV_INLINE __m128i Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+TV_INLINE uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
     const __m128i one = _mm_set1_epi16(1);
     uint64_t mask = 0;
     for (int b = 0; b < Lanes; b += 16) {
@@ -92,34 +108,7 @@ inline uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t*
     return mask;
 }
 #else
-inline void CopyRow(int16_t* dst, const int16_t* src) {
-    for (int b = 0; b < Lanes; ++b) dst[b] = src[b];
-}
-
-inline bool Deliver(int16_t* out, const int16_t* row, const int16_t* from, const int16_t* blk) {
-    bool fell = false;
-    for (int b = 0; b < Lanes; ++b) {
-        const int16_t c = int16_t((from[b] + 1) | blk[b]);
-        fell |= c < row[b];
-        out[b] = std::min(row[b], c);
-    }
-    return fell;
-}
-
-inline void Settle(int16_t* row, int16_t* before, const int16_t* v, const int16_t* next, const int16_t* blk,
-                   const int16_t* beforeBlk, bool& fell, bool& back) {
-    fell = back = false;
-    for (int b = 0; b < Lanes; ++b) {
-        const int16_t c = int16_t((next[b] + 1) | blk[b]);
-        fell |= c < v[b];
-        row[b] = std::min(v[b], c);
-        const int16_t cb = int16_t((v[b] + 1) | beforeBlk[b]);
-        back |= cb < before[b];
-        before[b] = std::min(before[b], cb);
-    }
-}
-
-inline uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
+TV_INLINE uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
     uint64_t mask = 0;
     for (int b = 0; b < Lanes; ++b) mask |= uint64_t(int16_t((from[b] + 1) | blk[b]) < dst[b]) << b;
     return mask;
@@ -142,7 +131,7 @@ struct Search {
 
     // One row of a sweep; prev is the row visited just before it (0 .. Side - 1).
     template <bool BUp>
-    void Visit(int r, int prev, bool prevVisited) {
+    TV_INLINE void Visit(int r, int prev, bool prevVisited) {
         int16_t* row = g[r];
         const int16_t* blk = block[r];
         int16_t* vr = v[r];
@@ -191,7 +180,7 @@ struct Search {
     }
 
     // Scan order 0: a and b rising; 1: a falling; 2: both falling; 3: b falling.
-    __attribute__((noinline)) void Sweep(int order) {
+    TV_INLINE void Sweep(int order) {
         changed = false;
         const bool aUp = order == 0 || order == 3;
         const bool bUp = order == 0 || order == 1;
@@ -215,9 +204,8 @@ void ClearWindow(Grid& g) {
 
 int ClampToWindow(int64_t d) { return static_cast<int>(std::clamp<int64_t>(d, -Rad, Rad)); }
 
-}  // namespace
 
-PathResult FindPath(World& w, int side, int slot) {
+TV_INLINE PathResult SearchWindow(World& w, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return {PathOutcome::NoWay};
     const int32_t* u = w.ROBOTS[side][slot];
     const bool dev = side == 1 && slot == w.SelectedIndex;
@@ -312,6 +300,24 @@ PathResult FindPath(World& w, int side, int slot) {
         if (w0 > n && n > 0 && walls[Rad + st.dx][Rad + st.dy] == 0) res = {PathOutcome::Step, st.dx, st.dy, h};
     }
     return res;
+}
+
+// The same search built twice: for the baseline instructions, and with the wider vectors where
+// the processor has them (chosen once, at the first search).
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) PathResult SearchWide(World& w, int side, int slot) { return SearchWindow(w, side, slot); }
+PathResult SearchBaseline(World& w, int side, int slot) { return SearchWindow(w, side, slot); }
+#endif
+
+}  // namespace
+
+PathResult FindPath(World& w, int side, int slot) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? SearchWide(w, side, slot) : SearchBaseline(w, side, slot);
+#else
+    return SearchWindow(w, side, slot);
+#endif
 }
 
 }  // namespace tv
