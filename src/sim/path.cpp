@@ -35,10 +35,11 @@ using Row = int16_t[Lanes];
 // later; those lower it for the next sweep. A row whose cells have not fallen since its last
 // visit, and that the row before did not lower, changes nothing and is passed over: a visit
 // of an unchanged cell lowers nothing that its last visit did not.
-// Row primitives over all lanes: frame and padding lanes hold Far behind a Far block, so they
-// never change. A `next` or `from` row shifted by a lane reads the rows around it (or a padded
-// buffer), inside storage. They work on 16 lanes at a time, which the compiler lowers to the
-// widest vectors of the code it builds (see FindPath).
+//
+// A row is worked on whole, frame and padding lanes too: those hold Far behind a Far block, so
+// they never change. The vectors hold 16 lanes, which the compiler builds from the widest
+// registers of the instructions it may use (see FindPath); a row's values stay in them between
+// the steps, since reading them back a lane off from where they were just stored stalls.
 #define TV_INLINE inline __attribute__((always_inline))
 // Always inlined, so the vectors never cross a call and their calling convention never matters.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -57,67 +58,61 @@ TV_INLINE bool AnyV(Lane16 m) {
     return (u[0] | u[1] | u[2] | u[3]) != 0;
 }
 
-TV_INLINE void CopyRow(int16_t* dst, const int16_t* src) {
-    for (int b = 0; b < Lanes; b += 16) StoreV(dst + b, LoadV(src + b));
+// Lane b of the result holds lane b - 1 (Before) or b + 1 (After) of the two vectors side by
+// side.
+TV_INLINE Lane16 Before(Lane16 prev, Lane16 cur) {
+#if defined(__clang__)
+    return __builtin_shufflevector(prev, cur, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+#else
+    return __builtin_shuffle(prev, cur, Lane16{15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30});
+#endif
+}
+TV_INLINE Lane16 After(Lane16 cur, Lane16 next) {
+#if defined(__clang__)
+    return __builtin_shufflevector(cur, next, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+#else
+    return __builtin_shuffle(cur, next, Lane16{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+#endif
 }
 
-// out = min(row, (from[b] + 1) | blk); whether any lane of row fell.
-TV_INLINE bool Deliver(int16_t* out, const int16_t* row, const int16_t* from, const int16_t* blk) {
-    Lane16 fell = {};
-    for (int b = 0; b < Lanes; b += 16) {
-        const Lane16 d = LoadV(row + b);
-        const Lane16 c = (LoadV(from + b) + 1) | LoadV(blk + b);
-        fell |= c < d;
-        StoreV(out + b, MinV(d, c));
+// A row held in three vectors, and the same row shifted a lane toward its end (each lane holds
+// the lane before it) or toward its start; the lane beyond either end is padding, always Far.
+struct RowV {
+    Lane16 p[3];
+    TV_INLINE RowV Shifted(bool fromBefore) const {
+        const Lane16 far = Lane16{} + Far;
+        if (fromBefore) return {{Before(far, p[0]), Before(p[0], p[1]), Before(p[1], p[2])}};
+        return {{After(p[0], p[1]), After(p[1], p[2]), After(p[2], far)}};
     }
-    return AnyV(fell);
-}
-
-// After a row's visits: row = min(v, (next[b] + 1) | blk), where next is v shifted to the cell
-// visited after each one, and before = min(before, (v + 1) | beforeBlk).
-TV_INLINE void Settle(int16_t* row, int16_t* before, const int16_t* v, const int16_t* next, const int16_t* blk,
-                      const int16_t* beforeBlk, bool& fell, bool& back) {
-    Lane16 f = {}, k = {};
-    for (int b = 0; b < Lanes; b += 16) {
-        const Lane16 vv = LoadV(v + b);
-        const Lane16 c = (LoadV(next + b) + 1) | LoadV(blk + b);
-        f |= c < vv;
-        StoreV(row + b, MinV(vv, c));
-        const Lane16 p = LoadV(before + b);
-        const Lane16 cb = (vv + 1) | LoadV(beforeBlk + b);
-        k |= cb < p;
-        StoreV(before + b, MinV(p, cb));
+    TV_INLINE void Load(const int16_t* src) {
+        for (int k = 0; k < 3; ++k) p[k] = LoadV(src + 16 * k);
     }
-    fell = AnyV(f);
-    back = AnyV(k);
-}
+    TV_INLINE void Store(int16_t* dst) const {
+        for (int k = 0; k < 3; ++k) StoreV(dst + 16 * k, p[k]);
+    }
+};
 
-// The lanes (bit b for lane b) that would fall by (from[b] + 1) | blk[b], without writing.
+// Bit b for each lane b of the row that holds -1 (the others hold 0).
 #if defined(__SSE2__)
-TV_INLINE __m128i Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-TV_INLINE uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
-    const __m128i one = _mm_set1_epi16(1);
+TV_INLINE uint64_t LaneBits(const int16_t* lanes) {
     uint64_t mask = 0;
     for (int b = 0; b < Lanes; b += 16) {
-        const __m128i c0 = _mm_or_si128(_mm_add_epi16(Load(from + b), one), Load(blk + b));
-        const __m128i c1 = _mm_or_si128(_mm_add_epi16(Load(from + b + 8), one), Load(blk + b + 8));
-        const __m128i f = _mm_packs_epi16(_mm_cmplt_epi16(c0, Load(dst + b)), _mm_cmplt_epi16(c1, Load(dst + b + 8)));
-        mask |= uint64_t(uint32_t(_mm_movemask_epi8(f))) << b;
+        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + b));
+        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + b + 8));
+        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << b;
     }
     return mask;
 }
 #else
-TV_INLINE uint64_t FallMask(const int16_t* dst, const int16_t* from, const int16_t* blk) {
+TV_INLINE uint64_t LaneBits(const int16_t* lanes) {
     uint64_t mask = 0;
-    for (int b = 0; b < Lanes; ++b) mask |= uint64_t(int16_t((from[b] + 1) | blk[b]) < dst[b]) << b;
+    for (int b = 0; b < Lanes; ++b) mask |= uint64_t(lanes[b] != 0) << b;
     return mask;
 }
 #endif
 
 struct Search {
-    // Framed: window cell (a, b) is g[a + 1][b + 1]; the rows before and after the frame rows
-    // only give the shifted reads of the first and last lanes something to read.
+    // Framed: window cell (a, b) is g[a + 1][b + 1], with a spare row beyond either frame row.
     alignas(16) int16_t gStore[Side + 2][Lanes];
     alignas(16) int16_t blockStore[Side + 2][Lanes];
     alignas(16) int16_t vStore[Side + 2][Lanes];  // V of the row's cells in the latest sweep
@@ -135,45 +130,84 @@ struct Search {
         int16_t* row = g[r];
         const int16_t* blk = block[r];
         int16_t* vr = v[r];
-        const bool delivered = prevVisited && Deliver(vr, row, v[prev], blk);
+        // T: the row as the row before leaves it.
+        RowV t;
+        bool delivered = false;
+        if (prevVisited) {
+            Lane16 fell = {};
+            for (int k = 0; k < 3; ++k) {
+                const Lane16 d = LoadV(row + 16 * k);
+                const Lane16 c = (LoadV(v[prev] + 16 * k) + 1) | LoadV(blk + 16 * k);
+                fell |= c < d;
+                t.p[k] = MinV(d, c);
+            }
+            delivered = AnyV(fell);
+        } else {
+            t.Load(row);
+        }
         if (!delivered && !fresh[r]) {
-            if (keepV) CopyRow(vr, row);
+            if (keepV) t.Store(vr);
             visited[r] = false;
             return;
         }
-        if (!delivered) CopyRow(vr, row);
         visited[r] = true;
+        t.Store(vr);
         // Along the row: V[b] = min(T[b], V[b -+ 1] + 1) where free. Where V of the cell before
         // is still its T, the cell falls only if T of the cell before lowers it: those lanes
         // start the runs along which the values fall, each run ending at the first cell that
         // keeps its T.
-        uint64_t starts = FallMask(vr, BUp ? vr - 1 : vr + 1, blk);
-        const bool along = starts != 0;
-        while (starts) {
-            if (BUp) {
-                int b = __builtin_ctzll(starts);
-                int16_t run = vr[b - 1];
-                for (; b <= Last + 1; ++b) {
-                    const int16_t c = int16_t((run + 1) | blk[b]);
-                    if (c >= vr[b]) break;
-                    vr[b] = run = c;
+        RowV b4;
+        b4.Load(blk);
+        const RowV tBefore = t.Shifted(BUp);
+        Lane16 any = {};
+        alignas(32) int16_t startLanes[Lanes];
+        for (int k = 0; k < 3; ++k) {
+            const Lane16 f = ((tBefore.p[k] + 1) | b4.p[k]) < t.p[k];
+            any |= f;
+            StoreV(startLanes + 16 * k, f);
+        }
+        const bool along = AnyV(any);
+        if (along) {
+            uint64_t starts = LaneBits(startLanes);
+            while (starts) {
+                if (BUp) {
+                    int b = __builtin_ctzll(starts);
+                    int16_t run = vr[b - 1];
+                    for (; b <= Last + 1; ++b) {
+                        const int16_t c = int16_t((run + 1) | blk[b]);
+                        if (c >= vr[b]) break;
+                        vr[b] = run = c;
+                    }
+                    starts &= b >= 63 ? 0 : ~uint64_t{0} << (b + 1);
+                } else {
+                    int b = 63 - __builtin_clzll(starts);
+                    int16_t run = vr[b + 1];
+                    for (; b >= 1; --b) {
+                        const int16_t c = int16_t((run + 1) | blk[b]);
+                        if (c >= vr[b]) break;
+                        vr[b] = run = c;
+                    }
+                    starts &= b <= 0 ? 0 : (uint64_t{1} << b) - 1;
                 }
-                starts &= b >= 63 ? 0 : ~uint64_t{0} << (b + 1);
-            } else {
-                int b = 63 - __builtin_clzll(starts);
-                int16_t run = vr[b + 1];
-                for (; b >= 1; --b) {
-                    const int16_t c = int16_t((run + 1) | blk[b]);
-                    if (c >= vr[b]) break;
-                    vr[b] = run = c;
-                }
-                starts &= b <= 0 ? 0 : (uint64_t{1} << b) - 1;
             }
+            t.Load(vr);
         }
         // After the visits: the cell after each one lowers it; then the row before.
         const bool lowered = delivered || along;
-        bool fell, back;
-        Settle(row, g[prev], vr, BUp ? vr + 1 : vr - 1, blk, block[prev], fell, back);
+        const RowV vAfter = t.Shifted(!BUp);
+        Lane16 f = {}, kb = {};
+        int16_t* before = g[prev];
+        const int16_t* beforeBlk = block[prev];
+        for (int k = 0; k < 3; ++k) {
+            const Lane16 c = (vAfter.p[k] + 1) | b4.p[k];
+            f |= c < t.p[k];
+            StoreV(row + 16 * k, MinV(t.p[k], c));
+            const Lane16 p = LoadV(before + 16 * k);
+            const Lane16 cb = (t.p[k] + 1) | LoadV(beforeBlk + 16 * k);
+            kb |= cb < p;
+            StoreV(before + 16 * k, MinV(p, cb));
+        }
+        const bool fell = AnyV(f), back = AnyV(kb);
         if (back) fresh[prev] = true;
         fresh[r] = fell;
         changed = changed || lowered || fell || back;
