@@ -154,8 +154,22 @@ void BM_FindPath(benchmark::State& state) {
     state.counters["heading"] = r.heading;
 }
 #define LAYOUTS ->Arg(OpenGround)->Arg(BoxedIn)->Arg(WalledOff)->Arg(Serpentine)->Arg(Scattered)->Arg(OnTarget)
+// The fast search as built for the baseline instructions (the game takes AVX2 where there is).
+void BM_FindPath_Baseline(benchmark::State& state) {
+    auto w = tv::test::NullWorld();
+    BuildLayout(*w, static_cast<Layout>(state.range(0)));
+    w->SelectedIndex = 1;
+    PathResult r{};
+    for (auto _ : state) {
+        r = FindPathBaseline(*w, 2, 1);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["outcome"] = static_cast<int>(r.outcome);
+    state.counters["heading"] = r.heading;
+}
 BENCHMARK(BM_FindPath<true>)->Name("BM_FindPath_Literal") LAYOUTS;
 BENCHMARK(BM_FindPath<false>)->Name("BM_FindPath_Fast") LAYOUTS;
+BENCHMARK(BM_FindPath_Baseline) LAYOUTS;
 
 template <bool Literal>
 void BM_RebuildVisibility(benchmark::State& state) {

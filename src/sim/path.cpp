@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,51 +45,88 @@ using Row = int16_t[Lanes];
 // Always inlined, so the vectors never cross a call and their calling convention never matters.
 #pragma GCC diagnostic ignored "-Wpsabi"
 using Lane16 = int16_t __attribute__((vector_size(32)));
+using Lane8 = int16_t __attribute__((vector_size(16)));
+// Wide: 16 lanes, whole AVX2 registers. Otherwise 8, whole SSE2 registers.
+template <bool Wide>
+using LaneV = std::conditional_t<Wide, Lane16, Lane8>;
 
-TV_INLINE Lane16 LoadV(const int16_t* p) {
-    Lane16 v;
+template <class V>
+TV_INLINE V LoadV(const int16_t* p) {
+    V v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
-TV_INLINE void StoreV(int16_t* p, Lane16 v) { __builtin_memcpy(p, &v, sizeof v); }
-TV_INLINE Lane16 MinV(Lane16 a, Lane16 b) { return a < b ? a : b; }
-TV_INLINE bool AnyV(Lane16 m) {
+template <class V>
+TV_INLINE void StoreV(int16_t* p, const V& v) { __builtin_memcpy(p, &v, sizeof v); }
+template <class V>
+TV_INLINE V MinV(const V& a, const V& b) { return a < b ? a : b; }
+TV_INLINE bool AnyV(const Lane16& m) {
     using Words = uint64_t __attribute__((vector_size(32)));
     const Words u = reinterpret_cast<Words>(m);
     return (u[0] | u[1] | u[2] | u[3]) != 0;
 }
+TV_INLINE bool AnyV(Lane8 m) {
+    using Words = uint64_t __attribute__((vector_size(16)));
+    const Words u = reinterpret_cast<Words>(m);
+    return (u[0] | u[1]) != 0;
+}
 
 // Lane b of the result holds lane b - 1 (Before) or b + 1 (After) of the two vectors side by
 // side.
-TV_INLINE Lane16 Before(Lane16 prev, Lane16 cur) {
+TV_INLINE Lane16 Before(const Lane16& prev, const Lane16& cur) {
 #if defined(__clang__)
     return __builtin_shufflevector(prev, cur, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
 #else
     return __builtin_shuffle(prev, cur, Lane16{15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30});
 #endif
 }
-TV_INLINE Lane16 After(Lane16 cur, Lane16 next) {
+TV_INLINE Lane16 After(const Lane16& cur, const Lane16& next) {
 #if defined(__clang__)
     return __builtin_shufflevector(cur, next, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
 #else
     return __builtin_shuffle(cur, next, Lane16{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
 #endif
 }
+TV_INLINE Lane8 Before(Lane8 prev, Lane8 cur) {
+#if defined(__SSE2__)
+    return Lane8(_mm_or_si128(_mm_slli_si128(__m128i(cur), 2), _mm_srli_si128(__m128i(prev), 14)));
+#else
+    Lane8 out;
+    out[0] = prev[7];
+    for (int b = 1; b < 8; ++b) out[b] = cur[b - 1];
+    return out;
+#endif
+}
+TV_INLINE Lane8 After(Lane8 cur, Lane8 next) {
+#if defined(__SSE2__)
+    return Lane8(_mm_or_si128(_mm_srli_si128(__m128i(cur), 2), _mm_slli_si128(__m128i(next), 14)));
+#else
+    Lane8 out;
+    for (int b = 0; b < 7; ++b) out[b] = cur[b + 1];
+    out[7] = next[0];
+    return out;
+#endif
+}
 
-// A row held in three vectors, and the same row shifted a lane toward its end (each lane holds
-// the lane before it) or toward its start; the lane beyond either end is padding, always Far.
+// A row held in vectors, and the same row shifted a lane toward its end (each lane holds the
+// lane before it) or toward its start; the lane beyond either end is padding, always Far.
+template <bool Wide>
 struct RowV {
-    Lane16 p[3];
+    using V = LaneV<Wide>;
+    static constexpr int N = int(sizeof(V) / sizeof(int16_t)), Count = Lanes / N;
+    V p[Count];
     TV_INLINE RowV Shifted(bool fromBefore) const {
-        const Lane16 far = Lane16{} + Far;
-        if (fromBefore) return {{Before(far, p[0]), Before(p[0], p[1]), Before(p[1], p[2])}};
-        return {{After(p[0], p[1]), After(p[1], p[2]), After(p[2], far)}};
+        const V far = V{} + Far;
+        RowV out;
+        for (int k = 0; k < Count; ++k)
+            out.p[k] = fromBefore ? Before(k == 0 ? far : p[k - 1], p[k]) : After(p[k], k == Count - 1 ? far : p[k + 1]);
+        return out;
     }
     TV_INLINE void Load(const int16_t* src) {
-        for (int k = 0; k < 3; ++k) p[k] = LoadV(src + 16 * k);
+        for (int k = 0; k < Count; ++k) p[k] = LoadV<V>(src + N * k);
     }
     TV_INLINE void Store(int16_t* dst) const {
-        for (int k = 0; k < 3; ++k) StoreV(dst + 16 * k, p[k]);
+        for (int k = 0; k < Count; ++k) StoreV(dst + N * k, p[k]);
     }
 };
 
@@ -125,19 +163,22 @@ struct Search {
     bool keepV;          // V of passed-over rows kept too (for the developer copy)
 
     // One row of a sweep; prev is the row visited just before it (0 .. Side - 1).
-    template <bool BUp>
+    template <bool BUp, bool Wide>
     TV_INLINE void Visit(int r, int prev, bool prevVisited) {
         int16_t* row = g[r];
         const int16_t* blk = block[r];
         int16_t* vr = v[r];
         // T: the row as the row before leaves it.
-        RowV t;
+        using Row = RowV<Wide>;
+        using V = typename Row::V;
+        constexpr int N = Row::N, Count = Row::Count;
+        Row t;
         bool delivered = false;
         if (prevVisited) {
-            Lane16 fell = {};
-            for (int k = 0; k < 3; ++k) {
-                const Lane16 d = LoadV(row + 16 * k);
-                const Lane16 c = (LoadV(v[prev] + 16 * k) + 1) | LoadV(blk + 16 * k);
+            V fell = {};
+            for (int k = 0; k < Count; ++k) {
+                const V d = LoadV<V>(row + N * k);
+                const V c = (LoadV<V>(v[prev] + N * k) + 1) | LoadV<V>(blk + N * k);
                 fell |= c < d;
                 t.p[k] = MinV(d, c);
             }
@@ -156,15 +197,15 @@ struct Search {
         // is still its T, the cell falls only if T of the cell before lowers it: those lanes
         // start the runs along which the values fall, each run ending at the first cell that
         // keeps its T.
-        RowV b4;
+        Row b4;
         b4.Load(blk);
-        const RowV tBefore = t.Shifted(BUp);
-        Lane16 any = {};
+        const Row tBefore = t.Shifted(BUp);
+        V any = {};
         alignas(32) int16_t startLanes[Lanes];
-        for (int k = 0; k < 3; ++k) {
-            const Lane16 f = ((tBefore.p[k] + 1) | b4.p[k]) < t.p[k];
+        for (int k = 0; k < Count; ++k) {
+            const V f = ((tBefore.p[k] + 1) | b4.p[k]) < t.p[k];
             any |= f;
-            StoreV(startLanes + 16 * k, f);
+            StoreV(startLanes + N * k, f);
         }
         const bool along = AnyV(any);
         if (along) {
@@ -194,18 +235,18 @@ struct Search {
         }
         // After the visits: the cell after each one lowers it; then the row before.
         const bool lowered = delivered || along;
-        const RowV vAfter = t.Shifted(!BUp);
-        Lane16 f = {}, kb = {};
+        const Row vAfter = t.Shifted(!BUp);
+        V f = {}, kb = {};
         int16_t* before = g[prev];
         const int16_t* beforeBlk = block[prev];
-        for (int k = 0; k < 3; ++k) {
-            const Lane16 c = (vAfter.p[k] + 1) | b4.p[k];
+        for (int k = 0; k < Count; ++k) {
+            const V c = (vAfter.p[k] + 1) | b4.p[k];
             f |= c < t.p[k];
-            StoreV(row + 16 * k, MinV(t.p[k], c));
-            const Lane16 p = LoadV(before + 16 * k);
-            const Lane16 cb = (t.p[k] + 1) | LoadV(beforeBlk + 16 * k);
+            StoreV(row + N * k, MinV(t.p[k], c));
+            const V p = LoadV<V>(before + N * k);
+            const V cb = (t.p[k] + 1) | LoadV<V>(beforeBlk + N * k);
             kb |= cb < p;
-            StoreV(before + 16 * k, MinV(p, cb));
+            StoreV(before + N * k, MinV(p, cb));
         }
         const bool fell = AnyV(f), back = AnyV(kb);
         if (back) fresh[prev] = true;
@@ -214,6 +255,7 @@ struct Search {
     }
 
     // Scan order 0: a and b rising; 1: a falling; 2: both falling; 3: b falling.
+    template <bool Wide>
     TV_INLINE void Sweep(int order) {
         changed = false;
         const bool aUp = order == 0 || order == 3;
@@ -223,9 +265,9 @@ struct Search {
         for (int k = 1; k <= Last + 1; ++k) {
             const int r = aUp ? k : Side - 1 - k;
             if (bUp)
-                Visit<true>(r, prev, prevVisited);
+                Visit<true, Wide>(r, prev, prevVisited);
             else
-                Visit<false>(r, prev, prevVisited);
+                Visit<false, Wide>(r, prev, prevVisited);
             prevVisited = visited[r];
             prev = r;
         }
@@ -239,6 +281,7 @@ void ClearWindow(Grid& g) {
 int ClampToWindow(int64_t d) { return static_cast<int>(std::clamp<int64_t>(d, -Rad, Rad)); }
 
 
+template <bool Wide>
 TV_INLINE PathResult SearchWindow(World& w, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return {PathOutcome::NoWay};
     const int32_t* u = w.ROBOTS[side][slot];
@@ -293,7 +336,7 @@ TV_INLINE PathResult SearchWindow(World& w, int side, int slot) {
     bool reached = false;
     int order = 0;
     for (int sweep = 0; sweep < MaxSweeps; ++sweep) {
-        s.Sweep(order);
+        s.template Sweep<Wide>(order);
         if (s.g[Rad + 1][Rad + 1] != Far) {
             reached = true;
             break;
@@ -339,18 +382,19 @@ TV_INLINE PathResult SearchWindow(World& w, int side, int slot) {
 // The same search built twice: for the baseline instructions, and with the wider vectors where
 // the processor has them (chosen once, at the first search).
 #if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target("avx2"))) PathResult SearchWide(World& w, int side, int slot) { return SearchWindow(w, side, slot); }
-PathResult SearchBaseline(World& w, int side, int slot) { return SearchWindow(w, side, slot); }
+__attribute__((target("avx2"))) PathResult SearchWide(World& w, int side, int slot) { return SearchWindow<true>(w, side, slot); }
 #endif
 
 }  // namespace
 
+PathResult FindPathBaseline(World& w, int side, int slot) { return SearchWindow<false>(w, side, slot); }
+
 PathResult FindPath(World& w, int side, int slot) {
 #if defined(__GNUC__) && defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2");
-    return wide ? SearchWide(w, side, slot) : SearchBaseline(w, side, slot);
+    return wide ? SearchWide(w, side, slot) : FindPathBaseline(w, side, slot);
 #else
-    return SearchWindow(w, side, slot);
+    return FindPathBaseline(w, side, slot);
 #endif
 }
 
