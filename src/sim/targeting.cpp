@@ -97,19 +97,37 @@ constexpr int Block = World::TargetBlock;
 // such ranges).
 constexpr int RingSearchLimit = 16;
 
+// Whether the unit code v, if it is one, stands on (x, y) by its unit's record.
+inline bool CodeAtHome(const World& w, uint32_t v, int x, int y) {
+    if (v - 1u >= uint32_t(SideCount * SlotCount)) return true;
+    const int s = int((v - 1u) / SlotCount) + 1;
+    const int32_t* t = w.ROBOTS[s][int(v) - SlotCount * (s - 1)];
+    return t[X] == x && t[Y] == y;
+}
+
 // Whether every unit code in the block stands on the cell its unit records.
 bool BlockClean(const World& w, int bx, int by) {
     const int xa = std::max(bx * Block, 1), xb = std::min(bx * Block + Block - 1, MapSize);
     const int ya = std::max(by * Block, 1), yb = std::min(by * Block + Block - 1, MapSize);
     for (int x = xa; x <= xb; ++x) {
         const int32_t* column = w.MapLayers[Occupant][x];
-        for (int y = ya; y <= yb; ++y) {
-            const uint32_t v = uint32_t(column[y]);
-            if (v - 1u >= uint32_t(SideCount * SlotCount)) continue;
-            const int s = int((v - 1u) / SlotCount) + 1;
-            const int32_t* t = w.ROBOTS[s][int(v) - SlotCount * (s - 1)];
-            if (t[X] != x || t[Y] != y) return false;
+#if defined(__SSE2__)
+        // Most of a block is ground, buildings and reservations: one test for a whole column
+        // of the block first.
+        if (yb - ya == Block - 1) {
+            const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+            const __m128i one = _mm_set1_epi32(1);
+            const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
+            __m128i hit = _mm_setzero_si128();
+            for (int y = ya; y <= yb; y += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + y));
+                hit = _mm_or_si128(hit, _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit));
+            }
+            if (_mm_movemask_epi8(hit) == 0) continue;
         }
+#endif
+        for (int y = ya; y <= yb; ++y)
+            if (!CodeAtHome(w, uint32_t(column[y]), x, y)) return false;
     }
     return true;
 }
