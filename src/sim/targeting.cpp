@@ -96,6 +96,8 @@ constexpr int Block = World::TargetBlock;
 // Windows wider than this are searched by the plain form (only research flags from a file give
 // such ranges).
 constexpr int RingSearchLimit = 16;
+// The rings searched one by one; past them the plain form searches the window.
+constexpr int RingsFirst = 3;
 
 // Whether the unit code v, if it is one, stands on (x, y) by its unit's record.
 inline bool CodeAtHome(const World& w, uint32_t v, int x, int y) {
@@ -160,7 +162,7 @@ TargetChoice RingSearch(const World& w, int side, int x, int y, int r, int x0, i
         return TargetChoice{true, e.side, e.slot, d};
     };
     if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && enemy(x, y)) return choice(x, y, 0);
-    for (int d = 1; d <= r; ++d) {
+    for (int d = 1; d <= std::min(r, RingsFirst); ++d) {
         const int ya = std::max(y - d, y0), yb = std::min(y + d, y1);
         auto wholeColumn = [&](int cx, TargetChoice& t) {
             for (int cy = ya; cy <= yb; ++cy)
@@ -177,7 +179,8 @@ TargetChoice RingSearch(const World& w, int side, int x, int y, int r, int x0, i
         }
         if (x + d <= x1 && wholeColumn(x + d, t)) return t;
     }
-    return {};
+    // Nothing near: the rest of the window is read faster by the plain form's column tests.
+    return r > RingsFirst ? SearchTarget(w, side, x, y, r) : TargetChoice{};
 }
 
 }  // namespace
