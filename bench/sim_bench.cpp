@@ -73,6 +73,7 @@ void BuildBattle(World& w) {
 void BM_SimulationTick_Battle(benchmark::State& state) {
     auto pristine = tv::test::NullWorld();
     BuildBattle(*pristine);
+    pristine->PlainTargetSearch = state.range(0) != 0;
     auto w = tv::test::NullWorld();
     *w = *pristine;
     int ticks = 0;
@@ -90,7 +91,8 @@ void BM_SimulationTick_Battle(benchmark::State& state) {
     for (int s = 1; s <= SideCount; ++s) alive += w->SideCounts[s][CountRobots] + w->SideCounts[s][CountTowers];
     state.counters["alive"] = alive;
 }
-BENCHMARK(BM_SimulationTick_Battle)->Unit(benchmark::kMicrosecond);
+// plain_targets:1 searches every target by the plain form, for the ratio of the two.
+BENCHMARK(BM_SimulationTick_Battle)->ArgName("plain_targets")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- Path search layouts ----------------------------------------------------------------------
 
@@ -152,8 +154,22 @@ void BM_FindPath(benchmark::State& state) {
     state.counters["heading"] = r.heading;
 }
 #define LAYOUTS ->Arg(OpenGround)->Arg(BoxedIn)->Arg(WalledOff)->Arg(Serpentine)->Arg(Scattered)->Arg(OnTarget)
+// The fast search as built for the baseline instructions (the game takes AVX2 where there is).
+void BM_FindPath_Baseline(benchmark::State& state) {
+    auto w = tv::test::NullWorld();
+    BuildLayout(*w, static_cast<Layout>(state.range(0)));
+    w->SelectedIndex = 1;
+    PathResult r{};
+    for (auto _ : state) {
+        r = FindPathBaseline(*w, 2, 1);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["outcome"] = static_cast<int>(r.outcome);
+    state.counters["heading"] = r.heading;
+}
 BENCHMARK(BM_FindPath<true>)->Name("BM_FindPath_Literal") LAYOUTS;
 BENCHMARK(BM_FindPath<false>)->Name("BM_FindPath_Fast") LAYOUTS;
+BENCHMARK(BM_FindPath_Baseline) LAYOUTS;
 
 template <bool Literal>
 void BM_RebuildVisibility(benchmark::State& state) {

@@ -41,6 +41,9 @@ struct PathResult {
     int dx = 0, dy = 0, heading = 0;
 };
 PathResult FindPath(World& w, int side, int slot);
+// The same search as built for the baseline instructions, whatever the processor has (FindPath
+// takes wider vectors where there are); the tests hold both against the plain form.
+PathResult FindPathBaseline(World& w, int side, int slot);
 
 // ---- Combat ------------------------------------------------------------------------------------
 void FireShot(World& w, int side, int slot, int stepX, int stepY);

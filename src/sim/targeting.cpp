@@ -90,13 +90,128 @@ TargetChoice SearchTarget(const World& w, int side, int x, int y, int r) {
     return best;
 }
 
+namespace {
+
+constexpr int Block = World::TargetBlock;
+// Windows wider than this are searched by the plain form (only research flags from a file give
+// such ranges).
+constexpr int RingSearchLimit = 16;
+// The rings searched one by one; past them the plain form searches the window.
+constexpr int RingsFirst = 3;
+
+// Whether the unit code v, if it is one, stands on (x, y) by its unit's record.
+inline bool CodeAtHome(const World& w, uint32_t v, int x, int y) {
+    if (v - 1u >= uint32_t(SideCount * SlotCount)) return true;
+    const int s = int((v - 1u) / SlotCount) + 1;
+    const int32_t* t = w.ROBOTS[s][int(v) - SlotCount * (s - 1)];
+    return t[X] == x && t[Y] == y;
+}
+
+// Whether every unit code in the block stands on the cell its unit records.
+bool BlockClean(const World& w, int bx, int by) {
+    const int xa = std::max(bx * Block, 1), xb = std::min(bx * Block + Block - 1, MapSize);
+    const int ya = std::max(by * Block, 1), yb = std::min(by * Block + Block - 1, MapSize);
+    for (int x = xa; x <= xb; ++x) {
+        const int32_t* column = w.MapLayers[Occupant][x];
+#if defined(__SSE2__)
+        // Most of a block is ground, buildings and reservations: one test for a whole column
+        // of the block first.
+        if (yb - ya == Block - 1) {
+            const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+            const __m128i one = _mm_set1_epi32(1);
+            const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
+            __m128i hit = _mm_setzero_si128();
+            for (int y = ya; y <= yb; y += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + y));
+                hit = _mm_or_si128(hit, _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit));
+            }
+            if (_mm_movemask_epi8(hit) == 0) continue;
+        }
+#endif
+        for (int y = ya; y <= yb; ++y)
+            if (!CodeAtHome(w, uint32_t(column[y]), x, y)) return false;
+    }
+    return true;
+}
+
+// Whether the window's every unit code stands on its unit's cell, the blocks looked at once per
+// epoch.
+bool WindowClean(World& w, int x0, int x1, int y0, int y1) {
+    const uint32_t clean = 2 * w.TargetEpoch;
+    for (int bx = x0 / Block; bx <= x1 / Block; ++bx)
+        for (int by = y0 / Block; by <= y1 / Block; ++by) {
+            uint32_t& mark = w.TargetBlockMark[bx][by];
+            if (mark != clean && mark != clean + 1) mark = BlockClean(w, bx, by) ? clean : clean + 1;
+            if (mark != clean) return false;
+        }
+    return true;
+}
+
+// The plain search's answer when every unit code in the window stands on its unit's own cell:
+// an enemy's distance is then its cell's ring around (x, y), so the nearest ring holding an
+// enemy decides, and within it the first cell of the plain scan (lower column, then lower row).
+TargetChoice RingSearch(const World& w, int side, int x, int y, int r, int x0, int x1, int y0, int y1) {
+    const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
+    const auto& occ = w.MapLayers[Occupant];
+    auto enemy = [&](int cx, int cy) {
+        const uint32_t v = uint32_t(occ[cx][cy]);
+        return v - 1u < uint32_t(SideCount * SlotCount) && v - ownFirst >= uint32_t(SlotCount);
+    };
+    auto choice = [&](int cx, int cy, int d) {
+        const UnitRef e = DecodeUnitCode(occ[cx][cy]);
+        return TargetChoice{true, e.side, e.slot, d};
+    };
+    if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && enemy(x, y)) return choice(x, y, 0);
+    for (int d = 1; d <= std::min(r, RingsFirst); ++d) {
+        const int ya = std::max(y - d, y0), yb = std::min(y + d, y1);
+        auto wholeColumn = [&](int cx, TargetChoice& t) {
+            for (int cy = ya; cy <= yb; ++cy)
+                if (enemy(cx, cy)) return t = choice(cx, cy, d), true;
+            return false;
+        };
+        TargetChoice t;
+        if (x - d >= x0 && wholeColumn(x - d, t)) return t;
+        const int ca = std::max(x - d + 1, x0), cb = std::min(x + d - 1, x1);
+        const bool top = y - d >= y0, bottom = y + d <= y1;
+        for (int cx = ca; cx <= cb; ++cx) {
+            if (top && enemy(cx, y - d)) return choice(cx, y - d, d);
+            if (bottom && enemy(cx, y + d)) return choice(cx, y + d, d);
+        }
+        if (x + d <= x1 && wholeColumn(x + d, t)) return t;
+    }
+    // Nothing near: the rest of the window is read faster by the plain form's column tests.
+    return r > RingsFirst ? SearchTarget(w, side, x, y, r) : TargetChoice{};
+}
+
+}  // namespace
+
+void BeginTargetPass(World& w) {
+    if (++w.TargetEpoch >= 0x7fffffffu) {
+        std::fill(&w.TargetBlockMark[0][0], &w.TargetBlockMark[0][0] + sizeof w.TargetBlockMark / sizeof(uint32_t), 0u);
+        w.TargetEpoch = 1;
+    }
+    w.TargetPassLive = w.PlainTargetSearch ? 0 : 1;
+}
+
+void EndTargetPass(World& w) { w.TargetPassLive = 0; }
+
+TargetChoice SearchTargetInPass(World& w, int side, int x, int y, int r) {
+    if (w.TargetPassLive != 1 || x < 1 || x > MapSize || y < 1 || y > MapSize || r < 0 || r > RingSearchLimit)
+        return SearchTarget(w, side, x, y, r);
+    const int x0 = std::max(x - r, 1), x1 = std::min(x + r, 499);
+    const int y0 = std::max(y - r, 1), y1 = std::min(y + r, 499);
+    if (x0 > x1 || y0 > y1) return {};
+    if (!WindowClean(w, x0, x1, y0, y1)) return SearchTarget(w, side, x, y, r);
+    return RingSearch(w, side, x, y, r, x0, x1, y0, y1);
+}
+
 void LookAndFire(World& w, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return;
     int32_t* u = w.ROBOTS[side][slot];
     const int turret = u[TurretR];
     int wanted = u[R];
     const int r = FireRange(w, side, slot);
-    const TargetChoice t = SearchTarget(w, side, u[X], u[Y], r);
+    const TargetChoice t = SearchTargetInPass(w, side, u[X], u[Y], r);
     int tx = 0, ty = 0;
     if (t.found) {
         tx = w.ROBOTS[t.side][t.slot][X];

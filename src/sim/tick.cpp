@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "sim/sim.h"
+#include "sim/targeting.h"
 
 namespace tv {
 
@@ -41,6 +42,7 @@ void SimulationTick(World& w) {
     std::memset(w.SideCounts, 0, sizeof w.SideCounts);
 
     w.ShotRowsUsedBelow = 1;
+    BeginTargetPass(w);
     for (int side = 1; side <= SideCount; ++side) {
         for (int slot = 1; slot <= SlotCount; ++slot) {
             int32_t* u = w.ROBOTS[side][slot];
@@ -60,6 +62,7 @@ void SimulationTick(World& w) {
         }
     }
 
+    EndTargetPass(w);
     w.ShotRowsUsedBelow = 0;
     UpdateBuildings(w);
 }

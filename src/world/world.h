@@ -234,6 +234,21 @@ struct World {
     static constexpr int SeenSquareLimit = 2048;
     int32_t SeenValid, SeenSatellite, SeenCount;
     SeenSquare SeenSquares[SeenSquareLimit];
+    // The target search's record of the Occupant layer in blocks of TargetBlock x TargetBlock
+    // cells, kept during the tick's unit pass only (TargetPassLive 1). A block marked
+    // 2 * TargetEpoch was found, in this pass, to hold no unit code but on the cell its unit
+    // records (X, Y); one marked 2 * TargetEpoch + 1 holds such a stray code. The writes of the
+    // unit pass (a step, a kill, a demolition) never make a stray, so a clean mark stays true to
+    // the end of the pass; every pass starts a new epoch, so nothing written between passes is
+    // trusted. See sim/targeting.cpp.
+    static constexpr int TargetBlock = 16;
+    static constexpr int TargetBlocks = (MapSize + TargetBlock) / TargetBlock;
+    uint32_t TargetEpoch;
+    int32_t TargetPassLive;
+    uint32_t TargetBlockMark[TargetBlocks][TargetBlocks];
+    // Not part of the data model: the unit pass searches its targets by the plain form only
+    // (for comparisons of the two).
+    bool PlainTargetSearch;
 
     // User interface: not part of the data model.
     std::string UiText;                  // scratch line of the text pass; keeps its capacity

@@ -187,6 +187,7 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
     auto snapRef = std::make_unique<Snapshot>();
     auto snapFast = std::make_unique<Snapshot>();
+    auto snapBaseline = std::make_unique<Snapshot>();
     int outcomes[3] = {};
     constexpr int Layouts = 25000;
 
@@ -248,6 +249,12 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
         Scribble(w, junk);
         const PathResult fast = FindPath(w, side, slot);
         snapFast->Take(w);
+        Scribble(w, junk);
+        const PathResult baseline = FindPathBaseline(w, side, slot);
+        snapBaseline->Take(w);
+        ASSERT_EQ(fast.outcome, baseline.outcome) << "layout " << n;
+        ASSERT_EQ(fast.heading, baseline.heading) << "layout " << n;
+        ASSERT_TRUE(*snapFast == *snapBaseline) << "baseline build's grids differ, layout " << n;
 
         ASSERT_EQ(ref.outcome, fast.outcome) << "layout " << n;
         ASSERT_EQ(ref.heading, fast.heading) << "layout " << n;

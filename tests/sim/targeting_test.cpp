@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -317,6 +318,115 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
                 if (OnMap(x, y)) w.MapLayers[Occupant][x][y] = 0;
     }
     EXPECT_GT(found, 20000);  // the windows did hold targets
+}
+
+}  // namespace
+}  // namespace tv::test::sim
+
+namespace tv::test::sim {
+namespace {
+
+// The ring search of the unit pass against the plain form on whole areas of units, most standing
+// on their own cells, some worlds with stray codes (a code on a cell its unit does not record);
+// many seekers per pass, so that blocks looked at once are trusted by the later searches.
+TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
+    auto world = NewWorld();
+    World& w = *world;
+    std::mt19937 rng(777);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int byRings = 0, found = 0;
+
+    for (int round = 0; round < 400; ++round) {
+        std::memset(w.MapLayers[Occupant], 0, sizeof w.MapLayers[Occupant]);
+        std::memset(w.ROBOTS, 0, sizeof w.ROBOTS);
+        // The area: anywhere, edges and corners included.
+        const int ax0 = pick(0, 3) == 0 ? 1 : pick(1, 460), ay0 = pick(0, 3) == 0 ? pick(470, 500) : pick(1, 460);
+        const int ax1 = std::min(ax0 + pick(5, 45), MapSize), ay1 = std::min(ay0 + pick(5, 45), MapSize);
+        const int share = pick(1, 70);
+        for (int x = ax0; x <= ax1; ++x)
+            for (int y = ay0; y <= ay1; ++y) {
+                if (pick(0, 99) >= share) continue;
+                switch (pick(0, 11)) {
+                    case 0: w.MapLayers[Occupant][x][y] = Reserved; break;
+                    case 1: w.MapLayers[Occupant][x][y] = BaseCode + pick(1, 20); break;
+                    case 2: w.MapLayers[Occupant][x][y] = FactoryCode + pick(1, 100); break;
+                    default: {
+                        const int v = pick(1, SideCount * SlotCount);
+                        const UnitRef e = DecodeUnitCode(v);
+                        int32_t* t = w.ROBOTS[e.side][e.slot];
+                        if (t[X] != 0) break;  // one cell per unit
+                        t[X] = x;
+                        t[Y] = y;
+                        t[Life] = pick(0, 5) == 0 ? 0 : 100;  // dead codes are targets all the same
+                        w.MapLayers[Occupant][x][y] = v;
+                    }
+                }
+            }
+        const bool strays = pick(0, 2) == 0;
+        if (strays) {
+            for (int k = pick(1, 4); k > 0; --k) {
+                const int x = pick(ax0, ax1), y = pick(ay0, ay1);
+                const int v = pick(1, SideCount * SlotCount);
+                const UnitRef e = DecodeUnitCode(v);
+                int32_t* t = w.ROBOTS[e.side][e.slot];
+                w.MapLayers[Occupant][x][y] = v;
+                if (t[X] == x && t[Y] == y) t[X] = x + pick(-3, 3) + 7;  // recorded somewhere near
+                if (t[X] == 0) t[X] = x + pick(-3, 3), t[Y] = y + pick(-3, 3);
+            }
+        }
+
+        BeginTargetPass(w);
+        for (int n = 0; n < 200; ++n) {
+            const int side = pick(1, SideCount);
+            const int x = std::clamp(pick(ax0 - 10, ax1 + 10), -3, 503), y = std::clamp(pick(ay0 - 10, ay1 + 10), -3, 503);
+            const int r = pick(0, 9) == 0 ? pick(10, 20) : pick(0, 9);
+            const TargetChoice a = reference::SearchTarget(w, side, x, y, r);
+            const TargetChoice b = SearchTargetInPass(w, side, x, y, r);
+            ASSERT_EQ(a.found, b.found) << "round " << round << " seeker " << n;
+            if (a.found) {
+                ++found;
+                ASSERT_EQ(a.side, b.side) << "round " << round << " seeker " << n;
+                ASSERT_EQ(a.slot, b.slot) << "round " << round << " seeker " << n;
+                ASSERT_EQ(a.distance, b.distance) << "round " << round << " seeker " << n;
+            }
+            if (!strays && OnMap(x, y) && r <= 9 && x > r && y > r && x + r < 500 && y + r < 500) ++byRings;
+        }
+        EndTargetPass(w);
+    }
+    EXPECT_GT(found, 20000);
+    EXPECT_GT(byRings, 20000);  // plenty of searches where every window was clean
+}
+
+// A stray code the record of whose unit lies nearer than every enemy on the rings decides the
+// search in a pass exactly as it does in the plain form; one written between two passes is not
+// trusted in the second, even where the first found its block clean.
+TEST(TargetingEquivalence, StrayCodesAreSearchedByThePlainForm) {
+    auto world = NewWorld();
+    World& w = *world;
+    PlaceUnit(w, 1, 1, 100, 100);
+    PlaceUnit(w, 2, 5, 102, 100);  // the nearest ring enemy: distance 2
+    BeginTargetPass(w);
+    TargetChoice t = SearchTargetInPass(w, 1, 100, 100, 6);
+    ASSERT_TRUE(t.found);
+    EXPECT_EQ(t.slot, 5);
+    EXPECT_EQ(w.TargetBlockMark[100 / World::TargetBlock][100 / World::TargetBlock], 2 * w.TargetEpoch);
+    EndTargetPass(w);
+
+    // Unit 3:9 recorded on the seeker's next cell, its code six cells away.
+    w.ROBOTS[3][9][X] = 101;
+    w.ROBOTS[3][9][Y] = 100;
+    w.MapLayers[Occupant][100][106] = Code(3, 9);
+    EXPECT_EQ(SearchTargetInPass(w, 1, 100, 100, 6).slot, 9);  // outside a pass: the plain form
+    BeginTargetPass(w);
+    t = SearchTargetInPass(w, 1, 100, 100, 6);
+    const TargetChoice plain = reference::SearchTarget(w, 1, 100, 100, 6);
+    EXPECT_EQ(plain.side, 3);
+    EXPECT_EQ(plain.distance, 1);
+    EXPECT_EQ(t.side, plain.side);
+    EXPECT_EQ(t.slot, plain.slot);
+    EXPECT_EQ(t.distance, plain.distance);
+    EXPECT_EQ(w.TargetBlockMark[100 / World::TargetBlock][106 / World::TargetBlock], 2 * w.TargetEpoch + 1);
+    EndTargetPass(w);
 }
 
 }  // namespace

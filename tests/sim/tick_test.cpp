@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "sim/fixture.h"
+#include "support/null_world.h"
 
 namespace tv::test::sim {
 namespace {
@@ -247,6 +249,118 @@ TEST_F(Tick, SelfDestroyingBomberFinishesItsTurnAndLaterVictimsAreSkipped) {
     EXPECT_EQ(later[Fire1], 5);
     EXPECT_EQ(w.SideCounts[2][CountRobots], 0);
     EXPECT_EQ(w.SideCounts[2][CountTowers], 0);
+}
+
+}  // namespace
+}  // namespace tv::test::sim
+
+namespace tv::test::sim {
+namespace {
+
+// A crowded random battle: units of every side a cell or two apart, guns, orders and walls.
+void RandomBattle(World& w, uint32_t seed) {
+    ResetWorld(w);
+    w.MapMaxX = w.MapMaxY = MapSize;
+    w.GameState = MapView;
+    w.ViewX = w.ViewY = -1000;
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int s = 1; s <= SideCount; ++s)
+        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = uint8_t(pick(0, 2) == 0);
+    const int left = pick(2, 430), top = pick(2, 430), span = pick(20, 60);
+    for (int side = 1; side <= SideCount; ++side)
+        for (int slot = 1; slot <= SlotCount; ++slot) {
+            if (pick(0, 3) != 0) continue;
+            const int x = left + pick(0, span), y = top + pick(0, span);
+            if (w.MapLayers[Occupant][x][y] != 0) continue;
+            int32_t* u = w.ROBOTS[side][slot];
+            u[Life] = u[MaxLife] = pick(1, 100);
+            u[X] = u[HomeX] = x;
+            u[Y] = u[HomeY] = y;
+            u[R] = u[TurretR] = pick(1, 8);
+            u[Gun1] = pick(0, 6);
+            u[Gun2] = pick(0, 6);
+            u[Gun3] = pick(0, 6);
+            u[Equip2] = pick(0, 1);
+            if (slot <= RobotSlots) {
+                u[Foot] = pick(1, 4);
+                u[Speed] = pick(0, 30);
+                u[Order] = pick(0, 7);
+                u[TargetX] = left + pick(-20, span + 20);
+                u[TargetY] = top + pick(-20, span + 20);
+            }
+            w.MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
+        }
+    for (int k = 1; k <= BaseCount; ++k) {
+        const int x = left + pick(0, span), y = top + pick(0, span);
+        if (w.MapLayers[Occupant][x][y] != 0) continue;
+        w.BaseTable[k][BldOwner] = pick(0, SideCount);
+        w.BaseTable[k][BldX] = x;
+        w.BaseTable[k][BldY] = y;
+        w.MapLayers[Occupant][x][y] = BaseCode + k;
+    }
+    for (int k = 1; k <= FactoryCount; ++k) {
+        const int x = left + pick(0, span), y = top + pick(0, span);
+        if (w.MapLayers[Occupant][x][y] != 0) continue;
+        w.FactoryTable[k][BldOwner] = pick(0, SideCount);
+        w.FactoryTable[k][BldX] = x;
+        w.FactoryTable[k][BldY] = y;
+        w.MapLayers[Occupant][x][y] = FactoryCode + k;
+    }
+    for (int i = pick(0, 300); i > 0; --i) {
+        const int x = left + pick(-10, span + 10), y = top + pick(-10, span + 10);
+        if (OnMap(x, y) && w.MapLayers[Occupant][x][y] == 0) w.MapLayers[Mask][x][y] = 11;
+    }
+}
+
+// Every unit code of the layer stands on the cell its unit records.
+bool NoStrayCodes(const World& w) {
+    for (int x = 1; x <= MapSize; ++x)
+        for (int y = 1; y <= MapSize; ++y) {
+            const UnitRef e = DecodeUnitCode(w.MapLayers[Occupant][x][y]);
+            if (e.side != 0 && (w.ROBOTS[e.side][e.slot][X] != x || w.ROBOTS[e.side][e.slot][Y] != y)) return false;
+        }
+    return true;
+}
+
+// Whole ticks with the ring search of the unit pass against ticks with the plain search only:
+// the same worlds tick after tick. The battles start without stray codes and the ticks keep it
+// so; some get strays written between ticks, as a file or a `set` could.
+TEST(TickEquivalence, RingSearchTicksMatchPlainSearchTicks) {
+    auto fast = tv::test::NullWorld();
+    auto plain = tv::test::NullWorld();
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        RandomBattle(*fast, seed);
+        ASSERT_TRUE(NoStrayCodes(*fast));
+        *plain = *fast;
+        plain->PlainTargetSearch = true;
+        std::mt19937 rng(seed);
+        for (int tick = 0; tick < 80; ++tick) {
+            if (seed % 3 == 0 && tick % 7 == 3) {  // strays between ticks
+                const int v = int(rng() % 3000) + 1;
+                const UnitRef e = DecodeUnitCode(v);
+                const int64_t x = int64_t(rng() % 5) + fast->ROBOTS[e.side][e.slot][X] + 1;
+                for (World* w : {fast.get(), plain.get()}) SetCell(*w, Occupant, x, w->ROBOTS[e.side][e.slot][Y], v);
+            }
+            SimulationTick(*fast);
+            SimulationTick(*plain);
+#define SAME_TABLE(field) ASSERT_EQ(std::memcmp(&fast->field, &plain->field, sizeof fast->field), 0) \
+        << #field << " seed " << seed << " tick " << tick
+            SAME_TABLE(MapLayers);
+            SAME_TABLE(ROBOTS);
+            SAME_TABLE(ShotTable);
+            SAME_TABLE(ExplosionTable);
+            SAME_TABLE(BaseTable);
+            SAME_TABLE(FactoryTable);
+            SAME_TABLE(SideCounts);
+            SAME_TABLE(SideStock);
+            ASSERT_EQ(fast->RandomSeed, plain->RandomSeed);
+#undef SAME_TABLE
+            if (seed % 3 != 0) {
+                ASSERT_TRUE(NoStrayCodes(*fast)) << "seed " << seed << " tick " << tick;
+            }
+        }
+    }
 }
 
 }  // namespace
