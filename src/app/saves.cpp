@@ -183,7 +183,8 @@ void WorldFields(Io& io, World& w) {
 // What a save leaves out: the program's own version, the text pass's scratch, the map list, the
 // menus' requests and messages, the save folder, the language (a save reads the same in every
 // language), the keys held at the last poll, the visibility upkeep's record of the squares seen
-// (a load rebuilds the layer), the form's closing and the links to the outside.
+// (a load rebuilds the layer), the target search's record of one pass (every pass starts its own),
+// the form's closing and the links to the outside.
 // The start snapshot is saved by EncodeBody.
 template <typename Io>
 void LeftOutFields(Io& io, World& w) {
@@ -204,6 +205,10 @@ void LeftOutFields(Io& io, World& w) {
     io.Skip(w.SeenSatellite);
     io.Skip(w.SeenCount);
     io.Skip(w.SeenSquares);
+    io.Skip(w.TargetEpoch);
+    io.Skip(w.TargetPassLive);
+    io.Skip(w.TargetBlockMark);
+    io.Skip(w.PlainTargetSearch);
     io.Skip(w.CloseRequested);
     io.Skip(w.platform);
     io.Skip(w.assets);
