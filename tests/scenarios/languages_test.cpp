@@ -182,6 +182,7 @@ TEST(LanguagesOtherScreens, EnglishShowsNothingRussianOnThePauseEndAboutAndSlotS
         {"about", "Esc - game menu"},
         {"about", "<<<  back  <<<"},
         {"pause", "PAUSED"},
+        {"pause", "press any key or click here to go on"},
         {"save_screen", "Save game"},
         {"save_screen", "Game saved in slot 1"},
         {"save_screen", "2. unreadable"},
@@ -199,8 +200,8 @@ TEST(LanguagesOtherScreens, EnglishShowsNothingRussianOnThePauseEndAboutAndSlotS
         EXPECT_GE(texts.size(), 3u) << screen << ": no texts recorded";
         for (const std::string& t : texts) EXPECT_FALSE(RussianBesidesMapNames(t, maps)) << screen << ": \"" << t << "\"";
         for (const Seen& s : Expected) {
-            if (std::string_view(s.screen) == screen)
-                EXPECT_NE(std::find(texts.begin(), texts.end(), s.text), texts.end()) << screen << ": " << s.text;
+            if (std::string_view(s.screen) != screen) continue;
+            EXPECT_NE(std::find(texts.begin(), texts.end(), s.text), texts.end()) << screen << ": " << s.text;
         }
     }
     // The slot of the saved game: its map by name, its day and time in English.
