@@ -395,6 +395,13 @@ bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error
     return true;
 }
 
+bool ReadSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error, const World* lang) {
+    const uint8_t *summary = nullptr, *packed = nullptr;
+    size_t summarySize = 0, bodySize = 0, packedSize = 0;
+    return CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error, lang) &&
+           ParseSummary(summary, summarySize, out, error, lang);
+}
+
 // Decodes a body into a world of its own, the snapshot it holds too: nothing outside is touched.
 bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error, const World* lang) {
     std::vector<uint8_t> snapshot;
@@ -522,10 +529,7 @@ std::vector<uint8_t> EncodeSave(World& w, int resumeState) {
 }
 
 bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error) {
-    const uint8_t *summary = nullptr, *packed = nullptr;
-    size_t summarySize = 0, bodySize = 0, packedSize = 0;
-    return CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error, nullptr) &&
-           ParseSummary(summary, summarySize, out, error, nullptr);
+    return ReadSummary(file, out, error, nullptr);
 }
 
 bool CheckSave(const std::vector<uint8_t>& file, SaveSummary& summary, std::string& error) {
@@ -633,11 +637,7 @@ void ReadSaveSlots(World& w) {
         std::vector<uint8_t> file;
         std::string error;
         SaveSummary s;
-        const uint8_t *summary = nullptr, *packed = nullptr;
-        size_t summarySize = 0, bodySize = 0, packedSize = 0;
-        if (!ReadUserFile(path, MaxSaveFileSize, file, error) ||
-            !CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error, &w) ||
-            !ParseSummary(summary, summarySize, s, error, &w)) {
+        if (!ReadUserFile(path, MaxSaveFileSize, file, error) || !ReadSummary(file, s, error, &w)) {
             line[0] = Say(&w, N_("%1$d. не читается"), {k});
             line[1] = error;
             continue;
