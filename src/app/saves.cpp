@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/assets.h"
+#include "world/texts.h"
 
 namespace tv {
 
@@ -26,6 +27,14 @@ constexpr uint8_t Magic[8] = {'T', 'A', 'R', 'V', 'S', 'A', 'V', 'E'};
 constexpr size_t HeaderSize = 28;
 constexpr size_t MaxBodySize = size_t(128) << 20;
 constexpr size_t MaxTextSize = 4096;
+
+// A reason a save is refused or a slot's line, in the language of `lang`; without one (a check of
+// the bare bytes) in Russian.
+std::string Say(const World* lang, std::string_view message, std::initializer_list<TextArg> args = {}) {
+    std::string out;
+    FormatText(out, lang ? Tr(*lang, message) : message, args);
+    return out;
+}
 
 void Put(std::vector<uint8_t>& o, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) o.push_back(uint8_t(v >> (8 * i)));
@@ -83,7 +92,7 @@ private:
 
 class BodyReader {
 public:
-    BodyReader(const uint8_t* p, size_t n) : p_(p), left_(n) {}
+    BodyReader(const uint8_t* p, size_t n, const World* lang) : p_(p), left_(n), lang_(lang) {}
     bool ok = true;
     std::string why;
 
@@ -91,7 +100,7 @@ public:
         size_t size = 0;
         const uint8_t* src = Take(name, size);
         if (!src) return;
-        if (size != count * elem) return Fail(std::string("неверный размер поля ") + name);
+        if (size != count * elem) return Fail(N_("неверный размер поля %1$s"), name);
         CopyElements(static_cast<uint8_t*>(dst), src, count, elem);
     }
     // Anything but 0 or 1 is refused: no other byte is a bool.
@@ -99,16 +108,16 @@ public:
         size_t size = 0;
         const uint8_t* src = Take(name, size);
         if (!src) return;
-        if (size != count) return Fail(std::string("неверный размер поля ") + name);
+        if (size != count) return Fail(N_("неверный размер поля %1$s"), name);
         if (std::any_of(src, src + size, [](uint8_t b) { return b > 1; }))
-            return Fail(std::string("неверное значение поля ") + name);
+            return Fail(N_("неверное значение поля %1$s"), name);
         for (size_t i = 0; i < count; ++i) dst[i] = src[i] == 1;
     }
     void Text(const char* name, std::string& s) {
         size_t size = 0;
         const uint8_t* src = Take(name, size);
         if (!src) return;
-        if (size > MaxTextSize) return Fail(std::string("слишком длинное поле ") + name);
+        if (size > MaxTextSize) return Fail(N_("слишком длинное поле %1$s"), name);
         s.assign(reinterpret_cast<const char*>(src), size);
     }
     void Blob(const char* name, std::vector<uint8_t>& b) {
@@ -121,20 +130,21 @@ public:
     bool AtEnd() const { return left_ == 0; }
 
 private:
-    void Fail(const std::string& w) {
-        if (ok) why = w;
+    // `name` is the field's name in the file, the same in every language.
+    void Fail(const char* message, const char* name) {
+        if (ok) why = Say(lang_, message, {name});
         ok = false;
     }
     const uint8_t* Take(const char* name, size_t& size) {
         if (!ok) return nullptr;
         const size_t n = std::strlen(name);
         if (left_ < 1 + n + 4 || p_[0] != n || std::memcmp(p_ + 1, name, n) != 0) {
-            Fail(std::string("нет поля ") + name);
+            Fail(N_("нет поля %1$s"), name);
             return nullptr;
         }
         size = size_t(Get(p_ + 1 + n, 4));
         if (left_ - (1 + n + 4) < size) {
-            Fail(std::string("обрезано поле ") + name);
+            Fail(N_("обрезано поле %1$s"), name);
             return nullptr;
         }
         const uint8_t* data = p_ + 1 + n + 4;
@@ -144,6 +154,7 @@ private:
     }
     const uint8_t* p_;
     size_t left_;
+    const World* lang_;
 };
 
 // One field of the world by its type: integers, enums and bools, alone or in arrays.
@@ -292,17 +303,17 @@ bool KnownMusic(const std::string& f) {
 }
 bool KnownFootList(const std::string& f) { return f.empty() || f == "foot1.dxg" || f == "foot2.dxg"; }
 
-bool CheckShell(const ShellState& s, std::string& error) {
+bool CheckShell(const ShellState& s, std::string& error, const World* lang) {
     // Due times lie at most one period after the instant of the save (the clock runs for years
     // before these bounds matter, and they keep the shift on loading from overflowing).
     constexpr uint64_t Limit = uint64_t(1) << 52;
     const uint64_t ahead[4] = {5, 10, 4000, 0};
     bool ok = s.clockMs < Limit;
     for (int i = 0; i < 4 && ok; ++i) ok = s.phase[i] <= s.clockMs + ahead[i];
-    if (!ok) error = "неверное время таймеров";
-    else if (!KnownMusic(s.musicFile)) error = "неизвестный файл музыки";
-    else if (!KnownFootList(s.footList)) error = "неизвестный набор картинок";
-    else if (s.musicPos < 0 || s.musicPos > (int64_t(1) << 40)) error = "неверная позиция музыки";
+    if (!ok) error = Say(lang, N_("неверное время таймеров"));
+    else if (!KnownMusic(s.musicFile)) error = Say(lang, N_("неизвестный файл музыки"));
+    else if (!KnownFootList(s.footList)) error = Say(lang, N_("неизвестный набор картинок"));
+    else if (s.musicPos < 0 || s.musicPos > (int64_t(1) << 40)) error = Say(lang, N_("неверная позиция музыки"));
     else return true;
     return false;
 }
@@ -320,58 +331,60 @@ std::vector<uint8_t> EncodeBody(World& w, bool withSnapshot) {
 
 // Decodes a body into `target`; the snapshot it holds goes to `snapshot` when given.
 bool DecodeBody(World& target, const uint8_t* p, size_t n, ShellState& shell,
-                std::vector<uint8_t>* snapshot, std::string& error) {
-    BodyReader in(p, n);
+                std::vector<uint8_t>* snapshot, std::string& error, const World* lang) {
+    BodyReader in(p, n, lang);
     WorldFields(in, target);
     ShellFields(in, shell);
     std::vector<uint8_t> ignored;
     in.Blob("StartSnapshot", snapshot ? *snapshot : ignored);
     if (in.ok && !in.AtEnd()) {
         in.ok = false;
-        in.why = "лишние данные в конце";
+        in.why = Say(lang, N_("лишние данные в конце"));
     }
     if (!in.ok) {
-        error = "файл повреждён (" + in.why + ")";
+        error = Say(lang, N_("файл повреждён (%1$s)"), {in.why});
         return false;
     }
-    return CheckShell(shell, error);
+    return CheckShell(shell, error, lang);
 }
 
 // Checks the header and the checksum; on success points at the summary and the packed body.
 bool CheckFile(const std::vector<uint8_t>& f, const uint8_t*& summary, size_t& summarySize,
-               size_t& bodySize, const uint8_t*& packed, size_t& packedSize, std::string& error) {
+               size_t& bodySize, const uint8_t*& packed, size_t& packedSize, std::string& error,
+               const World* lang) {
     if (f.empty()) {
-        error = "файл пуст";
+        error = Say(lang, N_("файл пуст"));
         return false;
     }
     if (f.size() < sizeof Magic || std::memcmp(f.data(), Magic, sizeof Magic) != 0) {
-        error = "это не сохранение игры";
+        error = Say(lang, N_("это не сохранение игры"));
         return false;
     }
     if (f.size() < HeaderSize) {
-        error = "файл обрезан";
+        error = Say(lang, N_("файл обрезан"));
         return false;
     }
     const uint32_t version = uint32_t(Get(&f[8], 4));
     if (version != SaveFormatVersion) {
-        error = "сохранение другой версии игры (" + std::to_string(version) + ", нужна " +
-                std::to_string(SaveFormatVersion) + ")";
+        error = Say(lang, N_("сохранение другой версии игры (%1$d, нужна %2$d)"),
+                    {int64_t(version), int64_t(SaveFormatVersion)});
         return false;
     }
     summarySize = size_t(Get(&f[16], 4));
     bodySize = size_t(Get(&f[20], 4));
     packedSize = size_t(Get(&f[24], 4));
     if (uint64_t(HeaderSize) + summarySize + packedSize != f.size()) {
-        error = f.size() < uint64_t(HeaderSize) + summarySize + packedSize ? "файл обрезан" : "файл повреждён (лишние данные)";
+        error = Say(lang, f.size() < uint64_t(HeaderSize) + summarySize + packedSize ? N_("файл обрезан")
+                                                                                     : N_("файл повреждён (лишние данные)"));
         return false;
     }
     const uint32_t crc = uint32_t(crc32(0L, f.data() + 16, uInt(f.size() - 16)));
     if (crc != uint32_t(Get(&f[12], 4))) {
-        error = "файл повреждён (контрольная сумма не сходится)";
+        error = Say(lang, N_("файл повреждён (контрольная сумма не сходится)"));
         return false;
     }
     if (bodySize > MaxBodySize) {
-        error = "файл повреждён (слишком большой)";
+        error = Say(lang, N_("файл повреждён (слишком большой)"));
         return false;
     }
     summary = f.data() + HeaderSize;
@@ -379,9 +392,9 @@ bool CheckFile(const std::vector<uint8_t>& f, const uint8_t*& summary, size_t& s
     return true;
 }
 
-bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error) {
+bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error, const World* lang) {
     if (n < 16 || n != 16 + Get(p + 14, 2)) {
-        error = "файл повреждён (заголовок)";
+        error = Say(lang, N_("файл повреждён (заголовок)"));
         return false;
     }
     s.savedAt = int64_t(Get(p, 8));
@@ -392,36 +405,44 @@ bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error
     return true;
 }
 
+bool ReadSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error, const World* lang) {
+    const uint8_t *summary = nullptr, *packed = nullptr;
+    size_t summarySize = 0, bodySize = 0, packedSize = 0;
+    return CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error, lang) &&
+           ParseSummary(summary, summarySize, out, error, lang);
+}
+
 // Decodes a body into a world of its own, the snapshot it holds too: nothing outside is touched.
-bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error) {
+bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error, const World* lang) {
     std::vector<uint8_t> snapshot;
     {
         WorldPtr fresh = NewWorld();
-        if (!DecodeBody(*fresh, body, size, shell, &snapshot, error)) return false;
+        if (!DecodeBody(*fresh, body, size, shell, &snapshot, error, lang)) return false;
     }
     if (snapshot.empty()) return true;
     ShellState start;
     WorldPtr fresh = NewWorld();
-    if (DecodeBody(*fresh, snapshot.data(), snapshot.size(), start, nullptr, error)) return true;
-    error = "начало игры: " + error;
+    if (DecodeBody(*fresh, snapshot.data(), snapshot.size(), start, nullptr, error, lang)) return true;
+    // TRANSLATORS: the start of the game a save keeps for the restart is damaged; %1$s says how.
+    error = Say(lang, N_("начало игры: %1$s"), {error});
     return false;
 }
 
 // The file's header, summary and unpacked body, checked through: a pure function of the bytes.
 bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<uint8_t>& body,
-                ShellState& shell, std::string& error) {
+                ShellState& shell, std::string& error, const World* lang) {
     const uint8_t *summary = nullptr, *packed = nullptr;
     size_t summarySize = 0, bodySize = 0, packedSize = 0;
-    if (!CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error) ||
-        !ParseSummary(summary, summarySize, s, error))
+    if (!CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error, lang) ||
+        !ParseSummary(summary, summarySize, s, error, lang))
         return false;
     body.assign(bodySize, 0);
     uLongf got = uLongf(bodySize);
     if (uncompress(body.data(), &got, packed, uLong(packedSize)) != Z_OK || got != bodySize) {
-        error = "файл повреждён (не распаковывается)";
+        error = Say(lang, N_("файл повреждён (не распаковывается)"));
         return false;
     }
-    return CheckBody(body.data(), body.size(), shell, error);
+    return CheckBody(body.data(), body.size(), shell, error, lang);
 }
 
 // Puts a checked body into the running game. `keepSnapshot` leaves the game's own start as it is
@@ -433,14 +454,14 @@ bool ApplyBody(World& w, const uint8_t* body, size_t size, const ShellState& she
         try {
             LoadImageList(w, ListFoot, shell.footList);
         } catch (const GameError& e) {
-            error = std::string("не читаются картинки роботов: ") + e.what();
+            error = Say(&w, N_("не читаются картинки роботов: %1$s"), {e.what()});
             return false;
         }
     }
     std::vector<uint8_t> snapshot;
     ShellState same;
     std::string unused;
-    DecodeBody(w, body, size, same, keepSnapshot ? &snapshot : &w.StartSnapshot, unused);
+    DecodeBody(w, body, size, same, keepSnapshot ? &snapshot : &w.StartSnapshot, unused, nullptr);
     InvalidateVisibility(w);
 
     Clock& clock = *w.platform->clock;
@@ -468,12 +489,13 @@ std::string Two(int v) {
     return b;
 }
 
-std::string SavedOn(int64_t seconds) {
+std::string SavedOn(const World& w, int64_t seconds) {
     const std::time_t t = std::time_t(seconds);
     std::tm tm{};
     if (!gmtime_r(&t, &tm)) return "?";
-    return Two(tm.tm_mday) + "." + Two(tm.tm_mon + 1) + "." + std::to_string(tm.tm_year + 1900) + " в " +
-           Two(tm.tm_hour) + ":" + Two(tm.tm_min);
+    const std::string date = Two(tm.tm_mday) + "." + Two(tm.tm_mon + 1) + "." + std::to_string(tm.tm_year + 1900);
+    // TRANSLATORS: when a save was written: the date (dd.mm.yyyy) and the time of day (hh:mm).
+    return Say(&w, N_("%1$s в %2$s"), {date, Two(tm.tm_hour) + ":" + Two(tm.tm_min)});
 }
 
 void Log(const std::string& text) { std::fprintf(stderr, "tarvoss: %s\n", text.c_str()); }
@@ -500,7 +522,7 @@ std::vector<uint8_t> EncodeSave(World& w, int resumeState) {
     std::vector<uint8_t> file(HeaderSize + summary.size() + packedSize);
     uint8_t* packed = file.data() + HeaderSize + summary.size();
     if (compress2(packed, &packedSize, body.data(), uLong(body.size()), Z_BEST_SPEED) != Z_OK)
-        throw GameError("не удалось упаковать сохранение");
+        throw GameError(N_("не удалось упаковать сохранение"));
     file.resize(HeaderSize + summary.size() + packedSize);
     std::memcpy(file.data(), Magic, sizeof Magic);
     std::vector<uint8_t> head;
@@ -518,23 +540,20 @@ std::vector<uint8_t> EncodeSave(World& w, int resumeState) {
 }
 
 bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error) {
-    const uint8_t *summary = nullptr, *packed = nullptr;
-    size_t summarySize = 0, bodySize = 0, packedSize = 0;
-    return CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error) &&
-           ParseSummary(summary, summarySize, out, error);
+    return ReadSummary(file, out, error, nullptr);
 }
 
 bool CheckSave(const std::vector<uint8_t>& file, SaveSummary& summary, std::string& error) {
     std::vector<uint8_t> body;
     ShellState shell;
-    return DecodeFile(file, summary, body, shell, error);
+    return DecodeFile(file, summary, body, shell, error, nullptr);
 }
 
 bool LoadSave(World& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options) {
     SaveSummary summary;
     std::vector<uint8_t> body;
     ShellState shell;
-    return DecodeFile(file, summary, body, shell, error) &&
+    return DecodeFile(file, summary, body, shell, error, &w) &&
            ApplyBody(w, body.data(), body.size(), shell, false, error, options);
 }
 
@@ -565,12 +584,12 @@ std::filesystem::path SaveSlotPath(const World& w, int slot) {
 namespace {
 bool SlotFile(const World& w, int slot, std::filesystem::path& path, std::string& error) {
     if (slot < 1 || slot > SaveSlotCount) {
-        error = "нет ячейки " + std::to_string(slot);
+        error = Say(&w, N_("нет ячейки %1$d"), {slot});
         return false;
     }
     path = SaveSlotPath(w, slot);
     if (path.empty()) {
-        error = "не найдена папка для сохранений (не задан HOME)";
+        error = Say(&w, N_("не найдена папка для сохранений (не задан HOME)"));
         return false;
     }
     return true;
@@ -584,7 +603,7 @@ bool SaveToSlot(World& w, int slot, std::string& error, int resumeState) {
     try {
         file = EncodeSave(w, resumeState);
     } catch (const GameError& e) {
-        error = e.what();
+        error = Tr(w, e.what());
         return false;
     }
     return WriteFileAtomically(path, file.data(), file.size(), error);
@@ -595,7 +614,7 @@ bool LoadFromSlot(World& w, int slot, std::string& error, LoadOptions options) {
     if (!SlotFile(w, slot, path, error)) return false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        error = "ячейка " + std::to_string(slot) + " пуста";
+        error = Say(&w, N_("ячейка %1$d пуста"), {slot});
         return false;
     }
     std::vector<uint8_t> file;
@@ -609,7 +628,7 @@ bool RestartGame(World& w) {
     if (w.StartSnapshot.empty()) return false;
     std::string error;
     ShellState shell;
-    if (CheckBody(w.StartSnapshot.data(), w.StartSnapshot.size(), shell, error) &&
+    if (CheckBody(w.StartSnapshot.data(), w.StartSnapshot.size(), shell, error, nullptr) &&
         ApplyBody(w, w.StartSnapshot.data(), w.StartSnapshot.size(), shell, true, error, {}))
         return true;
     Log("restart: " + error);
@@ -619,27 +638,27 @@ bool RestartGame(World& w) {
 void ReadSaveSlots(World& w) {
     for (int k = 1; k <= SaveSlotCount; ++k) {
         std::string* line = w.SlotLines[k];
-        const std::string number = std::to_string(k) + ". ";
         line[1].clear();
         std::filesystem::path path = SaveSlotPath(w, k);
         std::error_code ec;
         if (path.empty() || !std::filesystem::exists(path, ec)) {
-            line[0] = number + "пусто";
+            line[0] = Say(&w, N_("%1$d. пусто"), {k});
             continue;
         }
         std::vector<uint8_t> file;
         std::string error;
         SaveSummary s;
-        if (!ReadUserFile(path, MaxSaveFileSize, file, error) || !ReadSaveSummary(file, s, error)) {
-            line[0] = number + "не читается";
+        if (!ReadUserFile(path, MaxSaveFileSize, file, error) || !ReadSummary(file, s, error, &w)) {
+            line[0] = Say(&w, N_("%1$d. не читается"), {k});
             line[1] = error;
             continue;
         }
         std::string map = s.mapName;
         if (map.size() > 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
-        line[0] = number + map;
-        line[1] = "день " + std::to_string(s.day) + ", " + Two(s.hour) + ":" + Two(s.minute) + "   сохранено " +
-                  SavedOn(s.savedAt);
+        line[0] = std::to_string(k) + ". " + map;
+        // TRANSLATORS: a save's day and time in the game, then when it was written (the message above).
+        line[1] = Say(&w, N_("день %1$d, %2$s   сохранено %3$s"),
+                      {int64_t(s.day), Two(s.hour) + ":" + Two(s.minute), SavedOn(w, s.savedAt)});
     }
 }
 
@@ -654,9 +673,9 @@ void RunSlotRequest(World& w) {
         case SlotRequest::Save:
             // The loaded game opens on the screen the in-game menu was called from.
             if (SaveToSlot(w, slot, error, IsPlayScreen(w.Difficulty) ? w.Difficulty : MapView)) {
-                w.SlotMessage = "Игра сохранена в ячейку " + std::to_string(slot);
+                w.SlotMessage = Say(&w, N_("Игра сохранена в ячейку %1$d"), {slot});
             } else {
-                w.SlotMessage = "Не сохранено: " + error;
+                w.SlotMessage = Say(&w, N_("Не сохранено: %1$s"), {error});
                 Log("save into slot " + std::to_string(slot) + " failed: " + error);
             }
             break;
@@ -665,7 +684,7 @@ void RunSlotRequest(World& w) {
                 w.SlotMessage.clear();
                 return;
             }
-            w.SlotMessage = "Не загружено: " + error;
+            w.SlotMessage = Say(&w, N_("Не загружено: %1$s"), {error});
             Log("slot " + std::to_string(slot) + " refused: " + error);
             break;
     }

@@ -4,6 +4,7 @@
 
 #include "render/render.h"
 #include "world/cells.h"
+#include "world/texts.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -36,35 +37,35 @@ bool OnItem(const World& w, const BackItem& b) {
 }
 
 void DrawBackItem(World& w, const BackItem& b) {
-    PutText(w, b.x, b.y, b.text, 20, Black);
+    const std::string_view text = Tr(w, b.text);
+    PutText(w, b.x, b.y, text, 20, Black);
     w.HoverItem = 0;
     TextColour c = MenuGreen(w);
     if (OnItem(w, b)) {
         w.HoverItem = 1;
         c = Lime;
     }
-    PutText(w, b.x + 2, b.y + 1, b.text, 20, c);
+    PutText(w, b.x + 2, b.y + 1, text, 20, c);
 }
 
-constexpr BackItem EndBack{"<<<  в главное меню  <<<", 170, 470, 630, 500};
-constexpr BackItem AboutBack{"<<<  назад  <<<", 170, 470, 630, 500};
+constexpr BackItem EndBack{N_("<<<  в главное меню  <<<"), 170, 470, 630, 500};
+constexpr BackItem AboutBack{N_("<<<  назад  <<<"), 170, 470, 630, 500};
 
 void DrawVersionLabel(World& w) {
-    TextBegin(w, "Ver:");
-    TextAdd(w, w.VersionLabel);
+    TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
 }
 
 // A heading of the plate: shadow, then the face in its colour, as the menu items.
-void Heading(World& w, const char* text, TextColour colour) {
+void Heading(World& w, std::string_view text, TextColour colour) {
     PutText(w, 170, 200, text, 40, Black);
     PutText(w, 172, 201, text, 40, colour);
 }
 
-// A label and its count on the plate, silver on a black shadow as the options' labels.
-void CountLine(World& w, int y, const char* label, int64_t n) {
-    TextBegin(w, label);
-    TextAdd(w, n);
+// A label and its count on the plate, silver on a black shadow as the options' labels. `message`
+// is translated already.
+void CountLine(World& w, int y, std::string_view message, int64_t n) {
+    TextFormat(w, message, {n});
     PutShadowed(w, 170, y, 2, 1, 20, Silver);
 }
 
@@ -96,9 +97,9 @@ bool PollOwnKeys(World& w, uint32_t held) {
 
 void DrawPauseNotice(World& w) {
     if (w.assets && w.canvas) DrawSmallPlate(w, Notice);
-    TextBegin(w, "ПАУЗА");
+    TextBegin(w, Tr(w, "ПАУЗА"));
     PutShadowed(w, Notice.left + 68, Notice.top + 12, 2, 1, 40, MenuGreen(w));
-    TextBegin(w, "любая клавиша или щелчок здесь - дальше");
+    TextBegin(w, Tr(w, "любая клавиша или щелчок здесь - дальше"));
     PutText(w, Notice.left + 22, Notice.top + 74, 8, Black);
 }
 
@@ -166,15 +167,15 @@ void DecideGameEnd(World& w) {
 void DrawEndScreen(World& w) {
     DrawVersionLabel(w);
     const bool won = w.GameState == VictoryScreen;
-    Heading(w, won ? "ПОБЕДА" : "ПОРАЖЕНИЕ", won ? MenuGreen(w) : Red);
-    TextBegin(w, won ? "Противник разбит: у него не осталось ни баз, ни роботов, ни башен."
-                     : "У вас не осталось ни баз, ни роботов, ни башен.");
+    Heading(w, won ? Tr(w, "ПОБЕДА") : Tr(w, "ПОРАЖЕНИЕ"), won ? MenuGreen(w) : Red);
+    TextBegin(w, won ? Tr(w, "Противник разбит: у него не осталось ни баз, ни роботов, ни башен.")
+                     : Tr(w, "У вас не осталось ни баз, ни роботов, ни башен."));
     PutText(w, 172, 262, 10, Black);
-    CountLine(w, 290, "день: ", w.EndDay);
-    CountLine(w, 325, "роботов построено: ", w.RobotsBuilt);
-    CountLine(w, 360, "роботов потеряно: ", RobotsLost(w));
-    CountLine(w, 395, "баз захвачено: ", w.BasesTaken);
-    CountLine(w, 430, "заводов захвачено: ", w.FactoriesTaken);
+    CountLine(w, 290, Tr(w, "день: %1$d"), w.EndDay);
+    CountLine(w, 325, Tr(w, "роботов построено: %1$d"), w.RobotsBuilt);
+    CountLine(w, 360, Tr(w, "роботов потеряно: %1$d"), RobotsLost(w));
+    CountLine(w, 395, Tr(w, "баз захвачено: %1$d"), w.BasesTaken);
+    CountLine(w, 430, Tr(w, "заводов захвачено: %1$d"), w.FactoriesTaken);
     DrawBackItem(w, EndBack);
 }
 
@@ -187,22 +188,21 @@ void ClickEndScreen(World& w) {
 void DrawAboutScreen(World& w) {
     DrawVersionLabel(w);
     Heading(w, "Tarvoss", MenuGreen(w));
-    TextBegin(w, "версия ");
-    TextAdd(w, TV_VERSION);
-    TextAdd(w, ", лицензия MIT, (c) The Tarvoss developers");
+    TextFormat(w, Tr(w, "версия %1$s, лицензия MIT, (c) The Tarvoss developers"), {TV_VERSION});
     PutText(w, 172, 258, 10, Black);
     constexpr const char* Keys[] = {
-        "Мышь - выбор, приказы, кнопки; у края экрана - прокрутка",
-        "Esc - меню игры",
-        "P, Pause - пауза; любая клавиша - дальше",
-        "Tab, 1, 2, 3 - виды для разработчика",
-        "Alt+Enter - весь экран или окно",
+        // TRANSLATORS: the key names before each " - " are the keys' own labels.
+        N_("Мышь - выбор, приказы, кнопки; у края экрана - прокрутка"),
+        N_("Esc - меню игры"),
+        N_("P, Pause - пауза; любая клавиша - дальше"),
+        N_("Tab, 1, 2, 3 - виды для разработчика"),
+        N_("Alt+Enter - весь экран или окно"),
     };
-    TextBegin(w, "Клавиши:");
+    TextBegin(w, Tr(w, "Клавиши:"));
     PutShadowed(w, 170, 290, 2, 1, 14, Silver);
     int y = 320;
     for (const char* k : Keys) {
-        PutText(w, 172, y, k, 12, Black);
+        PutText(w, 172, y, Tr(w, k), 12, Black);
         y += 26;
     }
     DrawBackItem(w, AboutBack);

@@ -1,4 +1,5 @@
 #include "ui/ui.h"
+#include "world/texts.h"
 
 namespace tv {
 
@@ -18,10 +19,9 @@ bool Over(const World& w, int x1, int x2, int y1, int y2) {
 }  // namespace
 
 void DrawSaveSlots(World& w) {
-    TextBegin(w, "Ver:");
-    TextAdd(w, w.VersionLabel);
+    TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
-    TextBegin(w, w.GameState == SaveScreen ? "Сохранить игру" : "Загрузить игру");
+    TextBegin(w, w.GameState == SaveScreen ? Tr(w, "Сохранить игру") : Tr(w, "Загрузить игру"));
     PutShadowed(w, 170, 197, 2, 1, 20, Silver);
 
     w.HoverItem = 0;
@@ -49,7 +49,7 @@ void DrawSaveSlots(World& w) {
         w.HoverItem = BackCode;
         back = Lime;
     }
-    TextBegin(w, "<<<  назад  <<<");
+    TextBegin(w, Tr(w, "<<<  назад  <<<"));
     PutShadowed(w, 170, 478, 2, 1, 14, back);
 }
 

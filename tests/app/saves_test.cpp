@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <random>
 #include <string>
@@ -215,6 +218,26 @@ TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
         SaveSummary s;
         std::string summaryError;
         EXPECT_EQ(ReadSaveSummary(c.file, s, summaryError), !c.header) << c.what;
+    }
+
+    // The slot screen shows the reason in the game's language: in English no Russian is left,
+    // and the field a reason names keeps its name.
+    std::ifstream mo(BuiltDataFolder() + "/locale/en/LC_MESSAGES/tarvoss.mo", std::ios::binary);
+    const std::vector<uint8_t> catalogue((std::istreambuf_iterator<char>(mo)), std::istreambuf_iterator<char>());
+    WorldPtr english = NullWorld();
+    std::string err;
+    ASSERT_TRUE(english->Language.Load(catalogue, err)) << err;
+    auto cyrillic = [](const std::string& t) {
+        return std::any_of(t.begin(), t.end(), [](char ch) { return uint8_t(ch) >= 0xd0 && uint8_t(ch) <= 0xd4; });
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(LoadSave(*english, c.file, error)) << c.what;
+        EXPECT_FALSE(error.empty() || cyrillic(error)) << c.what << ": " << error;
+        for (const char* field : {"ShotTable", "CarTable"}) {
+            if (std::string_view(c.reason).find(field) == std::string_view::npos) continue;
+            EXPECT_NE(error.find(field), std::string::npos) << c.what << ": " << error;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // the language changes nothing of the game itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -38,6 +39,26 @@ bool HasCyrillic(std::string_view s) {
         if (cp >= 0x400 && cp <= 0x52f) return true;
     }
     return false;
+}
+
+// The maps of the data folder, by file name and by the name the slot screen shows (no ".map").
+std::vector<std::string> MapNames(const std::string& data) {
+    std::vector<std::string> maps;
+    for (const auto& e : fs::directory_iterator(data)) {
+        if (e.path().extension() != ".map") continue;
+        maps.push_back(e.path().filename().string());
+        maps.push_back(e.path().stem().string());
+    }
+    // The file names first: a bare name inside one would leave its ".map".
+    std::sort(maps.begin(), maps.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return maps;
+}
+
+// Whether `t` has a Cyrillic letter once the map names are taken out of it.
+bool RussianBesidesMapNames(std::string t, const std::vector<std::string>& maps) {
+    for (const std::string& m : maps)
+        for (size_t at; (at = t.find(m)) != std::string::npos;) t.erase(at, m.size());
+    return HasCyrillic(t);
 }
 
 class Languages : public ::testing::Test {
@@ -84,9 +105,7 @@ protected:
 
 TEST_F(Languages, EnglishShowsNothingRussianOnAnyScreenButTheMapNames) {
     // Map names are file names: the same in every language.
-    std::vector<std::string> maps;
-    for (const auto& e : fs::directory_iterator(data_))
-        if (e.path().extension() == ".map") maps.push_back(e.path().filename().string());
+    const std::vector<std::string> maps = MapNames(data_);
     ASSERT_FALSE(maps.empty());
     const std::vector<std::string> screens = Written(".texts");
     std::vector<std::string> shots = Written(".png");
@@ -96,11 +115,7 @@ TEST_F(Languages, EnglishShowsNothingRussianOnAnyScreenButTheMapNames) {
     for (const std::string& screen : screens) {
         const std::vector<std::string> texts = Lines(ReadFile(Folder("en") / screen));
         EXPECT_GE(texts.size(), 2u) << screen << ": no texts recorded";
-        for (std::string t : texts) {
-            for (const std::string& m : maps)
-                for (size_t at; (at = t.find(m)) != std::string::npos;) t.erase(at, m.size());
-            EXPECT_FALSE(HasCyrillic(t)) << screen << ": \"" << t << "\"";
-        }
+        for (const std::string& t : texts) EXPECT_FALSE(RussianBesidesMapNames(t, maps)) << screen << ": \"" << t << "\"";
     }
     // And the English is there (one text of each kind of screen).
     struct Seen {
@@ -136,6 +151,65 @@ TEST_F(Languages, TheLanguageChangesNothingOfTheGame) {
         EXPECT_FALSE(ru.empty()) << name;
         EXPECT_TRUE(ru == en) << name << " differs between Russian and English";
     }
+}
+
+// The screens the playthrough does not reach, by the scripts of the committed screenshots: the
+// about screen and the pause notice, the slot screens after a save and after a refused load, the
+// duel won and lost. A file in slot 2 that is no save shows the reason the slot cannot be read.
+TEST(LanguagesOtherScreens, EnglishShowsNothingRussianOnThePauseEndAboutAndSlotScreens) {
+    const std::string data = test::BuiltDataFolder();
+    const std::vector<std::string> maps = MapNames(data);
+    test::TempFolder out("languages_screens");
+    fs::create_directories(out.path() / "saves");
+    std::ofstream(out.path() / "saves" / "slot2.sav") << "no save";
+    const fs::path scripts = fs::path(TV_SOURCE_DIR) / "docs" / "screenshots" / "scripts";
+    for (const char* name : {"about_pause.tvs", "saves.tvs", "victory.tvs", "defeat.tvs"}) {
+        std::string script = ReadFile(scripts / name);
+        ASSERT_FALSE(script.empty()) << name;
+        const std::string dir = out.str() + "/";
+        script = std::regex_replace(script, std::regex("(^|\n)saves saves"), "$1saves " + dir + "saves");
+        script = std::regex_replace(script, std::regex("(^|\n)screenshot ([^\n]*)\\.png"),
+                                    "$1screenshot " + dir + "$2.png\ntexts " + dir + "$2.texts");
+        ASSERT_EQ(RunScriptText(script, name, data, out.path(), std::string(name) + ".log", "--lang en"), 0)
+            << ReadFile(out.path() / (std::string(name) + ".log"));
+    }
+    struct Seen {
+        const char* screen;
+        const char* text;
+    };
+    constexpr Seen Expected[] = {
+        {"about", "Keys:"},
+        {"about", "Esc - game menu"},
+        {"about", "<<<  back  <<<"},
+        {"pause", "PAUSED"},
+        {"pause", "press any key or click here to go on"},
+        {"save_screen", "Save game"},
+        {"save_screen", "Game saved in slot 1"},
+        {"save_screen", "2. unreadable"},
+        {"save_screen", "not a saved game"},
+        {"save_screen", "3. empty"},
+        {"load_screen", "Load game"},
+        {"load_screen", "Not loaded: slot 4 is empty"},
+        {"victory", "VICTORY"},
+        {"victory", "<<<  main menu  <<<"},
+        {"defeat", "DEFEAT"},
+        {"defeat", "You have no bases, robots or towers left."},
+    };
+    for (const char* screen : {"about", "pause", "save_screen", "load_screen", "victory", "defeat"}) {
+        const std::vector<std::string> texts = Lines(ReadFile(out.path() / (std::string(screen) + ".texts")));
+        EXPECT_GE(texts.size(), 3u) << screen << ": no texts recorded";
+        for (const std::string& t : texts) EXPECT_FALSE(RussianBesidesMapNames(t, maps)) << screen << ": \"" << t << "\"";
+        for (const Seen& s : Expected) {
+            if (std::string_view(s.screen) != screen) continue;
+            EXPECT_NE(std::find(texts.begin(), texts.end(), s.text), texts.end()) << screen << ": " << s.text;
+        }
+    }
+    // The slot of the saved game: its map by name, its day and time in English.
+    const std::vector<std::string> saved = Lines(ReadFile(out.path() / "load_screen.texts"));
+    auto englishDate = [](const std::string& t) {
+        return t.rfind("day ", 0) == 0 && t.find("   saved ") != std::string::npos && t.find(" at ") != std::string::npos;
+    };
+    EXPECT_NE(std::find_if(saved.begin(), saved.end(), englishDate), saved.end());
 }
 
 }  // namespace

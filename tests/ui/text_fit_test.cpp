@@ -154,6 +154,67 @@ const std::vector<PlaceGroup>& Places() {
         {{6, 181, 800, "developer overlay field name"},
          {"; ЖИЗНИ", "; R поворот (1-8)", "; Foot (ноги 167 bmp в одном скине)", "; flor 4 оборудывание"},
          {}},
+        // The pause notice, the end screens and the about screen.
+        {{40, 320, 546, "pause notice (250, 550) and its bevel"}, {"ПАУЗА"}, {}},
+        {{8, 272, 546, "pause notice (250, 550) and its bevel"}, {"любая клавиша или щелчок здесь - дальше"}, {}},
+        {{40, 172, 648, "end screen heading, menu plate ends at 648"}, {"ПОБЕДА", "ПОРАЖЕНИЕ"}, {}},
+        {{10, 172, 648, "end screen line, menu plate ends at 648"},
+         {"Противник разбит: у него не осталось ни баз, ни роботов, ни башен.",
+          "У вас не осталось ни баз, ни роботов, ни башен."},
+         {}},
+        {{20, 172, 648, "end screen count, menu plate ends at 648"},
+         {"день: %1$d", "роботов построено: %1$d", "роботов потеряно: %1$d", "баз захвачено: %1$d",
+          "заводов захвачено: %1$d"},
+         {9999}},
+        {{20, 172, 630, "end and about screen item rectangle (160, 630)"},
+         {"<<<  в главное меню  <<<", "<<<  назад  <<<"},
+         {}},
+        {{10, 172, 648, "about version line, menu plate ends at 648"},
+         {"версия %1$s, лицензия MIT, (c) The Tarvoss developers"},
+         {"10.10.10"}},
+        {{14, 172, 648, "about keys heading, menu plate ends at 648"}, {"Клавиши:"}, {}},
+        {{12, 172, 648, "about key line, menu plate ends at 648"},
+         {"Мышь - выбор, приказы, кнопки; у края экрана - прокрутка", "Esc - меню игры",
+          "P, Pause - пауза; любая клавиша - дальше", "Tab, 1, 2, 3 - виды для разработчика",
+          "Alt+Enter - весь экран или окно"},
+         {}},
+        // The save and load screens. A slot's second line is 8 points from 192, inside the slot's
+        // rectangle (160, 630); the outcome line is 10 points from 171 on the plate, its first
+        // 110 pixels for "Не загружено: " and the like, the rest for the reason.
+        {{20, 172, 648, "slot screen heading, menu plate ends at 648"}, {"Сохранить игру", "Загрузить игру"}, {}},
+        {{12, 172, 630, "slot line, slot rectangle (160, 630)"}, {"%1$d. пусто", "%1$d. не читается"}, {8}},
+        {{8, 192, 630, "slot's second line, slot rectangle ends at 630"},
+         {"день %1$d, %2$s   сохранено %3$s"},
+         {99999, "23:59", "31.12.2026 at 23:59"}},
+        {{8, 192, 350, "the saving date in the slot's second line"}, {"%1$s в %2$s"}, {"31.12.2026", "23:59"}},
+        {{8, 192, 630, "slot's second line: why the save cannot be read"},
+         {"файл пуст", "это не сохранение игры", "файл обрезан", "сохранение другой версии игры (%1$d, нужна %2$d)",
+          "файл повреждён (лишние данные)", "файл повреждён (контрольная сумма не сходится)",
+          "файл повреждён (слишком большой)", "файл повреждён (заголовок)"},
+         {99, 99}},
+        {{10, 171, 648, "slot outcome line, menu plate ends at 648"}, {"Игра сохранена в ячейку %1$d"}, {8}},
+        {{10, 171, 281, "slot outcome line: before the reason"}, {"Не сохранено: %1$s", "Не загружено: %1$s"}, {""}},
+        {{10, 281, 648, "slot outcome line: the reason, menu plate ends at 648"},
+         {"файл пуст", "это не сохранение игры", "файл обрезан", "сохранение другой версии игры (%1$d, нужна %2$d)",
+          "файл повреждён (лишние данные)", "файл повреждён (контрольная сумма не сходится)",
+          "файл повреждён (слишком большой)", "файл повреждён (заголовок)", "файл повреждён (не распаковывается)",
+          "неверное время таймеров", "неизвестный файл музыки", "неизвестный набор картинок",
+          "неверная позиция музыки", "не удалось упаковать сохранение",
+          "не найдена папка для сохранений (не задан HOME)", "нет ячейки %1$d", "ячейка %1$d пуста"},
+         {99, 99}},
+        // A damaged field: "файл повреждён (...)" takes 124 pixels before the field's fault, which
+        // names the longest field, and its ")" the last 8. The Russian fault of the longest names
+        // runs past the plate onto the screen's frame, which still shows it.
+        {{10, 281, 405, "slot outcome line: before a field's fault"}, {"файл повреждён (%1$s)"}, {""}},
+        {{10, 405, 790, "slot outcome line: a field's fault, screen's frame ends at 800"},
+         {"неверный размер поля %1$s", "неверное значение поля %1$s", "слишком длинное поле %1$s", "нет поля %1$s",
+          "обрезано поле %1$s", "лишние данные в конце"},
+         {"ShotRowsUsedBelow"}},
+        // A damaged start of the game leads one of the reasons above; the chassis pictures lead the
+        // loader's own error.
+        {{10, 281, 400, "slot outcome line: before a further reason"}, {"начало игры: %1$s"}, {""}},
+        {{10, 281, 648, "slot outcome line: the loader's error"}, {"не читаются картинки роботов: %1$s"},
+         {"foot2.dxg: File not found"}},
     };
     return groups;
 }
@@ -180,7 +241,8 @@ std::string Formatted(std::string_view message, const std::vector<TextArg>& args
     switch (args.size()) {
         case 0: FormatText(out, message, {}); break;
         case 1: FormatText(out, message, {args[0]}); break;
-        default: FormatText(out, message, {args[0], args[1]}); break;
+        case 2: FormatText(out, message, {args[0], args[1]}); break;
+        default: FormatText(out, message, {args[0], args[1], args[2]}); break;
     }
     return out;
 }
