@@ -9,7 +9,7 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm libmp3lame-dev
   libgtest-dev libbenchmark-dev
   gettext
-  clang libclang-rt-14-dev python3
+  clang libclang-rt-14-dev python3 qemu-user
   xvfb xauth
   help2man desktop-file-utils appstream dpkg-dev
   openbox xdotool x11-apps x11-utils imagemagick

@@ -23,8 +23,10 @@ TV_NO_WM=1 timeout 120 bash scripts/window_check.sh build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The data folder is not made again: the tests that play the real game read the normal build's.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
-  -DTV_DATA_DIR="$PWD/build/data" >/dev/null
+# At -O1, as the sanitizers' own advice goes: their checks stay whole and the scenario tests run
+# about three times faster than at -O0.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DTV_SANITIZE=ON -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF -DTV_DATA_DIR="$PWD/build/data" >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
@@ -36,8 +38,11 @@ cmake --build build-fuzz -j "$jobs"
 rm -rf build-fuzz/fuzz-ci
 bash scripts/fuzz.sh build-fuzz "${TV_FUZZ_SECONDS:-60}" 2 build-fuzz/fuzz-ci
 
-# The game alone in Release, for the comparison of the builds' play.
+# The game alone in Release and in Debug (-O0, no sanitizers), for the comparison of the builds' play.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
   -DTV_DATA_DIR="$PWD/build/data" >/dev/null
 cmake --build build-release -j "$jobs" --target tarvoss
-bash scripts/determinism.sh build/data build build-release build-asan build-fuzz
+cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DTV_BUILD_TESTS=OFF -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
+  -DTV_DATA_DIR="$PWD/build/data" >/dev/null
+cmake --build build-debug -j "$jobs" --target tarvoss
+bash scripts/determinism.sh build/data build build-release build-debug build-asan build-fuzz
