@@ -55,6 +55,18 @@ void BM_WorldMap(benchmark::State& st) {
 }
 BENCHMARK(BM_WorldMap)->Unit(benchmark::kMicrosecond);
 
+// The worst case for the map kept between frames: two maps drawn in turn, so every block differs.
+void BM_WorldMapEveryFrameNew(benchmark::State& st) {
+    BusyMap a, b(true);
+    bool first = true;
+    for (auto _ : st) {
+        tv::DrawWorldMap(first ? a.w : b.w);
+        first = !first;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WorldMapEveryFrameNew)->Unit(benchmark::kMicrosecond);
+
 void BM_WorldMapLiteralClustered(benchmark::State& st) {
     BusyMap m(true);
     for (auto _ : st) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "render/render.h"
 #include "world/cells.h"
@@ -65,48 +66,113 @@ DotColours ResolveDots(const ImageList& ico) {
     return t;
 }
 
-// Paints cells x0..x1 by y0..y1 at pixel (ox + x, oy + y); every pixel lies on the screen. One
-// pixel per cell, so the cells never overlap and their order does not matter. The layers run
-// down a map column and the screen along a row, so a band of rows is worked in two steps inside
-// the cache: each column's table index down the band (no branch on the cell contents, which are
-// unpredictable on a busy map), then the band's screen rows from those indices.
-__attribute__((target_clones("avx2", "default")))
-void PaintDots(const World& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
-    // Side of a unit code from min(code - 1, 3000) / 500; 3000 and above (and codes below 1,
-    // which wrap to large values) mean no unit. The index below counts the 500s, so the tables
-    // are reordered to it: 0..5 for sides 1..6, 6 for none.
-    static constexpr uint8_t SideOf[SideCount + 1] = {1, 2, 3, 4, 5, 6, 0};
+// The dot table reordered to the index PaintDots counts: side of a unit code from
+// min(code - 1, 3000) / 500, where 3000 and above (and codes below 1, which wrap to large values)
+// mean no unit; so 0..5 for sides 1..6, 6 for none.
+struct DotTable {
     uint16_t keep[2 * 2 * (SideCount + 1)], colour[2 * 2 * (SideCount + 1)];
+    bool operator==(const DotTable&) const = default;
+};
+
+DotTable Reorder(const DotColours& t) {
+    static constexpr uint8_t SideOf[SideCount + 1] = {1, 2, 3, 4, 5, 6, 0};
+    DotTable d;
     for (int mr = 0; mr < 4; ++mr)
         for (int n = 0; n <= SideCount; ++n) {
-            keep[mr * (SideCount + 1) + n] = t.keep[mr * (SideCount + 1) + SideOf[n]];
-            colour[mr * (SideCount + 1) + n] = t.colour[mr * (SideCount + 1) + SideOf[n]];
+            d.keep[mr * (SideCount + 1) + n] = t.keep[mr * (SideCount + 1) + SideOf[n]];
+            d.colour[mr * (SideCount + 1) + n] = t.colour[mr * (SideCount + 1) + SideOf[n]];
         }
-    constexpr int Band = 16;
-    uint8_t index[Band][ScreenW];
-    uint16_t* px = w.canvas->Pixels();
-    const int width = x1 - x0 + 1;
-    for (int yb = y0; yb <= y1; yb += Band) {
-        const int rows = std::min(Band, y1 - yb + 1);
-        for (int x = x0; x <= x1; ++x) {
-            const int32_t* mask = &w.MapLayers[Mask][x][yb];
-            const int32_t* terrain = &w.MapLayers[Terrain][x][yb];
-            const int32_t* occ = &w.MapLayers[Occupant][x][yb];
-            uint8_t k[Band];
-            for (int j = 0; j < rows; ++j) {
-                const int32_t code = int32_t(std::min(uint32_t(occ[j]) - 1u, uint32_t(SideCount * SlotCount)));
-                int n = 0;
-                for (int s = 1; s <= SideCount; ++s) n += code >= s * SlotCount;
-                k[j] = uint8_t(((mask[j] > 0) * 2 + (uint32_t(terrain[j]) - 24u <= 3u)) * (SideCount + 1) + n);
+    return d;
+}
+
+// What the dots leave on each map cell's pixel, kept between frames in screen order, beside a
+// copy of the three layers it was made from. Most cells do not change from one frame to the
+// next, so a block of a map column is compared with its copy and worked again only when it
+// differs. It lives here, not in the world, which does not record what changed.
+constexpr int Block = 16;
+struct DotCache {
+    bool filled = false;
+    DotTable table{};
+    int32_t copy[3][MapSize + 1][MapSize + 1];
+    uint16_t keep[MapSize + 1][MapSize + 1], colour[MapSize + 1][MapSize + 1];  // [y][x]
+};
+
+DotCache& Cache() {
+    thread_local std::unique_ptr<DotCache> cache;
+    if (!cache) cache = std::make_unique<DotCache>();
+    return *cache;
+}
+
+// The table index of n cells down a column, with no branch on the cell contents, which are
+// unpredictable on a busy map.
+inline __attribute__((always_inline)) void Indices(const int32_t* mask, const int32_t* terrain, const int32_t* occ,
+                                                   uint8_t* k, int n) {
+    for (int j = 0; j < n; ++j) {
+        const int32_t code = int32_t(std::min(uint32_t(occ[j]) - 1u, uint32_t(SideCount * SlotCount)));
+        int s = 0;
+        for (int side = 1; side <= SideCount; ++side) s += code >= side * SlotCount;
+        k[j] = uint8_t(((mask[j] > 0) * 2 + (uint32_t(terrain[j]) - 24u <= 3u)) * (SideCount + 1) + s);
+    }
+}
+
+// Brings the cache up to date for the blocks of columns x0..x1 that meet rows y0..y1.
+__attribute__((target_clones("avx2", "default")))
+void Refresh(const World& w, DotCache& c, int x0, int x1, int y0, int y1) {
+    const bool all = !c.filled;
+    for (int x = x0; x <= x1; ++x) {
+        const int32_t* mask = &w.MapLayers[Mask][x][0];
+        const int32_t* terrain = &w.MapLayers[Terrain][x][0];
+        const int32_t* occ = &w.MapLayers[Occupant][x][0];
+        int32_t* cm = &c.copy[0][x][0];
+        int32_t* ct = &c.copy[1][x][0];
+        int32_t* co = &c.copy[2][x][0];
+        for (int yb = 1 + (y0 - 1) / Block * Block; yb <= y1; yb += Block) {
+            const int rows = std::min(Block, MapSize - yb + 1);
+            if (!all) {
+                int32_t diff = 0;
+                if (rows == Block)
+                    for (int j = yb; j < yb + Block; ++j) diff |= (mask[j] ^ cm[j]) | (terrain[j] ^ ct[j]) | (occ[j] ^ co[j]);
+                else
+                    for (int j = yb; j < yb + rows; ++j) diff |= (mask[j] ^ cm[j]) | (terrain[j] ^ ct[j]) | (occ[j] ^ co[j]);
+                if (diff == 0) continue;
             }
-            for (int j = 0; j < rows; ++j) index[j][x - x0] = k[j];
-        }
-        for (int j = 0; j < rows; ++j) {
-            uint16_t* row = px + (ptrdiff_t(oy + yb + j) * ScreenW + ox + x0);
-            const uint8_t* ks = index[j];
-            for (int i = 0; i < width; ++i) row[i] = uint16_t((row[i] & keep[ks[i]]) | colour[ks[i]]);
+            uint8_t k[Block];
+            if (rows == Block)
+                Indices(mask + yb, terrain + yb, occ + yb, k, Block);
+            else
+                Indices(mask + yb, terrain + yb, occ + yb, k, rows);
+            std::copy(mask + yb, mask + yb + rows, cm + yb);
+            std::copy(terrain + yb, terrain + yb + rows, ct + yb);
+            std::copy(occ + yb, occ + yb + rows, co + yb);
+            for (int j = 0; j < rows; ++j) {
+                c.keep[yb + j][x] = c.table.keep[k[j]];
+                c.colour[yb + j][x] = c.table.colour[k[j]];
+            }
         }
     }
+}
+
+__attribute__((target_clones("avx2", "default")))
+void Apply(const DotCache& c, uint16_t* px, int x0, int x1, int y0, int y1, int ox, int oy) {
+    const int width = x1 - x0 + 1;
+    for (int y = y0; y <= y1; ++y) {
+        uint16_t* row = px + (ptrdiff_t(oy + y) * ScreenW + ox + x0);
+        const uint16_t* keep = &c.keep[y][x0];
+        const uint16_t* colour = &c.colour[y][x0];
+        for (int i = 0; i < width; ++i) row[i] = uint16_t((row[i] & keep[i]) | colour[i]);
+    }
+}
+
+// Paints cells x0..x1 by y0..y1 at pixel (ox + x, oy + y); every pixel lies on the screen. One
+// pixel per cell, so the cells never overlap and their order does not matter.
+void PaintDots(const World& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
+    DotCache& c = Cache();
+    const DotTable table = Reorder(t);
+    if (!(table == c.table)) c.table = table, c.filled = false;
+    // A cache not yet filled is filled whole, so that every block counts as made afterwards.
+    if (!c.filled) Refresh(w, c, 1, MapSize, 1, MapSize), c.filled = true;
+    else Refresh(w, c, x0, x1, y0, y1);
+    Apply(c, w.canvas->Pixels(), x0, x1, y0, y1, ox, oy);
 }
 
 void RadarDotsLiteral(const World& w, int p) {

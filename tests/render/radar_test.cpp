@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -193,6 +194,53 @@ TEST_F(RadarTest, FastFormsDrawWhatTheLiteralOnesDraw) {
                                   << "), side bar " << p << ", radar panel " << q;
             }
         }
+    }
+}
+
+// The whole map is kept between frames and worked again only where the layers changed: a few
+// cells changed between draws (at block and map edges too), two worlds drawn in turn, and a
+// change of dot pictures must all show at once, as in the literal form.
+TEST_F(RadarTest, MapKeptBetweenFramesFollowsEveryChange) {
+    std::mt19937 rng(99);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    RenderFixture other, ref;
+    other.StandardLists();
+    ref.StandardLists();
+    for (RenderFixture* f : {static_cast<RenderFixture*>(this), &other}) {
+        f->w.PanelTable[HudBarPanel][PanelPos] = 650;
+        f->w.PanelTable[RadarPanel][PanelPos] = 0;
+        f->w.ViewX = f->w.ViewY = 250;
+    }
+    auto change = [&](World& x, int n) {
+        for (int i = 0; i < n; ++i) {
+            const int cx = pick(0, 3) == 0 ? (pick(0, 1) ? 1 : MapSize) : pick(1, MapSize);
+            const int cy = pick(0, 3) == 0 ? std::clamp(pick(0, 31) * 16 + pick(0, 1), 1, MapSize) : pick(1, MapSize);
+            const int layer = std::array{Mask, Terrain, Occupant}[size_t(pick(0, 2))];
+            x.MapLayers[layer][cx][cy] = layer == Mask ? pick(0, 12) : layer == Terrain ? pick(22, 28) : pick(0, 3100);
+        }
+    };
+    change(other.w, 20000);
+    for (int step = 0; step < 24; ++step) {
+        const bool second = step % 6 == 5;  // now and then the other world
+        RenderFixture& f = second ? other : *this;
+        change(f.w, step % 3 == 0 ? 1 : pick(2, 300));
+        if (step == 12) {  // other dot pictures for both worlds from here on
+            for (RenderFixture* g : {static_cast<RenderFixture*>(this), &other, &ref})
+                g->SetItem(ListIcons, 44, SolidImage(1, 1, 0x0F0F));
+        }
+        f.w.ViewX = ref.w.ViewX = pick(-60, 560);
+        f.w.ViewY = ref.w.ViewY = pick(-60, 560);
+        ref.w.PanelTable[HudBarPanel][PanelPos] = f.w.PanelTable[HudBarPanel][PanelPos];
+        ref.w.PanelTable[RadarPanel][PanelPos] = f.w.PanelTable[RadarPanel][PanelPos];
+        std::copy(&f.w.MapLayers[0][0][0], &f.w.MapLayers[0][0][0] + sizeof f.w.MapLayers / sizeof(int32_t),
+                  &ref.w.MapLayers[0][0][0]);
+        for (int i = 0; i < ScreenW * ScreenH; ++i) f.canvas.Pixels()[i] = ref.canvas.Pixels()[i] = uint16_t(i * 3);
+        DrawRadar(f.w);
+        DrawWorldMap(f.w);
+        DrawRadarLiteral(ref.w);
+        DrawWorldMapLiteral(ref.w);
+        ASSERT_TRUE(std::equal(f.canvas.Pixels(), f.canvas.Pixels() + ScreenW * ScreenH, ref.canvas.Pixels()))
+            << "step " << step;
     }
 }
 
