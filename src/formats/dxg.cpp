@@ -1,10 +1,12 @@
 #include "formats/dxg.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace tv {
 
@@ -109,10 +111,16 @@ RawList Unpack(const std::vector<uint8_t>& bytes, uint32_t wantKind, uint32_t& c
         uint64_t{count} * (wantKind == DxgImages ? MinImageBytes : MinSoundBytes) > rawSize)
         throw GameError("damaged image list: sizes out of range");
     RawList raw{std::unique_ptr<uint8_t[]>(new uint8_t[std::max<size_t>(rawSize, 1)]), rawSize};
-    uLongf got = rawSize;
-    if (uncompress(raw.data.get(), &got, bytes.data() + HeaderBytes, packedSize) != Z_OK || got != rawSize)
+    // libdeflate reads the zlib stream (its header and adler check included) two to three times
+    // as fast as zlib; without an output count it wants exactly rawSize bytes, and it stops at
+    // the stream's end as zlib does.
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater) throw std::bad_alloc();
+    if (libdeflate_zlib_decompress(inflater.get(), bytes.data() + HeaderBytes, packedSize, raw.data.get(), rawSize,
+                                   nullptr) != LIBDEFLATE_SUCCESS)
         throw GameError("damaged image list: data does not unpack");
-    if (static_cast<uint32_t>(crc32(0L, raw.data.get(), static_cast<uInt>(raw.size))) != crc)
+    if (libdeflate_crc32(0, raw.data.get(), raw.size) != crc)
         throw GameError("damaged image list: checksum mismatch");
     return raw;
 }
