@@ -1,5 +1,9 @@
 #include <CLI/CLI.hpp>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +145,11 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Start-up unpacks its lists on several threads; one heap keeps the memory they free for the
+    // rest of the run instead of leaving it in a heap per thread (18 MB more at the peak).
+    mallopt(M_ARENA_MAX, 1);
+#endif
     CLI::App app{"Tarvoss: an isometric real-time strategy game of robots"};
     std::string data;
     std::string script;

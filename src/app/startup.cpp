@@ -1,8 +1,13 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
+#include <optional>
+#include <vector>
 
 #include "audio/audio.h"
+#include "formats/dxg.h"
 #include "platform/platform.h"
 #include "render/assets.h"
 #include "sim/sim.h"
@@ -39,6 +44,70 @@ constexpr ListFile StartupLists[] = {
     {ListAnimObjects, "anim_objesk.dxg"}, {ListFlags, "flag.dxg"}, {ListMenu, "menu.dxg"},
     {ListCars, "car.dxg"},
 };
+
+// Step 14 with the unpacking of every list on its own thread: the files are read in the form's
+// order, and each list is handed over (or its error thrown) in that order, so a failing list
+// leaves the same state and message as loading one list after another. Decoding is pure, so the
+// lists come out the same whichever thread finishes first. Where no thread can be had, the
+// library runs the unpacking at the hand-over instead.
+void LoadStartupLists(World& w) {
+    if (!w.assets) {
+        // The error of the first list, as loading them one by one gives it.
+        LoadWaveList(w, "wavelist1.dxg");
+        for (const ListFile& lf : StartupLists) LoadImageList(w, lf.list, lf.file);
+        return;
+    }
+    constexpr const char* WaveFile = "wavelist1.dxg";
+    std::exception_ptr readError;
+    std::optional<std::future<std::vector<Sound>>> waves;
+    std::vector<std::future<ImageList>> images;
+    try {
+        waves = std::async(std::launch::async | std::launch::deferred, [bytes = w.platform->files->ReadAll(WaveFile, MaxListBytes)] {
+            return DecodeWaveList(bytes);
+        });
+        for (const ListFile& lf : StartupLists)
+            images.push_back(std::async(std::launch::async | std::launch::deferred, [bytes = w.platform->files->ReadAll(lf.file, MaxListBytes)] {
+                return DecodeImageList(bytes);
+            }));
+    } catch (...) {
+        readError = std::current_exception();
+    }
+    // Every started thread is waited for before anything is thrown.
+    std::vector<Sound> sounds;
+    std::exception_ptr waveError;
+    if (waves) {
+        try {
+            sounds = waves->get();
+        } catch (...) {
+            waveError = std::current_exception();
+        }
+    }
+    std::vector<ImageList> lists(images.size());
+    std::vector<std::exception_ptr> listErrors(images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        try {
+            lists[i] = images[i].get();
+        } catch (...) {
+            listErrors[i] = std::current_exception();
+        }
+    }
+    auto rethrowNamed = [](const std::exception_ptr& e, const std::string& file) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const GameError& g) {
+            throw GameError(file + ": " + g.what());
+        }
+    };
+    if (!waves) std::rethrow_exception(readError);
+    if (waveError) rethrowNamed(waveError, WaveFile);
+    w.platform->waves->Load(std::move(sounds));
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (listErrors[i]) rethrowNamed(listErrors[i], StartupLists[i].file);
+        w.assets->lists[StartupLists[i].list] = std::move(lists[i]);
+        w.assets->files[StartupLists[i].list] = StartupLists[i].file;
+    }
+    if (readError) std::rethrow_exception(readError);
+}
 
 }  // namespace
 
@@ -121,8 +190,7 @@ void FormCreate(World& w) {
     w.ViewY = 59;
     w.FadeLevel = 255;
     // 14. The wave list, then the image lists
-    LoadWaveList(w, "wavelist1.dxg");
-    for (const ListFile& lf : StartupLists) LoadImageList(w, lf.list, lf.file);
+    LoadStartupLists(w);
     // 15. to 17.
     ResetUpgradeTable(w);
     ResetPartPrices(w);

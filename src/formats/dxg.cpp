@@ -1,9 +1,12 @@
 #include "formats/dxg.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace tv {
 
@@ -32,10 +35,11 @@ void PutName(std::vector<uint8_t>& o, const std::string& s) {
 }
 
 struct Reader {
-    const std::vector<uint8_t>& b;
+    const uint8_t* b;
+    size_t size;
     size_t pos = 0;
     void Need(size_t n) {
-        if (b.size() - pos < n) throw GameError("damaged image list: item data ends early");
+        if (size - pos < n) throw GameError("damaged image list: item data ends early");
     }
     uint32_t U16() {
         Need(2);
@@ -50,10 +54,24 @@ struct Reader {
     std::string Name() {
         uint32_t n = U16();
         Need(n);
-        std::string s(b.begin() + static_cast<std::ptrdiff_t>(pos), b.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        std::string s(reinterpret_cast<const char*>(b + pos), n);
         pos += n;
         return s;
     }
+    // n little-endian 16-bit values in one checked step: the pictures and sounds are most of a list.
+    template <typename T>
+    void Values16(T* out, size_t n) {
+        Need(n * 2);
+        const uint8_t* p = b + pos;
+        for (size_t k = 0; k < n; ++k) out[k] = static_cast<T>(uint16_t(p[2 * k] | p[2 * k + 1] << 8));
+        pos += n * 2;
+    }
+};
+
+// The unpacked bytes of a list; left uninitialised before the unpack fills them.
+struct RawList {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
 };
 
 std::vector<uint8_t> Pack(uint32_t kind, size_t count, const std::vector<uint8_t>& raw) {
@@ -74,10 +92,10 @@ std::vector<uint8_t> Pack(uint32_t kind, size_t count, const std::vector<uint8_t
     return out;
 }
 
-std::vector<uint8_t> Unpack(const std::vector<uint8_t>& bytes, uint32_t wantKind, uint32_t& count) {
+RawList Unpack(const std::vector<uint8_t>& bytes, uint32_t wantKind, uint32_t& count) {
     if (bytes.size() < HeaderBytes || std::memcmp(bytes.data(), Magic, 8) != 0)
         throw GameError("not an image list (.dxg) file");
-    Reader r{bytes, 8};
+    Reader r{bytes.data(), bytes.size(), 8};
     uint32_t kind = r.U32();
     count = r.U32();
     uint32_t rawSize = r.U32();
@@ -92,11 +110,17 @@ std::vector<uint8_t> Unpack(const std::vector<uint8_t>& bytes, uint32_t wantKind
     if (uint64_t{rawSize} > uint64_t{packedSize} * MaxDeflateRatio + 64 ||
         uint64_t{count} * (wantKind == DxgImages ? MinImageBytes : MinSoundBytes) > rawSize)
         throw GameError("damaged image list: sizes out of range");
-    std::vector<uint8_t> raw(rawSize);
-    uLongf got = rawSize;
-    if (uncompress(raw.data(), &got, bytes.data() + HeaderBytes, packedSize) != Z_OK || got != rawSize)
+    RawList raw{std::unique_ptr<uint8_t[]>(new uint8_t[std::max<size_t>(rawSize, 1)]), rawSize};
+    // libdeflate reads the zlib stream (its header and adler check included) two to three times
+    // as fast as zlib; without an output count it wants exactly rawSize bytes, and it stops at
+    // the stream's end as zlib does.
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater) throw std::bad_alloc();
+    if (libdeflate_zlib_decompress(inflater.get(), bytes.data() + HeaderBytes, packedSize, raw.data.get(), rawSize,
+                                   nullptr) != LIBDEFLATE_SUCCESS)
         throw GameError("damaged image list: data does not unpack");
-    if (static_cast<uint32_t>(crc32(0L, raw.data(), static_cast<uInt>(raw.size()))) != crc)
+    if (libdeflate_crc32(0, raw.data.get(), raw.size) != crc)
         throw GameError("damaged image list: checksum mismatch");
     return raw;
 }
@@ -181,8 +205,8 @@ std::vector<uint8_t> EncodeImageList(const std::vector<Image>& items) {
 
 std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes) {
     uint32_t count = 0;
-    std::vector<uint8_t> raw = Unpack(bytes, DxgImages, count);
-    Reader r{raw};
+    const RawList raw = Unpack(bytes, DxgImages, count);
+    Reader r{raw.data.get(), raw.size};
     std::vector<Image> items;
     items.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -202,11 +226,11 @@ std::vector<Image> DecodeImageList(const std::vector<uint8_t>& bytes) {
         size_t n = size_t(img.cropW) * img.cropH;
         r.Need(n * 2);
         img.pixels.resize(n);
-        for (size_t k = 0; k < n; ++k) img.pixels[k] = uint16_t(r.U16());
+        r.Values16(img.pixels.data(), n);
         IndexRows(img);
         items.push_back(std::move(img));
     }
-    if (r.pos != raw.size()) throw GameError("damaged image list: data after the last item");
+    if (r.pos != raw.size) throw GameError("damaged image list: data after the last item");
     return items;
 }
 
@@ -226,8 +250,8 @@ std::vector<uint8_t> EncodeWaveList(const std::vector<Sound>& items) {
 
 std::vector<Sound> DecodeWaveList(const std::vector<uint8_t>& bytes) {
     uint32_t count = 0;
-    std::vector<uint8_t> raw = Unpack(bytes, DxgSounds, count);
-    Reader r{raw};
+    const RawList raw = Unpack(bytes, DxgSounds, count);
+    Reader r{raw.data.get(), raw.size};
     std::vector<Sound> items;
     for (uint32_t i = 0; i < count; ++i) {
         Sound s;
@@ -239,10 +263,10 @@ std::vector<Sound> DecodeWaveList(const std::vector<uint8_t>& bytes) {
             throw GameError("damaged wave list: sound " + std::to_string(i) + " has a bad format");
         r.Need(size_t(n) * 2);
         s.samples.resize(n);
-        for (uint32_t k = 0; k < n; ++k) s.samples[k] = static_cast<int16_t>(r.U16());
+        r.Values16(s.samples.data(), n);
         items.push_back(std::move(s));
     }
-    if (r.pos != raw.size()) throw GameError("damaged wave list: data after the last item");
+    if (r.pos != raw.size) throw GameError("damaged wave list: data after the last item");
     return items;
 }
 

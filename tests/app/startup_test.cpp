@@ -116,6 +116,51 @@ TEST_F(StartupTest, ADamagedPictureFileIsNamedInTheError) {
     EXPECT_EQ(hp_.errors.reported[0], "ico.dxg: not an image list (.dxg) file");
 }
 
+// The lists are unpacked side by side, yet the error and the lists loaded must be those of
+// loading one list after another: the first failing list in the start-up order wins.
+TEST_F(StartupTest, TheFirstFailingListInOrderIsReportedAndOnlyTheListsBeforeItAreLoaded) {
+    const std::vector<uint8_t> junk(100, 7);
+    struct Case {
+        const char* damage;
+        const char* remove;
+        const char* error;
+        bool wavesLoaded;
+        int firstEmpty;  // the first list left empty; later ones stay empty too
+    } cases[] = {
+        {"ico.dxg", "car.dxg", "ico.dxg: not an image list (.dxg) file", true, ListIcons},
+        {"car.dxg", "GUN.dxg", nullptr, true, ListGun},
+        {"wavelist1.dxg", "land.dxg", "wavelist1.dxg: not an image list (.dxg) file", false, ListLand},
+        {"menu.dxg", nullptr, "menu.dxg: not an image list (.dxg) file", true, ListMenu},
+    };
+    const int order[] = {ListLand, ListFoot, ListGun, ListWater, ListObjects, ListIcons, ListShots,
+                         ListBooms, ListColours, ListAnimObjects, ListFlags, ListMenu, ListCars};
+    for (const Case& c : cases) {
+        test::MakeDataFolder(data_.path());
+        test::WriteBytes(data_.path() / c.damage, junk);
+        if (c.remove) std::filesystem::remove(data_.path() / c.remove);
+        Game g;
+        g.platform = hp_.platform;
+        hp_.waves.Load({});
+        hp_.errors.reported.clear();
+        World& x = *g.world;
+        EXPECT_FALSE(RunSequence(x, [&x] { FormCreate(x); })) << c.damage;
+        ASSERT_EQ(hp_.errors.reported.size(), 1u) << c.damage;
+        if (c.error) {
+            EXPECT_EQ(hp_.errors.reported[0], c.error);
+        } else {
+            EXPECT_EQ(hp_.errors.reported[0].find("car.dxg"), std::string::npos) << hp_.errors.reported[0];
+        }
+        EXPECT_EQ(hp_.waves.Count() == 18, c.wavesLoaded) << c.damage;
+        bool before = true;
+        for (int list : order) {
+            if (list == c.firstEmpty) before = false;
+            EXPECT_EQ(!g.assets.lists[list].empty(), before) << c.damage << " list " << list;
+            EXPECT_EQ(g.assets.files[list].empty(), !before) << c.damage << " list " << list;
+        }
+        EXPECT_EQ(x.SideStock[1][Credits] == 300000, false) << c.damage;
+    }
+}
+
 TEST_F(StartupTest, NoDisplayModeIsAnErrorAfterEverythingElse) {
     hp_.display.failInitialise = true;
     EXPECT_FALSE(Start());
