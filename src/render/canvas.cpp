@@ -239,19 +239,49 @@ void Canvas::DrawPlainPart(const ImageList& list, int item, Rect part, int x, in
 }
 
 // The blend loops run twice the lanes with AVX2, chosen at run time where the processor has it.
+// They are free functions of this file: clang multiversions no member called from elsewhere.
 #define TV_WIDE_LANES __attribute__((target_clones("avx2", "default")))
 
-TV_WIDE_LANES void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
+namespace {
+
+TV_WIDE_LANES void AddOnce(uint16_t* px, const Image& img, Rect r, int strength) {
+    if (strength <= 1040)
+        Stretch(px, img, r, [strength](uint16_t d, uint16_t s) { return AddPixelFast(d, s, strength); });
+    else
+        Stretch(px, img, r, [strength](uint16_t d, uint16_t s) { return AddPixel(d, s, strength); });
+}
+
+TV_WIDE_LANES void AddTimes(uint16_t* px, const Image& img, Rect r, int strength, int times) {
+    // The step of one draw is at most 63 * strength / 255, so the sums stay far inside int for
+    // any strength and count the game uses; clamp both anyway.
+    const int k = std::min(strength, 1 << 16), n = std::min(times, 1 << 8);
+    Stretch(px, img, r, [k, n](uint16_t d, uint16_t s) {
+        const int r = (d >> 11) + n * (((s >> 11) * k) / 255);
+        const int g = ((d >> 5) & 63) + n * ((((s >> 5) & 63) * k) / 255);
+        const int b = (d & 31) + n * (((s & 31) * k) / 255);
+        return uint16_t((std::min(r, 31) << 11) | (std::min(g, 63) << 5) | std::min(b, 31));
+    });
+}
+
+TV_WIDE_LANES void AlphaUnder(uint16_t* px, const Image& img, Rect r, int opacity, Cover cover) {
+    if (opacity >= 255) {
+        Stretch(px, img, r, [](uint16_t, uint16_t s) { return s; }, cover);
+        return;
+    }
+    const uint16_t a = uint16_t(opacity);
+    Stretch(px, img, r, [a](uint16_t d, uint16_t s) { return BlendPixel(d, s, a); }, cover);
+}
+
+}  // namespace
+
+void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || strength <= 0) return;
-    if (strength <= 1040)
-        Stretch(px_.data(), *img, r, [strength](uint16_t d, uint16_t s) { return AddPixelFast(d, s, strength); });
-    else
-        Stretch(px_.data(), *img, r, [strength](uint16_t d, uint16_t s) { return AddPixel(d, s, strength); });
+    AddOnce(px_.data(), *img, r, strength);
 }
 
-TV_WIDE_LANES void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength, int times) {
+void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength, int times) {
     if (times <= 0) return;
     if (times == 1) {
         DrawAdd(list, item, r, strength);
@@ -260,35 +290,22 @@ TV_WIDE_LANES void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int 
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || strength <= 0) return;
-    // The step of one draw is at most 63 * strength / 255, so the sums stay far inside int for
-    // any strength and count the game uses; clamp both anyway.
-    const int k = std::min(strength, 1 << 16), n = std::min(times, 1 << 8);
-    Stretch(px_.data(), *img, r, [k, n](uint16_t d, uint16_t s) {
-        const int r = (d >> 11) + n * (((s >> 11) * k) / 255);
-        const int g = ((d >> 5) & 63) + n * ((((s >> 5) & 63) * k) / 255);
-        const int b = (d & 31) + n * (((s & 31) * k) / 255);
-        return uint16_t((std::min(r, 31) << 11) | (std::min(g, 63) << 5) | std::min(b, 31));
-    });
+    AddTimes(px_.data(), *img, r, strength, times);
 }
 
-TV_WIDE_LANES void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {
-    DrawAlphaUnder(list, item, r, opacity, list, -1, 0, 0);
-}
-
-TV_WIDE_LANES void Canvas::DrawAlphaUnder(const ImageList& list, int item, Rect r, int opacity,
-                                          const ImageList& coverList, int coverItem, int cx, int cy) {
+void Canvas::DrawAlphaUnder(const ImageList& list, int item, Rect r, int opacity, const ImageList& coverList,
+                            int coverItem, int cx, int cy) {
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || opacity <= 0) return;
     Cover cover;
     if (const Image* c = Item(coverList, coverItem); c && c->cropW > 0)
         cover = {c, int64_t(cx) + c->cropX, int64_t(cy) + c->cropY};
-    if (opacity >= 255) {
-        Stretch(px_.data(), *img, r, [](uint16_t, uint16_t s) { return s; }, cover);
-        return;
-    }
-    const uint16_t a = uint16_t(opacity);
-    Stretch(px_.data(), *img, r, [a](uint16_t d, uint16_t s) { return BlendPixel(d, s, a); }, cover);
+    AlphaUnder(px_.data(), *img, r, opacity, cover);
+}
+
+void Canvas::DrawAlpha(const ImageList& list, int item, Rect r, int opacity) {
+    DrawAlphaUnder(list, item, r, opacity, list, -1, 0, 0);
 }
 
 }  // namespace tv

@@ -322,9 +322,13 @@ TV_INLINE PathResult SearchWindow(World& w, int side, int slot) {
         const int64_t x = ux - Rad + i;
         if (x <= 1 || x >= w.MapMaxX || x > MapSize) continue;
         // Inside the band the layers decide; outside it the rings are free and the rest walled.
-        const int32_t* occ = w.MapLayers[Occupant][x] + y0;
-        const int32_t* mask = w.MapLayers[Mask][x] + y0;
-        for (int j = lo; j <= hi; ++j) blk[j + 1] = int16_t(-int16_t((occ[j] > 0) | (mask[j] > 10)) & Far);
+        // Indexed from the row's start: y0 itself may lie above the map.
+        const int32_t* occ = w.MapLayers[Occupant][x];
+        const int32_t* mask = w.MapLayers[Mask][x];
+        for (int j = lo; j <= hi; ++j) {
+            const int64_t y = y0 + j;
+            blk[j + 1] = int16_t(-int16_t((occ[y] > 0) | (mask[y] > 10)) & Far);
+        }
     }
     s.block[Rad + 1][Rad + 1] = 0;
 

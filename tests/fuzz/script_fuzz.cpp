@@ -2,7 +2,7 @@
 // Start-up takes over a second here, so it runs once: every input begins from a copy of the
 // world it left and from released keys (only the timers' phase carries over). Some things are
 // kept in hand so that a run stays short and harmless: every file a command writes goes to one
-// name in a scratch folder, commands that advance time get a small budget (a long run is only
+// name in a scratch folder (saves to a scratch save folder, never the player's), commands that advance time get a small budget (a long run is only
 // slow, not wrong; bad counts have the runner's own tests) and `quit` is left out, as it would
 // end every later input too.
 #include <unistd.h>
@@ -18,12 +18,17 @@
 
 namespace {
 
-const std::string& Scratch() {
-    static const std::string file = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("tv_fuzz_script_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return (dir / "out").string();
+const std::filesystem::path& ScratchFolder() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("tv_fuzz_script_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
     }();
+    return dir;
+}
+
+const std::string& Scratch() {
+    static const std::string file = (ScratchFolder() / "out").string();
     return file;
 }
 
@@ -45,11 +50,17 @@ std::string Tame(const std::string& text) {
     std::ostringstream out;
     std::string line;
     long long budget = 25;  // frames (each is drawn, which is slow under the sanitizers); 20 ms each
+    const std::string saves = "saves " + (ScratchFolder() / "saves").string() + "\n";
+    out << saves;
     while (std::getline(in, line)) {
         std::istringstream words(line.substr(0, line.find('#')));
         std::string cmd, arg;
         words >> cmd >> arg;
-        if (cmd == "screenshot" || cmd == "dump") {
+        if (cmd == "saves") {
+            out << saves;
+            continue;
+        }
+        if (cmd == "screenshot" || cmd == "dump" || cmd == "texts") {
             out << cmd << " " << Scratch() << "\n";
             continue;
         }
