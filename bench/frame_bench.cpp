@@ -1,13 +1,12 @@
 // Whole frames (DXTimer1Timer: every pass of the screen and the tick) of each screen on the
 // default world with the real data folder, and the single passes of the heaviest screens.
-// The data folder is the build's (TV_BENCH_DATA) unless TARVOSS_DATA names another one.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+
+#include "bench_support.h"
 
 #include "app/runner.h"
 #include "platform/disk_files.h"
@@ -19,20 +18,6 @@
 namespace tv {
 namespace {
 
-std::string DataFolder() {
-    if (const char* env = std::getenv("TARVOSS_DATA"); env && *env) return env;
-#ifdef TV_BENCH_DATA
-    return TV_BENCH_DATA;
-#else
-    return {};
-#endif
-}
-
-bool HaveData(const std::string& dir) {
-    std::error_code ec;
-    return !dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "land.dxg", ec);
-}
-
 // The default world started from the main menu as a player does, then the screen `state` opened
 // the way its click opens it, with the panels slid fully in.
 std::unique_ptr<ScenarioRunner> Screen(const std::string& data, int state) {
@@ -42,7 +27,7 @@ std::unique_ptr<ScenarioRunner> Screen(const std::string& data, int state) {
     std::string script = "ms 300\nset GameState 5\nmouse 350 285\nframes 3\nclick\nframes 2\n";
     switch (state) {
         case 2: script += "set SelectedIndex 1\nset PanelTable 5 1 0\nset PanelTable 1 1 1\n"; break;
-        case 3: script += "set SelectedIndex 1\nset PanelTable 2 1 1\nset PanelTable 6 1 1\n"; break;
+        case 3: script += "set SelectedIndex 7\nset PanelTable 2 1 1\nset PanelTable 6 1 1\n"; break;
         case 4: script += "set SelectedIndex 1\nset PanelTable 5 1 0\nset PanelTable 3 1 1\n"; break;
         case 13: script += "set SelectedIndex 1\nset PanelTable 5 1 0\nset PanelTable 7 1 1\n"; break;
         case 14: script += "set SelectedIndex 1\nset PanelTable 5 1 0\nset PanelTable 8 1 1\n"; break;
@@ -57,18 +42,19 @@ std::unique_ptr<ScenarioRunner> Screen(const std::string& data, int state) {
     return r;
 }
 
-void BM_Frame(benchmark::State& st) {
-    const std::string data = DataFolder();
-    if (!HaveData(data)) {
-        st.SkipWithError("no data folder: build with TV_BUILD_DATA=ON or set TARVOSS_DATA");
-        return;
-    }
-    const int state = int(st.range(0));
+// The screen, or nothing with the benchmark marked skipped.
+std::unique_ptr<ScenarioRunner> ScreenOrSkip(benchmark::State& st, int state) {
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return nullptr;
     auto r = Screen(data, state);
-    if (!r) {
-        st.SkipWithError("start-up against the data folder failed");
-        return;
-    }
+    if (!r) st.SkipWithError("start-up against the data folder failed");
+    return r;
+}
+
+void BM_Frame(benchmark::State& st) {
+    const int state = int(st.range(0));
+    auto r = ScreenOrSkip(st, state);
+    if (!r) return;
     World& w = r->world();
     int left = 0;
     for (auto _ : st) {
@@ -89,18 +75,10 @@ BENCHMARK(BM_Frame)->ArgName("GameState")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5
 enum Pass { Terrain_, Objects_, Panels_, HudText_, Backdrop_, Tick_ };
 
 void BM_Pass(benchmark::State& st) {
-    const std::string data = DataFolder();
-    if (!HaveData(data)) {
-        st.SkipWithError("no data folder: build with TV_BUILD_DATA=ON or set TARVOSS_DATA");
-        return;
-    }
     const int state = int(st.range(0));
     const Pass pass = Pass(st.range(1));
-    auto r = Screen(data, state);
-    if (!r) {
-        st.SkipWithError("start-up against the data folder failed");
-        return;
-    }
+    auto r = ScreenOrSkip(st, state);
+    if (!r) return;
     World& w = r->world();
     for (auto _ : st) {
         switch (pass) {
@@ -122,17 +100,9 @@ BENCHMARK(BM_Pass)->ArgNames({"GameState", "pass"})
 // The text pass of a screen in Russian (0, no catalogue) and in English (1): what the translation
 // call adds to each text.
 void BM_HudTextLanguage(benchmark::State& st) {
-    const std::string data = DataFolder();
-    if (!HaveData(data)) {
-        st.SkipWithError("no data folder: build with TV_BUILD_DATA=ON or set TARVOSS_DATA");
-        return;
-    }
     const int state = int(st.range(0));
-    auto r = Screen(data, state);
-    if (!r) {
-        st.SkipWithError("start-up against the data folder failed");
-        return;
-    }
+    auto r = ScreenOrSkip(st, state);
+    if (!r) return;
     World& w = r->world();
     std::string err;
     if (!SetLanguage(w, *w.platform->files, st.range(1) ? "en" : "ru", err)) {
@@ -150,11 +120,12 @@ BENCHMARK(BM_HudTextLanguage)->ArgNames({"GameState", "english"})
 
 // The translation call alone, on every message of the catalogue and on a text it lacks.
 void BM_Tr(benchmark::State& st) {
-    const std::string data = DataFolder();
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
     WorldPtr w = NewWorld();
     DiskFiles files(data);
     std::string err;
-    if (!HaveData(data) || !SetLanguage(*w, files, "en", err)) {
+    if (!SetLanguage(*w, files, "en", err)) {
         st.SkipWithError("no English catalogue in the data folder");
         return;
     }

@@ -4,13 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+
+#include "bench_support.h"
 
 #include "app/app.h"
 #include "app/runner.h"
@@ -22,22 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string DataFolder() {
-    if (const char* env = std::getenv("TARVOSS_DATA"); env && *env) return env;
-#ifdef TV_BENCH_DATA
-    return TV_BENCH_DATA;
-#else
-    return {};
-#endif
-}
-
-bool HaveData(benchmark::State& st, const std::string& dir) {
-    std::error_code ec;
-    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "land.dxg", ec)) return true;
-    st.SkipWithError("no data folder: build with TV_BUILD_DATA=ON or set TARVOSS_DATA");
-    return false;
-}
-
 // The title for nine seconds, the quick start from the main menu, a minute on the default world:
 // the same script as bench/headless_loop.txt.
 constexpr const char* LoopScript = "ms 9000\nmouse 350 285\nframes 3\nclick\nms 60000\n";
@@ -47,8 +32,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // Virtual time over wall time of the loop, run as `tarvoss --headless` runs it (no screenshot in
 // the script, so no frame is kept).
 void BM_HeadlessLoop(benchmark::State& st) {
-    const std::string data = DataFolder();
-    if (!HaveData(st, data)) return;
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
     double wall = 0, virt = 0;
     for (auto _ : st) {
         const auto t0 = Clock::now();
@@ -71,8 +56,8 @@ BENCHMARK(BM_HeadlessLoop)->Iterations(3)->Unit(benchmark::kMillisecond);
 // From nothing to the first drawn frame of the title: start-up reads every list, the sounds and
 // the face.
 void BM_StartUpToTitleFrame(benchmark::State& st) {
-    const std::string data = DataFolder();
-    if (!HaveData(st, data)) return;
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
     for (auto _ : st) {
         ScenarioRunner r(data);
         std::ostringstream out;
@@ -97,8 +82,8 @@ std::unique_ptr<ScenarioRunner> DefaultWorldAfterTenMinutes(const std::string& d
 }
 
 void BM_DefaultWorldTick(benchmark::State& st) {
-    const std::string data = DataFolder();
-    if (!HaveData(st, data)) return;
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
     auto r = DefaultWorldAfterTenMinutes(data);
     if (!r) {
         st.SkipWithError("the default world did not start");
@@ -127,8 +112,8 @@ BENCHMARK(BM_DefaultWorldTick)->Unit(benchmark::kMicrosecond);
 // marked since the last upkeep (arg 0) or, invalidated first, the whole layer (arg 1). Only the
 // upkeep is timed; the marks are made again before each run.
 void BM_VisibilityUpkeep(benchmark::State& st) {
-    const std::string data = DataFolder();
-    if (!HaveData(st, data)) return;
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
     auto r = DefaultWorldAfterTenMinutes(data);
     if (!r) {
         st.SkipWithError("the default world did not start");
@@ -155,8 +140,8 @@ BENCHMARK(BM_VisibilityUpkeep)->ArgName("whole_layer")->Arg(0)->Arg(1)->UseManua
 // A track's length as the silent player reads it on opening: from the frame headers (arg 0) or by
 // decoding every frame (arg 1).
 void BM_TrackLength(benchmark::State& st) {
-    const std::string data = DataFolder();
-    if (!HaveData(st, data)) return;
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
     std::ifstream f(std::filesystem::path(data) / "mp3" / "a1.mp3", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     const bool decoded = st.range(0) == 1;
