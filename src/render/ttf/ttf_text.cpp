@@ -5,13 +5,29 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <unordered_map>
 
 namespace tv {
+
+namespace {
+struct LineHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+// Texts that change every frame (the clock, the credits) would grow the line store without end:
+// past this many it starts again.
+constexpr size_t MaxLines = 4096;
+// Longer texts are drawn glyph by glyph rather than kept.
+constexpr size_t MaxLineBytes = 512;
+constexpr int MaxLineWidth = 4096;
+}  // namespace
 
 struct TextRenderer::Face {
     TTF_Font* font = nullptr;
     int ascent = 0;
     std::map<uint32_t, Glyph> glyphs;
+    std::unordered_map<std::string, Line, LineHash, std::equal_to<>> lines;
     ~Face() {
         if (font) TTF_CloseFont(font);
     }
@@ -113,14 +129,11 @@ const TextRenderer::Glyph& TextRenderer::GlyphFor(Face& f, uint32_t cp) {
     return f.glyphs.emplace(cp, std::move(g)).first->second;
 }
 
-void TextRenderer::Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour col, bool bold) {
-    Face* f = FaceFor(points, bold);
-    if (!f) return;
-    uint16_t* px = c.Pixels();
+void TextRenderer::DrawGlyphs(Face& f, uint16_t* px, int x, int y, std::string_view utf8, TextColour col) {
     int pen = x;
     for (size_t i = 0; i < utf8.size();) {
         uint32_t cp = NextCodePoint(utf8, i);
-        const Glyph& g = GlyphFor(*f, cp);
+        const Glyph& g = GlyphFor(f, cp);
         // A glyph surface spans the whole line height from the top of the text box.
         const int64_t y0 = std::max<int64_t>(0, -int64_t(y)), y1 = std::min<int64_t>(g.h, int64_t(ScreenH) - y);
         for (int64_t gy = y0; gy < y1; ++gy) {
@@ -131,6 +144,79 @@ void TextRenderer::Draw(Canvas& c, int x, int y, std::string_view utf8, int poin
         }
         pen += g.advance;
     }
+}
+
+// Coverage 0 blends a pixel to itself, so one row of the laid-out text gives what its glyphs give
+// one after the other wherever no two of them cover the same pixel.
+const TextRenderer::Line* TextRenderer::LineFor(Face& f, std::string_view utf8) {
+    if (auto it = f.lines.find(utf8); it != f.lines.end()) return &it->second;
+    if (utf8.size() > MaxLineBytes) return nullptr;
+    struct Placed {
+        const Glyph* g;
+        int64_t at;
+    };
+    std::vector<Placed> placed;
+    int64_t pen = 0, lo = 0, hi = 0;
+    int h = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const Glyph& g = GlyphFor(f, NextCodePoint(utf8, i));
+        placed.push_back({&g, pen});
+        lo = std::min(lo, pen);
+        hi = std::max(hi, pen + g.w);
+        h = std::max(h, g.h);
+        pen += g.advance;
+    }
+    if (hi - lo > MaxLineWidth) return nullptr;
+    if (f.lines.size() >= MaxLines) f.lines.clear();
+    Line line;
+    line.left = int(lo);
+    line.w = int(hi - lo);
+    line.h = h;
+    line.alpha.assign(size_t(line.w) * size_t(h), 0);
+    for (const Placed& p : placed)
+        for (int gy = 0; gy < p.g->h; ++gy) {
+            uint8_t* row = &line.alpha[size_t(gy) * size_t(line.w) + size_t(p.at - lo)];
+            const uint8_t* src = &p.g->alpha[size_t(gy) * size_t(p.g->w)];
+            for (int gx = 0; gx < p.g->w; ++gx) {
+                if (src[gx] == 0) continue;
+                if (row[gx] != 0) line.overlaps = true;
+                row[gx] = src[gx];
+            }
+        }
+    line.spans.assign(size_t(h), {0, 0});
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* a = &line.alpha[size_t(y) * size_t(line.w)];
+        int first = 0, last = line.w;
+        while (first < last && a[first] == 0) ++first;
+        while (last > first && a[last - 1] == 0) --last;
+        line.spans[size_t(y)] = {uint16_t(first), uint16_t(last)};
+    }
+    if (line.overlaps) line.alpha.clear(), line.spans.clear();
+    return &f.lines.emplace(std::string(utf8), std::move(line)).first->second;
+}
+
+void TextRenderer::Draw(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour col, bool bold) {
+    Face* f = FaceFor(points, bold);
+    if (!f) return;
+    uint16_t* px = c.Pixels();
+    const Line* line = LineFor(*f, utf8);
+    if (!line || line->overlaps) {
+        DrawGlyphs(*f, px, x, y, utf8, col);
+        return;
+    }
+    const int64_t left = int64_t(x) + line->left;
+    const int64_t y0 = std::max<int64_t>(0, -int64_t(y)), y1 = std::min<int64_t>(line->h, int64_t(ScreenH) - y);
+    for (int64_t ly = y0; ly < y1; ++ly) {
+        const auto [first, last] = line->spans[size_t(ly)];
+        const int64_t a = std::max<int64_t>(first, -left), b = std::min<int64_t>(last, int64_t(ScreenW) - left);
+        if (a >= b) continue;
+        BlendCoverageRow(px + size_t(y + ly) * ScreenW + size_t(left + a), &line->alpha[size_t(ly) * size_t(line->w) + size_t(a)],
+                         int(b - a), col);
+    }
+}
+
+void TextRenderer::DrawEachGlyph(Canvas& c, int x, int y, std::string_view utf8, int points, TextColour col, bool bold) {
+    if (Face* f = FaceFor(points, bold)) DrawGlyphs(*f, c.Pixels(), x, y, utf8, col);
 }
 
 int TextRenderer::Width(std::string_view utf8, int points, bool bold) {
