@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -108,6 +109,45 @@ TV_INLINE Lane8 After(Lane8 cur, Lane8 next) {
 #endif
 }
 
+// Lane b of the result holds lane b - R (BeforeBy) or b + R (AfterBy) of the two vectors side by
+// side, 0 < R < the lane count.
+template <int Off, short... I>
+TV_INLINE Lane16 Funnel(const Lane16& a, const Lane16& b, std::integer_sequence<short, I...>) {
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, (I + Off)...);
+#else
+    return __builtin_shuffle(a, b, Lane16{short(I + Off)...});
+#endif
+}
+template <int R>
+TV_INLINE Lane16 BeforeBy(const Lane16& prev, const Lane16& cur) {
+    return Funnel<16 - R>(prev, cur, std::make_integer_sequence<short, 16>{});
+}
+template <int R>
+TV_INLINE Lane16 AfterBy(const Lane16& cur, const Lane16& next) {
+    return Funnel<R>(cur, next, std::make_integer_sequence<short, 16>{});
+}
+template <int R>
+TV_INLINE Lane8 BeforeBy(Lane8 prev, Lane8 cur) {
+#if defined(__SSE2__)
+    return Lane8(_mm_or_si128(_mm_slli_si128(__m128i(cur), 2 * R), _mm_srli_si128(__m128i(prev), 16 - 2 * R)));
+#else
+    Lane8 out;
+    for (int b = 0; b < 8; ++b) out[b] = b >= R ? cur[b - R] : prev[8 + b - R];
+    return out;
+#endif
+}
+template <int R>
+TV_INLINE Lane8 AfterBy(Lane8 cur, Lane8 next) {
+#if defined(__SSE2__)
+    return Lane8(_mm_or_si128(_mm_srli_si128(__m128i(cur), 2 * R), _mm_slli_si128(__m128i(next), 16 - 2 * R)));
+#else
+    Lane8 out;
+    for (int b = 0; b < 8; ++b) out[b] = b + R < 8 ? cur[b + R] : next[b + R - 8];
+    return out;
+#endif
+}
+
 // A row held in vectors, and the same row shifted a lane toward its end (each lane holds the
 // lane before it) or toward its start; the lane beyond either end is padding, always Far.
 template <bool Wide>
@@ -120,6 +160,34 @@ struct RowV {
         RowV out;
         for (int k = 0; k < Count; ++k)
             out.p[k] = fromBefore ? Before(k == 0 ? far : p[k - 1], p[k]) : After(p[k], k == Count - 1 ? far : p[k + 1]);
+        return out;
+    }
+    // Shifted S lanes: each lane holds the lane S before it (or after it); `fill` beyond the ends.
+    template <int S, bool FromBefore>
+    TV_INLINE RowV ShiftedBy(const V& fill) const {
+        constexpr int Q = S / N, R = S % N;
+        RowV out;
+        for (int k = 0; k < Count; ++k) {
+            if constexpr (FromBefore) {
+                const int hi = k - Q, lo = hi - 1;
+                const V a = hi >= 0 ? p[hi] : fill;
+                if constexpr (R == 0) {
+                    out.p[k] = a;
+                } else {
+                    const V b = lo >= 0 ? p[lo] : fill;
+                    out.p[k] = BeforeBy<R>(b, a);
+                }
+            } else {
+                const int lo = k + Q, hi = lo + 1;
+                const V a = lo < Count ? p[lo] : fill;
+                if constexpr (R == 0) {
+                    out.p[k] = a;
+                } else {
+                    const V b = hi < Count ? p[hi] : fill;
+                    out.p[k] = AfterBy<R>(a, b);
+                }
+            }
+        }
         return out;
     }
     TV_INLINE void Load(const int16_t* src) {
@@ -161,6 +229,29 @@ struct Search {
     bool visited[Side];  // the row was visited in the current sweep
     bool changed;
     bool keepV;          // V of passed-over rows kept too (for the developer copy)
+
+    // V along a row at once: after the steps of S = 1, 2, 4 .. each lane holds the least of
+    // T + distance over the 2S lanes up to it whose cells between are free (`walls` the OR of the
+    // blocks over the S lanes up to each lane), which after 64 lanes is the scan's result.
+    template <int S, bool FromBefore, class Row>
+    static TV_INLINE void ScanStep(Row& x, Row& walls) {
+        using V = typename Row::V;
+        const Row xs = x.template ShiftedBy<S, FromBefore>(V{} + Far);
+        for (int k = 0; k < Row::Count; ++k) x.p[k] = MinV(x.p[k], (xs.p[k] + S) | walls.p[k]);
+        if constexpr (2 * S < 64) {
+            const Row ws = walls.template ShiftedBy<S, FromBefore>(V{});
+            for (int k = 0; k < Row::Count; ++k) walls.p[k] |= ws.p[k];
+        }
+    }
+    template <bool FromBefore, class Row>
+    static TV_INLINE void ScanRow(Row& x, Row walls) {
+        ScanStep<1, FromBefore>(x, walls);
+        ScanStep<2, FromBefore>(x, walls);
+        ScanStep<4, FromBefore>(x, walls);
+        ScanStep<8, FromBefore>(x, walls);
+        ScanStep<16, FromBefore>(x, walls);
+        ScanStep<32, FromBefore>(x, walls);
+    }
 
     // One row of a sweep; prev is the row visited just before it (0 .. Side - 1).
     template <bool BUp, bool Wide>
@@ -209,29 +300,36 @@ struct Search {
         }
         const bool along = AnyV(any);
         if (along) {
-            uint64_t starts = LaneBits(startLanes);
-            while (starts) {
-                if (BUp) {
-                    int b = __builtin_ctzll(starts);
-                    int16_t run = vr[b - 1];
-                    for (; b <= Last + 1; ++b) {
-                        const int16_t c = int16_t((run + 1) | blk[b]);
-                        if (c >= vr[b]) break;
-                        vr[b] = run = c;
+            // In the wide vectors the whole row is scanned at once; in the narrow ones (twice the
+            // steps) walking each run cell by cell measures faster.
+            if constexpr (Wide) {
+                ScanRow<BUp>(t, b4);
+                t.Store(vr);
+            } else {
+                uint64_t starts = LaneBits(startLanes);
+                while (starts) {
+                    if (BUp) {
+                        int b = __builtin_ctzll(starts);
+                        int16_t run = vr[b - 1];
+                        for (; b <= Last + 1; ++b) {
+                            const int16_t c = int16_t((run + 1) | blk[b]);
+                            if (c >= vr[b]) break;
+                            vr[b] = run = c;
+                        }
+                        starts &= b >= 63 ? 0 : ~uint64_t{0} << (b + 1);
+                    } else {
+                        int b = 63 - __builtin_clzll(starts);
+                        int16_t run = vr[b + 1];
+                        for (; b >= 1; --b) {
+                            const int16_t c = int16_t((run + 1) | blk[b]);
+                            if (c >= vr[b]) break;
+                            vr[b] = run = c;
+                        }
+                        starts &= b <= 0 ? 0 : (uint64_t{1} << b) - 1;
                     }
-                    starts &= b >= 63 ? 0 : ~uint64_t{0} << (b + 1);
-                } else {
-                    int b = 63 - __builtin_clzll(starts);
-                    int16_t run = vr[b + 1];
-                    for (; b >= 1; --b) {
-                        const int16_t c = int16_t((run + 1) | blk[b]);
-                        if (c >= vr[b]) break;
-                        vr[b] = run = c;
-                    }
-                    starts &= b <= 0 ? 0 : (uint64_t{1} << b) - 1;
                 }
+                t.Load(vr);
             }
-            t.Load(vr);
         }
         // After the visits: the cell after each one lowers it; then the row before.
         const bool lowered = delivered || along;
