@@ -82,6 +82,14 @@ template <typename Op>
         }
     }
     if (xa >= xb) return;
+    // Where the source columns go up one by one (a picture drawn a little narrower or wider than
+    // itself), a gather is a few plain copies: the runs of such columns.
+    int runStart[ScreenW + 1];
+    int runs = 0;
+    for (int x = xa; x < xb; ++x)
+        if (x == xa || srcX[x] != srcX[x - 1] + 1) runStart[runs++] = x;
+    runStart[runs] = xb;
+    const bool copyRuns = runs * 8 <= xb - xa;
     // Each row is gathered first and blended after, so that the blend loop has no lookups and
     // the compiler can run it over many pixels at once.
     uint16_t src[ScreenW];
@@ -124,7 +132,13 @@ template <typename Op>
         }
         // A picture stretched taller repeats its rows: gather each once.
         if (cy != gathered) {
-            for (int x = xa; x < xb; ++x) src[x] = srcRow[srcX[x]];
+            if (copyRuns)
+                for (int k = 0; k < runs; ++k) {
+                    const int a = runStart[k];
+                    std::copy(srcRow + srcX[a], srcRow + srcX[a] + (runStart[k + 1] - a), src + a);
+                }
+            else
+                for (int x = xa; x < xb; ++x) src[x] = srcRow[srcX[x]];
             gathered = cy;
         }
         int ha, hb;

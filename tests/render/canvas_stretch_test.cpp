@@ -46,7 +46,7 @@ TEST(CanvasStretch, MatchesTheLiteralRuleOnRandomDraws) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     Canvas c;
     std::vector<uint16_t> want(size_t(ScreenW) * ScreenH);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 300; ++round) {
         // A picture with a keyed border of random width, so that the stored crop box is smaller.
         const int w = pick(1, 120), h = pick(1, 90);
         const int bx = pick(0, w / 3), by = pick(0, h / 3);
@@ -61,11 +61,13 @@ TEST(CanvasStretch, MatchesTheLiteralRuleOnRandomDraws) {
         ImageList l = {MakeImage("r", w, h, full, 0xF81F, transparent)};
         // Rectangles shrinking or enlarging the picture, partly or wholly off the screen.
         Rect r{pick(-300, 850), pick(-250, 650), pick(-2, 900), pick(-2, 700)};
-        // Draws at the picture's own width read its rows in place; taller ones repeat rows.
-        switch (pick(0, 3)) {
+        // Draws at the picture's own width read its rows in place; taller ones repeat rows; a
+        // little narrower or wider, the rows are gathered in runs of columns.
+        switch (pick(0, 4)) {
             case 0: r.width = w; break;
             case 1: r.width = w, r.height = h; break;
             case 2: r.height = h * pick(2, 7); break;
+            case 3: r.width = std::max(1, w + pick(-w / 6, w / 6)); break;
             default: break;
         }
         const bool add = pick(0, 1) == 1;
