@@ -6,6 +6,7 @@
 
 #include "render/canvas.h"
 #include "render/ttf/ttf_text.h"
+#include "support/text_face.h"
 
 namespace tv::test::render {
 namespace {
@@ -31,11 +32,8 @@ void Noise(Canvas& c, std::mt19937& rng) {
 // styles, drawn again from the store, long texts that are not kept, and after the store has
 // started again.
 TEST(TextLines, AKeptLineDrawsWhatItsGlyphsDraw) {
-    const std::string face = TextRenderer::FindFace("", false);
-    ASSERT_FALSE(face.empty()) << "no DejaVu face (scripts/setup.sh installs fonts-dejavu-core)";
     TextRenderer text;
-    std::string err;
-    ASSERT_TRUE(text.Open(face, TextRenderer::FindFace("", true), err)) << err;
+    ASSERT_TRUE(OpenDefaultFace(text));
     std::mt19937 rng(22);
     Canvas seed, line, glyphs;
     const int sizes[] = {8, 10, 12, 14, 20, 40};

@@ -8,6 +8,7 @@
 
 #include "formats/catalogue.h"
 #include "render/ttf/ttf_text.h"
+#include "support/text_face.h"
 #include "support/testdata.h"
 #include "world/texts.h"
 
@@ -49,13 +50,10 @@ constexpr Fit Fits[] = {
 };
 
 TEST(TextFit, EveryPanelTextEndsBeforeItsNeighbourInTheDefaultFace) {
-    const std::string face = TextRenderer::FindFace("", false);
-    ASSERT_FALSE(face.empty()) << "no DejaVu face (scripts/setup.sh installs fonts-dejavu-core)";
     TextRenderer text;
-    std::string err;
-    ASSERT_TRUE(text.Open(face, TextRenderer::FindFace("", true), err)) << err;
+    ASSERT_TRUE(OpenDefaultFace(text));
     for (const Fit& f : Fits)
-        EXPECT_LE(f.x + text.Width(f.text, f.points), f.limit) << f.text << " (" << f.what << ") in " << face;
+        EXPECT_LE(f.x + text.Width(f.text, f.points), f.limit) << f.text << " (" << f.what << ") in " << TextRenderer::FindFace("", false);
 }
 
 // ---- Every message in every language ---------------------------------------------------------
@@ -258,11 +256,9 @@ TEST(TextFit, EveryMessageOfTheTemplateHasItsPlace) {
 }
 
 TEST(TextFit, EveryMessageFitsItsPlaceInEveryLanguage) {
-    const std::string face = TextRenderer::FindFace("", false);
-    ASSERT_FALSE(face.empty()) << "no DejaVu face (scripts/setup.sh installs fonts-dejavu-core)";
     TextRenderer text;
+    ASSERT_TRUE(OpenDefaultFace(text));
     std::string err;
-    ASSERT_TRUE(text.Open(face, TextRenderer::FindFace("", true), err)) << err;
 
     std::map<std::string, Catalogue> languages;
     languages["ru"];  // the texts as written: no catalogue
