@@ -29,6 +29,14 @@ done
 wait $pid && rc=0 || rc=$?
 echo "soak: exit $rc after $(( $(date +%s) - start )) s, $(wc -l < "$out/rss.txt") samples"
 [ $rc -eq 0 ] || { tail -20 "$out/log.txt"; exit 1; }
+# Every frame must have played its tick: an ending that stopped the play would leave the rest
+# of the run on a still screen.
+ticks=$(grep -o '"Ticks": *[0-9]*' "$out/soak_end.json" | grep -o '[0-9]*$' || echo 0)
+echo "soak: ${ticks} ticks of play in ${frames} frames"
+if [ "$ticks" -lt "$frames" ]; then
+    echo "soak: the play stopped before the end"
+    exit 1
+fi
 # Memory after the first tenth (start-up and the first battles done) against the end.
 n=$(wc -l < "$out/rss.txt")
 early=$(sed -n "$(( n / 10 + 2 < n ? n / 10 + 2 : n ))p" "$out/rss.txt" | cut -d' ' -f2)
