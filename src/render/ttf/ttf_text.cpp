@@ -16,8 +16,8 @@ struct LineHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 // Texts that change every frame (the clock, the credits) would grow the line store without end:
-// past this many it starts again.
-constexpr size_t MaxLines = 4096;
+// past this many bytes a face starts it again. Any one screen's texts fit many times over.
+constexpr size_t MaxStoreBytes = size_t(1) << 20;
 // Longer texts are drawn glyph by glyph rather than kept.
 constexpr size_t MaxLineBytes = 512;
 constexpr int MaxLineWidth = 4096;
@@ -28,6 +28,7 @@ struct TextRenderer::Face {
     int ascent = 0;
     std::map<uint32_t, Glyph> glyphs;
     std::unordered_map<std::string, Line, LineHash, std::equal_to<>> lines;
+    size_t lineBytes = 0;
     ~Face() {
         if (font) TTF_CloseFont(font);
     }
@@ -167,7 +168,12 @@ const TextRenderer::Line* TextRenderer::LineFor(Face& f, std::string_view utf8) 
         pen += g.advance;
     }
     if (hi - lo > MaxLineWidth) return nullptr;
-    if (f.lines.size() >= MaxLines) f.lines.clear();
+    const size_t bytes = size_t(hi - lo) * size_t(h) + size_t(h) * 4 + utf8.size() + sizeof(Line);
+    if (f.lineBytes + bytes > MaxStoreBytes) {
+        f.lines.clear();
+        f.lineBytes = 0;
+    }
+    f.lineBytes += bytes;
     Line line;
     line.left = int(lo);
     line.w = int(hi - lo);
