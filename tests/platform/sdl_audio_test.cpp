@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/app.h"
 #include "platform/sdl/sdl_platform.h"
@@ -112,6 +115,48 @@ TEST(SdlAudio, SeekMovesTheMixersTrack) {
         EXPECT_GE(m.Position(), 100);
         EXPECT_LT(m.Position(), 400);
         m.Stop();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// A track whose length the decoder cannot tell (for this mixer, a MIDI tune) counts as endless
+// while it plays, so the keep-alive, which starts the next track when the position reaches the
+// length, leaves it alone; once the tune has stopped by itself the position reaches the length
+// and the next track follows, as after any track.
+TEST(SdlAudio, ATrackOfUnknownLengthPlaysUntilItStopsByItself) {
+    test::TempFolder data("sdl-unknown-length");
+    {
+        // Eight notes of half a second (96 ticks a beat, 120 beats a minute), then the end.
+        std::vector<uint8_t> track;
+        for (uint8_t note = 60; note < 68; ++note) track.insert(track.end(), {0x00, 0x90, note, 0x40, 0x60, 0x80, note, 0x40});
+        track.insert(track.end(), {0x00, 0xff, 0x2f, 0x00});
+        std::vector<uint8_t> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
+                                     uint8_t(track.size())};
+        midi.insert(midi.end(), track.begin(), track.end());
+        std::filesystem::create_directories(data.path() / "mp3");
+        std::ofstream((data.path() / "mp3" / "tune.mid"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(midi.data()), std::streamsize(midi.size()));
+    }
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (data.path() / "audio.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        SdlPlatform sdl(data.str(), SdlOptions{true, 1});
+        ASSERT_FALSE(sdl.silent()) << "the disk audio driver did not open";
+        MediaPlayer& m = *sdl.platform().media;
+        m.SetFileName("mp3\\tune.mid");
+        m.Open();
+        EXPECT_EQ(m.Length(), INT64_MAX) << "the mixer told a length: this file no longer shows the case";
+        m.Play();
+        EXPECT_TRUE(m.IsPlaying());
+        EXPECT_LT(m.Position(), m.Length());
+        // The disk driver plays faster than real time; the tune ends well within this.
+        for (int waited = 0; waited < 10000 && m.Position() < m.Length(); waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(m.Position(), m.Length()) << "the tune never stopped";
+        EXPECT_FALSE(m.IsPlaying());
     }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
