@@ -55,7 +55,7 @@ void BM_Frame(benchmark::State& st) {
     const int state = int(st.range(0));
     auto r = ScreenOrSkip(st, state);
     if (!r) return;
-    World& w = r->world();
+    Viewer& w = r->world();
     int left = 0;
     for (auto _ : st) {
         DXTimer1Timer(w);
@@ -79,7 +79,7 @@ void BM_Pass(benchmark::State& st) {
     const Pass pass = Pass(st.range(1));
     auto r = ScreenOrSkip(st, state);
     if (!r) return;
-    World& w = r->world();
+    Viewer& w = r->world();
     for (auto _ : st) {
         switch (pass) {
             case Terrain_: DrawTerrain(w); break;
@@ -87,7 +87,7 @@ void BM_Pass(benchmark::State& st) {
             case Panels_: DrawPanels(w); break;
             case HudText_: DrawHudText(w); break;
             case Backdrop_: DrawTitleBackdrop(w); break;
-            case Tick_: SimulationTick(w); break;
+            case Tick_: SimulationTick(*w.game); break;
         }
         w.GameState = uint8_t(state);
     }
@@ -103,7 +103,7 @@ void BM_HudTextLanguage(benchmark::State& st) {
     const int state = int(st.range(0));
     auto r = ScreenOrSkip(st, state);
     if (!r) return;
-    World& w = r->world();
+    Viewer& w = r->world();
     std::string err;
     if (!SetLanguage(w, *w.platform->files, st.range(1) ? "en" : "ru", err)) {
         st.SkipWithError(err.c_str());

@@ -89,21 +89,21 @@ void BM_DefaultWorldTick(benchmark::State& st) {
         st.SkipWithError("the default world did not start");
         return;
     }
-    World& w = r->world();
+    Viewer& w = r->world();
     const WorldPtr start = NewWorld();
-    *start = w;
+    CopyWorld(*start, w);
     int ticks = 0;
     for (auto _ : st) {
         if (++ticks == 3000) {  // a minute of play; then the same minute again
             st.PauseTiming();
-            w = *start;
+            CopyWorld(w, *start);
             ticks = 0;
             st.ResumeTiming();
         }
-        SimulationTick(w);
+        SimulationTick(*w.game);
     }
     int alive = 0;
-    for (int s = 1; s <= SideCount; ++s) alive += w.SideCounts[s][CountRobots] + w.SideCounts[s][CountTowers];
+    for (int s = 1; s <= SideCount; ++s) alive += w.game->SideCounts[s][CountRobots] + w.game->SideCounts[s][CountTowers];
     st.counters["alive"] = alive;
 }
 BENCHMARK(BM_DefaultWorldTick)->Unit(benchmark::kMicrosecond);
@@ -119,18 +119,18 @@ void BM_VisibilityUpkeep(benchmark::State& st) {
         st.SkipWithError("the default world did not start");
         return;
     }
-    World& w = r->world();
+    Viewer& w = r->world();
     const bool whole = st.range(0) == 1;
     int squares = 0;
     for (auto _ : st) {
-        RebuildVisibility(w);
+        RebuildVisibility(*w.game);
         for (int slot = 1; slot <= SlotCount; ++slot)
-            if (w.ROBOTS[1][slot][Life] > 0) RevealSight(w, slot);
-        UpdateBuildings(w);  // reveals around side 1's bases and factories
-        squares = w.SeenCount;
-        if (whole) InvalidateVisibility(w);
+            if (w.game->ROBOTS[1][slot][Life] > 0) RevealSight(*w.game, slot);
+        UpdateBuildings(*w.game);  // reveals around side 1's bases and factories
+        squares = w.game->SeenCount;
+        if (whole) InvalidateVisibility(*w.game);
         const auto t0 = Clock::now();
-        RebuildVisibility(w);
+        RebuildVisibility(*w.game);
         st.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
     st.counters["squares"] = squares;

@@ -22,14 +22,14 @@ struct BusyMap : RenderFixture {
             for (int y = 1; y <= tv::MapSize; ++y) {
                 if (clustered) {
                     // Woods in blocks, a road every 25 rows and columns, a few units.
-                    w.MapLayers[tv::Mask][x][y] = (x / 10 + y / 10) % 5 == 0 ? 11 : 0;
-                    w.MapLayers[tv::Terrain][x][y] = x % 25 == 0 || y % 25 == 0 ? 24 : 3;
-                    w.MapLayers[tv::Occupant][x][y] = pick(0, 999) < 5 ? pick(1, 3000) : 0;
+                    w.game->MapLayers[tv::Mask][x][y] = (x / 10 + y / 10) % 5 == 0 ? 11 : 0;
+                    w.game->MapLayers[tv::Terrain][x][y] = x % 25 == 0 || y % 25 == 0 ? 24 : 3;
+                    w.game->MapLayers[tv::Occupant][x][y] = pick(0, 999) < 5 ? pick(1, 3000) : 0;
                     continue;
                 }
-                w.MapLayers[tv::Mask][x][y] = pick(0, 99) < 30 ? 11 : 0;
-                w.MapLayers[tv::Terrain][x][y] = pick(0, 99) < 20 ? 24 : 3;
-                w.MapLayers[tv::Occupant][x][y] = pick(0, 99) < 10 ? pick(1, 3000) : 0;
+                w.game->MapLayers[tv::Mask][x][y] = pick(0, 99) < 30 ? 11 : 0;
+                w.game->MapLayers[tv::Terrain][x][y] = pick(0, 99) < 20 ? 24 : 3;
+                w.game->MapLayers[tv::Occupant][x][y] = pick(0, 99) < 10 ? pick(1, 3000) : 0;
             }
         w.ViewX = w.ViewY = 200;
         w.PanelTable[tv::HudBarPanel][tv::PanelPos] = 650;

@@ -34,7 +34,7 @@ std::unique_ptr<test::render::Scene> BusyView(bool fullSize) {
         s->L(ListFlags) = test::render::SolidList(ListFlags, 120, 45, 20);
         s->L(ListCars) = test::render::SolidList(ListCars, 20, 20, 12);
     }
-    World& w = s->W();
+    Viewer& w = s->W();
     w.ViewX = w.ViewY = 200;
     w.CarsOn = 1;
     std::mt19937 rng(99);
@@ -50,22 +50,22 @@ std::unique_ptr<test::render::Scene> BusyView(bool fullSize) {
             } else if (r < 45) {
                 const int side = pick(1, 6), slot = pick(1, 500);
                 s->Layer(Occupant, x, y) = (side - 1) * 500 + slot;
-                int32_t* u = w.ROBOTS[side][slot];
+                int32_t* u = w.game->ROBOTS[side][slot];
                 u[Foot] = pick(1, 4); u[R] = pick(1, 8); u[Skin] = pick(0, 20); u[TurretR] = pick(1, 8);
                 u[Gun1] = pick(1, 6); u[Gun2] = pick(0, 5); u[Gun3] = pick(0, 5); u[Equip1] = 1; u[Equip2] = 1;
             }
             if (pick(0, 19) == 0) {
                 const int row = pick(1, ShotRows);
                 s->Layer(ShotLayer, x, y) = row;
-                w.ShotTable[row][ShotKind] = pick(1, 5);
-                w.ShotTable[row][ShotHeading] = pick(1, 8);
-                w.ShotTable[row][ShotMount] = pick(1, 3);
+                w.game->ShotTable[row][ShotKind] = pick(1, 5);
+                w.game->ShotTable[row][ShotHeading] = pick(1, 8);
+                w.game->ShotTable[row][ShotMount] = pick(1, 3);
             }
             if (pick(0, 29) == 0) {
                 const int row = pick(1, ExplosionRows);
                 s->Layer(ExplosionLayer, x, y) = row;
-                w.ExplosionTable[row][ExplKind] = pick(1, 6);
-                w.ExplosionTable[row][ExplFrame] = pick(0, 19);
+                w.game->ExplosionTable[row][ExplKind] = pick(1, 6);
+                w.game->ExplosionTable[row][ExplFrame] = pick(0, 19);
             }
         }
     for (int n = 1; n <= CarCount; ++n) {
@@ -82,7 +82,7 @@ std::unique_ptr<test::render::Scene> BusyView(bool fullSize) {
 
 void BM_TerrainAndObjects(benchmark::State& state, bool fullSize, bool literal) {
     auto s = BusyView(fullSize);
-    World& w = s->W();
+    Viewer& w = s->W();
     for (auto _ : state) {
         s->canvas.Fill(0);
         DrawTerrain(w);
@@ -99,7 +99,7 @@ BENCHMARK_CAPTURE(BM_TerrainAndObjects, one_pixel_pictures_literal_car_scan, fal
 // Only the cars on an otherwise empty, fully seen view: the car lookup alone.
 void BM_CarsOnly(benchmark::State& state, bool literal) {
     auto s = BusyView(false);
-    World& w = s->W();
+    Viewer& w = s->W();
     for (int layer = Occupant; layer <= ExplosionLayer; ++layer)
         for (int x = 1; x <= MapSize; ++x)
             for (int y = 1; y <= MapSize; ++y) s->Layer(layer, x, y) = 0;

@@ -15,13 +15,13 @@ namespace {
 // All 3000 slots alive: six sides interleaved on a grid two cells apart, so every unit has
 // enemies of several sides within range. Robots carry one to three guns and the orders the
 // computer gives (scout, hunt, capture); bases and factories stand around the field.
-void BuildBattle(World& w) {
+void BuildBattle(Viewer& w) {
     ResetWorld(w);
-    w.MapMaxX = w.MapMaxY = MapSize;
+    w.game->MapMaxX = w.game->MapMaxY = MapSize;
     w.GameState = MapView;
     w.ViewX = w.ViewY = 150;
     for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = (s + r) % 3 == 0;
+        for (int r = 1; r <= UpgradeRows; ++r) w.game->UpgradeFlags[s][r] = (s + r) % 3 == 0;
     std::mt19937 rng(99);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
 
@@ -30,7 +30,7 @@ void BuildBattle(World& w) {
     for (int slot = 1; slot <= SlotCount; ++slot)
         for (int side = 1; side <= SideCount; ++side, ++n) {
             int x = Left + (n % Across) * Spacing, y = Top + (n / Across) * Spacing;
-            int32_t* u = w.ROBOTS[side][slot];
+            int32_t* u = w.game->ROBOTS[side][slot];
             u[Life] = u[MaxLife] = 100;
             u[X] = u[HomeX] = x;
             u[Y] = u[HomeY] = y;
@@ -46,49 +46,49 @@ void BuildBattle(World& w) {
                 u[TargetX] = pick(2, MapSize - 3);
                 u[TargetY] = pick(2, MapSize - 3);
             }
-            w.MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
+            w.game->MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
         }
     for (int k = 1; k <= BaseCount; ++k) {
         int x = 60 + 20 * k, y = 80;
-        w.BaseTable[k][BldOwner] = (k - 1) % SideCount + 1;
-        w.BaseTable[k][BldX] = x;
-        w.BaseTable[k][BldY] = y;
-        w.MapLayers[Occupant][x][y] = BaseCode + k;
+        w.game->BaseTable[k][BldOwner] = (k - 1) % SideCount + 1;
+        w.game->BaseTable[k][BldX] = x;
+        w.game->BaseTable[k][BldY] = y;
+        w.game->MapLayers[Occupant][x][y] = BaseCode + k;
     }
     for (int k = 1; k <= FactoryCount; ++k) {
         int x = 60 + 3 * k, y = 240 + (k % 4) * 5;
-        w.FactoryTable[k][BldOwner] = (k - 1) % SideCount + 1;
-        w.FactoryTable[k][BldX] = x;
-        w.FactoryTable[k][BldY] = y;
-        w.FactoryTable[k][FactProduct] = (k - 1) % PartKinds + 1;
-        w.MapLayers[Occupant][x][y] = FactoryCode + k;
+        w.game->FactoryTable[k][BldOwner] = (k - 1) % SideCount + 1;
+        w.game->FactoryTable[k][BldX] = x;
+        w.game->FactoryTable[k][BldY] = y;
+        w.game->FactoryTable[k][FactProduct] = (k - 1) % PartKinds + 1;
+        w.game->MapLayers[Occupant][x][y] = FactoryCode + k;
     }
     // Scattered rocks to walk around.
     for (int i = 0; i < 4000; ++i) {
         int x = pick(2, MapSize - 1), y = pick(2, MapSize - 1);
-        if (w.MapLayers[Occupant][x][y] == 0) w.MapLayers[Mask][x][y] = 11;
+        if (w.game->MapLayers[Occupant][x][y] == 0) w.game->MapLayers[Mask][x][y] = 11;
     }
 }
 
 void BM_SimulationTick_Battle(benchmark::State& state) {
     auto pristine = tv::test::NullWorld();
     BuildBattle(*pristine);
-    pristine->PlainTargetSearch = state.range(0) != 0;
+    pristine->game->PlainTargetSearch = state.range(0) != 0;
     auto w = tv::test::NullWorld();
-    *w = *pristine;
+    CopyWorld(*w, *pristine);
     int ticks = 0;
     int alive = 0;
     for (auto _ : state) {
         if (ticks == 100) {  // the battle thins out; start it again
             state.PauseTiming();
-            *w = *pristine;
+            CopyWorld(*w, *pristine);
             ticks = 0;
             state.ResumeTiming();
         }
-        SimulationTick(*w);
+        SimulationTick(*w->game);
         ++ticks;
     }
-    for (int s = 1; s <= SideCount; ++s) alive += w->SideCounts[s][CountRobots] + w->SideCounts[s][CountTowers];
+    for (int s = 1; s <= SideCount; ++s) alive += w->game->SideCounts[s][CountRobots] + w->game->SideCounts[s][CountTowers];
     state.counters["alive"] = alive;
 }
 // plain_targets:1 searches every target by the plain form, for the ratio of the two.
@@ -98,15 +98,15 @@ BENCHMARK(BM_SimulationTick_Battle)->ArgName("plain_targets")->Arg(0)->Arg(1)->U
 
 enum Layout { OpenGround, BoxedIn, WalledOff, Serpentine, Scattered, OnTarget };
 
-void BuildLayout(World& w, Layout layout) {
+void BuildLayout(Viewer& w, Layout layout) {
     ResetWorld(w);
-    w.MapMaxX = w.MapMaxY = MapSize;
-    int32_t* u = w.ROBOTS[2][1];
+    w.game->MapMaxX = w.game->MapMaxY = MapSize;
+    int32_t* u = w.game->ROBOTS[2][1];
     u[Life] = 100;
     u[X] = u[Y] = 250;
     u[TargetX] = u[TargetY] = 268;
-    w.MapLayers[Occupant][250][250] = 501;
-    auto wall = [&](int x, int y) { w.MapLayers[Mask][x][y] = 11; };
+    w.game->MapLayers[Occupant][250][250] = 501;
+    auto wall = [&](int x, int y) { w.game->MapLayers[Mask][x][y] = 11; };
     switch (layout) {
         case OpenGround: break;
         case OnTarget: u[TargetX] = u[TargetY] = 250; break;
@@ -147,7 +147,7 @@ void BM_FindPath(benchmark::State& state) {
     w->SelectedIndex = 1;
     PathResult r{};
     for (auto _ : state) {
-        r = Literal ? test::sim::reference::FindPath(*w, 2, 1) : FindPath(*w, 2, 1);
+        r = Literal ? test::sim::reference::FindPath(*w->game, 2, 1) : FindPath(*w->game, 2, 1);
         benchmark::DoNotOptimize(r);
     }
     state.counters["outcome"] = static_cast<int>(r.outcome);
@@ -161,7 +161,7 @@ void BM_FindPath_Baseline(benchmark::State& state) {
     w->SelectedIndex = 1;
     PathResult r{};
     for (auto _ : state) {
-        r = FindPathBaseline(*w, 2, 1);
+        r = FindPathBaseline(*w->game, 2, 1);
         benchmark::DoNotOptimize(r);
     }
     state.counters["outcome"] = static_cast<int>(r.outcome);
@@ -174,14 +174,14 @@ BENCHMARK(BM_FindPath_Baseline) LAYOUTS;
 template <bool Literal>
 void BM_RebuildVisibility(benchmark::State& state) {
     auto w = tv::test::NullWorld();
-    w->UpgradeFlags[1][2] = 1;
+    w->game->UpgradeFlags[1][2] = 1;
     for (int x = 1; x <= MapSize; ++x)
-        for (int y = 1; y <= MapSize; ++y) w->MapLayers[Visibility][x][y] = (x * 7 + y) % 3;
+        for (int y = 1; y <= MapSize; ++y) w->game->MapLayers[Visibility][x][y] = (x * 7 + y) % 3;
     for (auto _ : state) {
         if (Literal)
-            test::sim::reference::RebuildVisibility(*w);
+            test::sim::reference::RebuildVisibility(*w->game);
         else
-            RebuildVisibility(*w);
+            RebuildVisibility(*w->game);
         benchmark::ClobberMemory();
     }
 }

@@ -22,15 +22,15 @@ struct Scene {
     // Units scattered over the map with the given share of occupied cells (in thousandths).
     // hot: the seekers keep to a 40 x 40 corner, so the cells they read stay in the cache.
     Scene(int perMille, bool hot) {
-        tv::World& w = *world;
+        tv::Viewer& w = *world;
         std::mt19937 rng(7);
         for (int x = 1; x <= tv::MapSize; ++x) {
             for (int y = 1; y <= tv::MapSize; ++y) {
                 if (int(rng() % 1000) >= perMille) continue;
                 const int side = int(rng() % 6) + 1, slot = int(rng() % 500) + 1;
-                w.MapLayers[tv::Occupant][x][y] = (side - 1) * 500 + slot;
-                w.ROBOTS[side][slot][tv::X] = x;
-                w.ROBOTS[side][slot][tv::Y] = y;
+                w.game->MapLayers[tv::Occupant][x][y] = (side - 1) * 500 + slot;
+                w.game->ROBOTS[side][slot][tv::X] = x;
+                w.game->ROBOTS[side][slot][tv::Y] = y;
             }
         }
         const unsigned span = hot ? 40 : 500;
@@ -47,8 +47,8 @@ void Search(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         const auto& s = scene.seekers[i++ & 4095];
-        tv::TargetChoice t = Fast ? tv::SearchTarget(*scene.world, s.side, s.x, s.y, r)
-                                  : tv::test::sim::reference::SearchTarget(*scene.world, s.side, s.x, s.y, r);
+        tv::TargetChoice t = Fast ? tv::SearchTarget(*scene.world->game, s.side, s.x, s.y, r)
+                                  : tv::test::sim::reference::SearchTarget(*scene.world->game, s.side, s.x, s.y, r);
         benchmark::DoNotOptimize(t);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "audio/audio.h"
 #include "render/assets.h"
 #include "render/canvas.h"
 #include "world/world.h"
@@ -14,66 +15,67 @@
 namespace tv {
 
 // One running program: the world and what it draws with. Platform interfaces are not owned.
-struct Game {
+struct Program {
     WorldPtr world = NewWorld();
     Assets assets;
     Canvas canvas;
     Platform platform;
     std::string dataFolder;
     bool startupFailed = false;
-    Game() {
+    Program() {
         world->assets = &assets;
         world->canvas = &canvas;
         world->platform = &platform;
+        world->effectPlayer = PlayEffect;
     }
 };
 
 // Runs one message-loop sequence (a timer tick, a frame, a click, start-up): an error of a file
 // or device ends it and is shown by the error report. Returns false when it ended that way.
-bool RunSequence(World& w, const std::function<void()>& body);
+bool RunSequence(Viewer& w, const std::function<void()>& body);
 
 // ---- Start-up ----------------------------------------------------------------------------------
 // Settings that are not part of the world tables: the start values a new World already has.
-void InitSettings(World& w);
-void FormCreate(World& w);
+void InitSettings(Viewer& w);
+void FormCreate(Viewer& w);
 // The language a run starts in: `lang` (the command line's, empty when not given), else
 // `locale`, else Russian; loaded into the world. An unknown `lang` returns false with the
 // languages offered in `err`; a missing or damaged catalogue leaves the Russian texts and its
 // message in `err`.
-bool StartLanguage(World& w, Files& files, const std::string& lang, const std::string& locale, std::string& err);
+bool StartLanguage(Viewer& w, Files& files, const std::string& lang, const std::string& locale, std::string& err);
 // UpgradeTable back to its start values (start-up and every custom game start).
-void ResetUpgradeTable(World& w);
+void ResetUpgradeTable(Viewer& w);
 // Every side's part prices, and its credits and part stock, as start-up sets them.
-void ResetPartPrices(World& w);
-void ResetSideStock(World& w);
+void ResetPartPrices(Viewer& w);
+void ResetSideStock(Viewer& w);
 
 // ---- Frame loop --------------------------------------------------------------------------------
-void DXTimer1Timer(World& w);
-void PollKeys(World& w);
-void FrameDispatch(World& w);
-void EdgeScroll(World& w);
+void DXTimer1Timer(Viewer& w);
+void PollKeys(Viewer& w);
+void FrameDispatch(Viewer& w);
+void EdgeScroll(Viewer& w);
 // The click event of the drawing surface.
-void DXDraw1Click(World& w);
+void DXDraw1Click(Viewer& w);
 
 // ---- Game starts -------------------------------------------------------------------------------
 // The two game starts of the menus. A file that cannot be read throws GameError and ends the
 // sequence where it failed.
-void StartDefaultWorld(World& w);
-void StartCustomGame(World& w);
+void StartDefaultWorld(Viewer& w);
+void StartCustomGame(Viewer& w);
 // Carries out the start a menu click left in PendingStart (and clears it first).
-void RunPendingStart(World& w);
+void RunPendingStart(Viewer& w);
 // The body of a click's sequence: the screen's handler, then the start it asked for.
-void ClickAndStart(World& w);
+void ClickAndStart(Viewer& w);
 
 // ---- Timers and clock --------------------------------------------------------------------------
-void Timer1Timer(World& w);
-void Timer2Timer(World& w);
-void Timer3Timer(World& w);
+void Timer1Timer(Viewer& w);
+void Timer2Timer(Viewer& w);
+void Timer3Timer(Viewer& w);
 
 // ---- Scheduler: window timers, the idle-time frame timer and click events over one clock ------
 class Scheduler {
 public:
-    explicit Scheduler(World& w, uint64_t startMs = 0);
+    explicit Scheduler(Viewer& w, uint64_t startMs = 0);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -101,7 +103,7 @@ public:
     }
 
 private:
-    World& w_;
+    Viewer& w_;
     uint64_t t1_, t2_, t3_, lastFrame_;
     bool quit_ = false;
 };

@@ -8,7 +8,7 @@
 
 namespace tv {
 
-bool RunSequence(World& w, const std::function<void()>& body) {
+bool RunSequence(Viewer& w, const std::function<void()>& body) {
     try {
         body();
         return true;
@@ -19,27 +19,27 @@ bool RunSequence(World& w, const std::function<void()>& body) {
 }
 
 namespace {
-void Tick(World& w) {
-    if (w.Paused != 0) return;
-    SimulationTick(w);
-    ++w.TickCount;
+void Tick(Viewer& w) {
+    if (w.game->Paused != 0) return;
+    SimulationTick(*w.game);
+    ++w.game->TickCount;
 }
 
 // The selected slot comes from a click or a map; a value past the robot table names nobody.
-const int32_t* SelectedUnit(const World& w) {
+const int32_t* SelectedUnit(const Viewer& w) {
     const int s = w.SelectedIndex;
-    return (s >= 1 && s <= SlotCount) ? w.ROBOTS[1][s] : nullptr;
+    return (s >= 1 && s <= SlotCount) ? w.game->ROBOTS[w.Side][s] : nullptr;
 }
 
 // On the unit screen the view is drawn shifted by the selected unit's progress in its step.
-void SetFollowOffset(World& w) {
+void SetFollowOffset(Viewer& w) {
     const int32_t* u = w.GameState == UnitScreen ? SelectedUnit(w) : nullptr;
     w.FollowDX = u ? u[XX] : 0;
     w.FollowDY = u ? u[YY] : 0;
 }
 
 // Without a living selected unit the unit screen closes, and nothing is drawn in this frame.
-bool LeaveDeadUnitScreen(World& w) {
+bool LeaveDeadUnitScreen(Viewer& w) {
     const int32_t* u = SelectedUnit(w);
     if (u && u[Life] > 0) return false;
     w.SelectedIndex = 0;
@@ -51,7 +51,7 @@ bool LeaveDeadUnitScreen(World& w) {
 
 // The view, then the panels slid one step. The slide moves nothing the view's passes read, so
 // it goes first: a panel that then fills the screen hides the view, which is not drawn.
-void ViewUnderPanels(World& w) {
+void ViewUnderPanels(Viewer& w) {
     SlidePanels(w);
     if (!PanelsHideTheView(w)) {
         DrawTerrain(w);
@@ -61,7 +61,7 @@ void ViewUnderPanels(World& w) {
 }
 
 // The passes of the unit and research screens.
-void PlayScreenPasses(World& w) {
+void PlayScreenPasses(Viewer& w) {
     ViewUnderPanels(w);
     LeaveLostBaseScreen(w);
     DrawTopBar(w);
@@ -71,7 +71,7 @@ void PlayScreenPasses(World& w) {
 }
 
 // The passes of the radar and statistics screens.
-void ChartScreenPasses(World& w) {
+void ChartScreenPasses(Viewer& w) {
     ViewUnderPanels(w);
     LeaveLostBaseScreen(w);
     DrawHudText(w);
@@ -80,7 +80,7 @@ void ChartScreenPasses(World& w) {
 }
 }  // namespace
 
-void DXTimer1Timer(World& w) {
+void DXTimer1Timer(Viewer& w) {
     Display& d = *w.platform->display;
     ++w.FrameCount;
     if (!d.CanDraw()) return;
@@ -92,7 +92,7 @@ void DXTimer1Timer(World& w) {
     if (w.canvas) d.Present(w.canvas->Pixels());
 }
 
-void PollKeys(World& w) {
+void PollKeys(Viewer& w) {
     Input& in = *w.platform->input;
     in.Update();
     uint32_t held = 0;
@@ -104,16 +104,16 @@ void PollKeys(World& w) {
     if (in.Held(Key2)) w.DebugMask = 1 - w.DebugMask;
     if (in.Held(Key3)) w.DebugPaths = 1 - w.DebugPaths;
     if (in.Held(KeyEsc) && IsPlayScreen(w.GameState)) {
-        w.Difficulty = w.GameState;
+        w.game->Difficulty = w.GameState;
         w.GameState = GameMenu;
-        w.StartUpgrades = GameMenu;
+        w.game->StartUpgrades = GameMenu;
     } else if (in.Held(KeyEsc) && (w.GameState == SaveScreen || w.GameState == LoadScreen)) {
         w.SlotMessage.clear();
         w.GameState = GameMenu;
     }
 }
 
-void FrameDispatch(World& w) {
+void FrameDispatch(Viewer& w) {
     SetFollowOffset(w);
 
     if (w.GameState == MapView) {
@@ -171,12 +171,12 @@ void FrameDispatch(World& w) {
         DrawHudText(w);
         DrawPointer(w);
     }
-    if (w.Paused != 0) DrawPauseNotice(w);
+    if (w.game->Paused != 0) DrawPauseNotice(w);
     DecideGameEnd(w);
     if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);
 }
 
-void EdgeScroll(World& w) {
+void EdgeScroll(Viewer& w) {
     // The last position seen before the pointer left would otherwise scroll on to the map's edge.
     if (!w.platform->input->PointerInPicture()) return;
     if (w.MouseY <= 0) {
@@ -185,19 +185,19 @@ void EdgeScroll(World& w) {
     }
     if (w.MouseX <= 0) {
         if (w.ViewX > 0) --w.ViewX;
-        if (w.ViewY < w.MapMaxY - 9) ++w.ViewY;
+        if (w.ViewY < w.game->MapMaxY - 9) ++w.ViewY;
     }
     if (w.MouseY > 598) {
-        if (w.ViewX < w.MapMaxX - 9) ++w.ViewX;
-        if (w.ViewY < w.MapMaxY - 9) ++w.ViewY;
+        if (w.ViewX < w.game->MapMaxX - 9) ++w.ViewX;
+        if (w.ViewY < w.game->MapMaxY - 9) ++w.ViewY;
     }
     if (w.MouseX > 798) {
-        if (w.ViewX < w.MapMaxX - 9) ++w.ViewX;
+        if (w.ViewX < w.game->MapMaxX - 9) ++w.ViewX;
         if (w.ViewY > 0) --w.ViewY;
     }
 }
 
-void DXDraw1Click(World& w) {
+void DXDraw1Click(Viewer& w) {
     RunSequence(w, [&w] { ClickAndStart(w); });
 }
 

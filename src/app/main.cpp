@@ -87,7 +87,7 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
     }
     try {
         SdlPlatform sdl(data, options);
-        Game game;
+        Program game;
         game.platform = sdl.platform();
         game.dataFolder = data;
         std::string err;
@@ -96,7 +96,7 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
             std::fprintf(stderr, "tarvoss: no text face (install fonts-dejavu-core): %s\n", err.c_str());
             return 1;
         }
-        World& w = *game.world;
+        Viewer& w = *game.world;
         // --lang, else the language the player chose in the game, else the player's locale.
         const std::string locale = LocaleLanguage([](const char* name) -> const char* { return std::getenv(name); },
                                                   OfferedLanguages(*game.platform.files));

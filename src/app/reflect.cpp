@@ -1,5 +1,7 @@
 #include "app/reflect.h"
 
+#include <algorithm>
+
 namespace tv {
 
 namespace {
@@ -13,15 +15,20 @@ constexpr VarType TypeOf() {
 
 template <typename T, size_t A>
 TableInfo Table1(const char* name, T (&t)[A], int lo, int hi) {
-    return {name, TypeOf<T>(), &t[0], 1, {lo, 0, 0}, {hi, 0, 0}, {int(A), 1, 1}};
+    return {name, TypeOf<T>(), &t[0], 1, {lo, 0, 0}, {hi, 0, 0}, {int(A), 1, 1}, true};
 }
 template <typename T, size_t A, size_t B>
 TableInfo Table2(const char* name, T (&t)[A][B], int lo0, int hi0, int lo1, int hi1) {
-    return {name, TypeOf<T>(), &t[0][0], 2, {lo0, lo1, 0}, {hi0, hi1, 0}, {int(A), int(B), 1}};
+    return {name, TypeOf<T>(), &t[0][0], 2, {lo0, lo1, 0}, {hi0, hi1, 0}, {int(A), int(B), 1}, true};
 }
 template <typename T, size_t A, size_t B, size_t C>
 TableInfo Table3(const char* name, T (&t)[A][B][C], int lo0, int hi0, int lo1, int hi1, int lo2, int hi2) {
-    return {name, TypeOf<T>(), &t[0][0][0], 3, {lo0, lo1, lo2}, {hi0, hi1, hi2}, {int(A), int(B), int(C)}};
+    return {name, TypeOf<T>(), &t[0][0][0], 3, {lo0, lo1, lo2}, {hi0, hi1, hi2}, {int(A), int(B), int(C)}, true};
+}
+
+TableInfo InViewer(TableInfo t) {
+    t.inGame = false;
+    return t;
 }
 
 }  // namespace
@@ -33,51 +40,60 @@ void* TableInfo::At(const int* idx) const {
     return static_cast<uint8_t*>(base) + linear * elem;
 }
 
-std::vector<VarInfo> ScalarVariables(World& w) {
-#define I32(n) VarInfo{#n, VarType::I32, &w.n}
-#define U8(n) VarInfo{#n, VarType::U8, &w.n}
+std::vector<VarInfo> ScalarVariables(Viewer& w) {
+    Game& g = *w.game;
+#define I32(n) VarInfo{#n, VarType::I32, &w.n, false}
+#define U8(n) VarInfo{#n, VarType::U8, &w.n, false}
+#define GI32(n) VarInfo{#n, VarType::I32, &g.n, true}
+#define GU8(n) VarInfo{#n, VarType::U8, &g.n, true}
     return {
         I32(ViewX), I32(ViewY), I32(FollowDX), I32(FollowDY), I32(HoverCellDX), I32(HoverCellDY),
-        I32(CursorDX), I32(CursorDY), I32(MouseX), I32(MouseY), I32(MapMaxX), I32(MapMaxY),
+        I32(CursorDX), I32(CursorDY), I32(MouseX), I32(MouseY), GI32(MapMaxX), GI32(MapMaxY),
         U8(GameState), U8(HoverItem), I32(SelectedIndex), I32(SelectedUpgrade), I32(DebugOverlay),
-        I32(DebugUnitDump), I32(DebugMask), I32(DebugPaths), U8(AnimA), U8(AnimB), U8(AnimC),
-        U8(AnimD), U8(AnimE), I32(ScreenShake), U8(FadeLevel), U8(Minute), U8(Hour), U8(Weekday),
-        I32(DayCount), U8(SlowTicks), U8(MusicOn), U8(EffectsOn), U8(CarsOn), I32(Difficulty),
-        I32(StartUpgrades), I32(StartResources), I32(SkinChoice),
-        VarInfo{"MapName", VarType::Str, &w.MapName}, VarInfo{"VersionLabel", VarType::Str, &w.VersionLabel},
-        VarInfo{"RandomSeed", VarType::U32, &w.RandomSeed},
+        I32(DebugUnitDump), I32(DebugMask), I32(DebugPaths), GU8(AnimA), GU8(AnimB), GU8(AnimC),
+        GU8(AnimD), GU8(AnimE), I32(ScreenShake), U8(FadeLevel), GU8(Minute), GU8(Hour), GU8(Weekday),
+        GI32(DayCount), GU8(SlowTicks), U8(MusicOn), U8(EffectsOn), U8(CarsOn), GI32(Difficulty),
+        GI32(StartUpgrades), GI32(StartResources), GI32(SkinChoice),
+        VarInfo{"MapName", VarType::Str, &g.MapName, true},
+        VarInfo{"VersionLabel", VarType::Str, &w.VersionLabel, false},
+        VarInfo{"RandomSeed", VarType::U32, &g.RandomSeed, true},
     };
 #undef I32
 #undef U8
+#undef GI32
+#undef GU8
 }
 
-std::vector<VarInfo> OwnVariables(World& w) {
+std::vector<VarInfo> OwnVariables(Viewer& w) {
+    Game& g = *w.game;
     return {
-        {"Paused", VarType::U8, &w.Paused},           {"GameSides", VarType::U8, &w.GameSides},
-        {"StartRobots", VarType::I32, &w.StartRobots}, {"RobotsBuilt", VarType::I32, &w.RobotsBuilt},
-        {"BasesTaken", VarType::I32, &w.BasesTaken},   {"FactoriesTaken", VarType::I32, &w.FactoriesTaken},
-        {"EndDay", VarType::I32, &w.EndDay},
+        {"Paused", VarType::U8, &g.Paused, true},           {"GameSides", VarType::U8, &g.GameSides, true},
+        {"StartRobots", VarType::I32, &g.StartRobots, true}, {"RobotsBuilt", VarType::I32, &g.RobotsBuilt, true},
+        {"BasesTaken", VarType::I32, &g.BasesTaken, true},   {"FactoriesTaken", VarType::I32, &g.FactoriesTaken, true},
+        {"EndDay", VarType::I32, &g.EndDay, true},
     };
 }
 
-std::vector<TableInfo> Tables(World& w) {
+std::vector<TableInfo> Tables(Viewer& w) {
+    Game& g = *w.game;
     return {
-        Table3("MapLayers", w.MapLayers, 0, LayerCount - 1, 1, MapSize, 1, MapSize),
-        Table3("ROBOTS", w.ROBOTS, 1, SideCount, 1, SlotCount, 1, UnitFields),
-        Table2("ShotTable", w.ShotTable, 1, ShotRows, 1, ShotFields),
-        Table2("ExplosionTable", w.ExplosionTable, 1, ExplosionRows, 1, ExplosionFields),
-        Table2("BaseTable", w.BaseTable, 1, BaseCount, 1, BuildingFields),
-        Table2("FactoryTable", w.FactoryTable, 1, FactoryCount, 1, BuildingFields),
-        Table2("SideStock", w.SideStock, 1, SideCount, 1, StockFields),
-        Table2("PartPrice", w.PartPrice, 1, SideCount, 1, PartKinds),
-        Table2("UpgradeFlags", w.UpgradeFlags, 1, SideCount, 1, UpgradeRows),
-        Table2("SideCounts", w.SideCounts, 1, SideCount, 1, CountFields),
-        Table1("AssemblySlots", w.AssemblySlots, 1, AssemblyFields),
-        Table2("UpgradeTable", w.UpgradeTable, 1, UpgradeRows, 1, UpgradeFields),
-        Table2("CarTable", w.CarTable, 1, CarCount, 1, CarFields),
-        Table2("PanelTable", w.PanelTable, 1, PanelRecords, 1, PanelFields),
-        Table2("DevPathWalls", w.DevPathWalls, 0, PathGrid - 1, 0, PathGrid - 1),
-        Table2("DevPathWave", w.DevPathWave, 0, PathGrid - 1, 0, PathGrid - 1),
+        Table3("MapLayers", g.MapLayers, 0, LayerCount - 1, 1, MapSize, 1, MapSize),
+        Table3("ROBOTS", g.ROBOTS, 1, SideCount, 1, SlotCount, 1, UnitFields),
+        Table2("ShotTable", g.ShotTable, 1, ShotRows, 1, ShotFields),
+        Table2("ExplosionTable", g.ExplosionTable, 1, ExplosionRows, 1, ExplosionFields),
+        Table2("BaseTable", g.BaseTable, 1, BaseCount, 1, BuildingFields),
+        Table2("FactoryTable", g.FactoryTable, 1, FactoryCount, 1, BuildingFields),
+        Table2("SideStock", g.SideStock, 1, SideCount, 1, StockFields),
+        Table2("PartPrice", g.PartPrice, 1, SideCount, 1, PartKinds),
+        Table2("UpgradeFlags", g.UpgradeFlags, 1, SideCount, 1, UpgradeRows),
+        Table2("SideCounts", g.SideCounts, 1, SideCount, 1, CountFields),
+        // The viewer's side's stand, as the base screen shows it.
+        Table1("AssemblySlots", g.AssemblySlots[std::clamp(w.Side, 1, SideCount)], 1, AssemblyFields),
+        Table2("UpgradeTable", g.UpgradeTable, 1, UpgradeRows, 1, UpgradeFields),
+        InViewer(Table2("CarTable", w.CarTable, 1, CarCount, 1, CarFields)),
+        InViewer(Table2("PanelTable", w.PanelTable, 1, PanelRecords, 1, PanelFields)),
+        InViewer(Table2("DevPathWalls", w.DevPathWalls, 0, PathGrid - 1, 0, PathGrid - 1)),
+        InViewer(Table2("DevPathWave", w.DevPathWave, 0, PathGrid - 1, 0, PathGrid - 1)),
     };
 }
 

@@ -15,6 +15,7 @@ struct VarInfo {
     const char* name;
     VarType type;
     void* ptr;
+    bool inGame;  // a field of the game, else of the viewer
 };
 
 struct TableInfo {
@@ -24,14 +25,15 @@ struct TableInfo {
     int dims;
     int lo[3], hi[3];     // valid index range per dimension
     int alloc[3];         // allocated extent per dimension
+    bool inGame;          // a table of the game, else of the viewer
     void* At(const int* idx) const;
 };
 
-std::vector<VarInfo> ScalarVariables(World& w);
-std::vector<TableInfo> Tables(World& w);
+std::vector<VarInfo> ScalarVariables(Viewer& w);
+std::vector<TableInfo> Tables(Viewer& w);
 // The variables the game keeps beyond the rules' data model (the pause, the game's tallies):
 // `set` reaches them, the dump leaves them out so that its form stays that of the data model.
-std::vector<VarInfo> OwnVariables(World& w);
+std::vector<VarInfo> OwnVariables(Viewer& w);
 
 int64_t ReadVar(const VarInfo& v);
 void WriteVar(const VarInfo& v, int64_t value);

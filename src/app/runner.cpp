@@ -117,13 +117,13 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
 }
 
 bool ScenarioRunner::Start() {
-    World& w = *game_.world;
+    Viewer& w = *game_.world;
     game_.startupFailed = !RunSequence(w, [&w] { FormCreate(w); });
     return !game_.startupFailed;
 }
 
 std::string ScenarioRunner::DumpJson() {
-    World& w = *game_.world;
+    Viewer& w = *game_.world;
     json j;
     for (const VarInfo& v : ScalarVariables(w)) {
         if (v.type == VarType::Str) j[v.name] = *static_cast<std::string*>(v.ptr);
@@ -140,25 +140,25 @@ std::string ScenarioRunner::DumpJson() {
     json units = json::array();
     for (int s = 1; s <= SideCount; ++s)
         for (int k = 1; k <= SlotCount; ++k)
-            if (w.ROBOTS[s][k][Life] > 0) {
+            if (w.game->ROBOTS[s][k][Life] > 0) {
                 json f = json::array();
-                for (int n = 1; n <= UnitFields; ++n) f.push_back(w.ROBOTS[s][k][n]);
+                for (int n = 1; n <= UnitFields; ++n) f.push_back(w.game->ROBOTS[s][k][n]);
                 units.push_back({{"side", s}, {"slot", k}, {"fields", f}});
             }
     j["Units"] = units;
     json shots = json::array();
     for (int r = 1; r <= ShotRows; ++r)
-        if (w.ShotTable[r][ShotKind] != 0) {
+        if (w.game->ShotTable[r][ShotKind] != 0) {
             json f = json::array();
-            for (int n = 1; n <= ShotFields; ++n) f.push_back(w.ShotTable[r][n]);
+            for (int n = 1; n <= ShotFields; ++n) f.push_back(w.game->ShotTable[r][n]);
             shots.push_back({{"row", r}, {"fields", f}});
         }
     j["Shots"] = shots;
     json expl = json::array();
     for (int r = 1; r <= ExplosionRows; ++r)
-        if (w.ExplosionTable[r][ExplKind] != 0) {
+        if (w.game->ExplosionTable[r][ExplKind] != 0) {
             json f = json::array();
-            for (int n = 1; n <= ExplosionFields; ++n) f.push_back(w.ExplosionTable[r][n]);
+            for (int n = 1; n <= ExplosionFields; ++n) f.push_back(w.game->ExplosionTable[r][n]);
             expl.push_back({{"row", r}, {"fields", f}});
         }
     j["Explosions"] = expl;
@@ -170,7 +170,7 @@ std::string ScenarioRunner::DumpJson() {
     }
     j["Cars"] = cars;
     j["Frames"] = w.FrameCount;
-    j["Ticks"] = w.TickCount;
+    j["Ticks"] = w.game->TickCount;
     j["TimeMs"] = hp_.clock.NowMs();
     j["Music"] = {{"file", hp_.media.FileName()}, {"open", hp_.media.IsOpen()}, {"playing", hp_.media.IsPlaying()}};
     json fx = json::array();
@@ -182,13 +182,13 @@ std::string ScenarioRunner::DumpJson() {
 }
 
 std::string ScenarioRunner::CellsJson(int x1, int y1, int x2, int y2) {
-    World& w = *game_.world;
+    Viewer& w = *game_.world;
     json layers = json::array();
     for (int l = 0; l < LayerCount; ++l) {
         json cols = json::array();
         for (int x = x1; x <= x2; ++x) {
             json col = json::array();
-            for (int y = y1; y <= y2; ++y) col.push_back(CellAt(w, l, x, y));
+            for (int y = y1; y <= y2; ++y) col.push_back(CellAt(*w.game, l, x, y));
             cols.push_back(col);
         }
         layers.push_back(cols);
@@ -202,8 +202,8 @@ namespace {
 // What a command's handler works on: the runner's parts and the line it was given.
 struct ScriptLine {
     ScenarioRunner& runner;
-    World& w;
-    Game& game;
+    Viewer& w;
+    Program& game;
     HeadlessPlatform& hp;
     Scheduler& sched;
     bool& quit;
@@ -229,46 +229,46 @@ std::pair<int, int> SlotArgs(const ScriptLine& s) {
 }
 
 void CallWeeklyIncome(const ScriptLine& s) {
-    RunSequence(s.w, [&] { WeeklyIncome(s.w); });
+    RunSequence(s.w, [&] { WeeklyIncome(*s.w.game); });
 }
 void CallProduceRobot(const ScriptLine& s) {
     long long k = s.Int(2);
-    RunSequence(s.w, [&] { ProduceRobot(s.w, int(k)); });
+    RunSequence(s.w, [&] { ProduceRobot(*s.w.game, int(k)); });
 }
 void CallPlaceCars(const ScriptLine& s) { PlaceCars(s.w); }
 void CallMoveCars(const ScriptLine& s) { MoveCars(s.w); }
-void CallBlockObjectCells(const ScriptLine& s) { BlockObjectCells(s.w); }
+void CallBlockObjectCells(const ScriptLine& s) { BlockObjectCells(*s.w.game); }
 void CallLoadMapSet(const ScriptLine& s) {
     std::string name = s.Rest(2);
-    RunSequence(s.w, [&] { LoadMapSet(s.w, *s.w.platform->files, name); });
+    RunSequence(s.w, [&] { LoadMapSet(*s.w.game, *s.w.platform->files, name); });
 }
 void CallLoadMapInfo(const ScriptLine& s) {
     std::string name = s.Rest(2);
-    RunSequence(s.w, [&] { LoadMapInfo(s.w, *s.w.platform->files, name); });
+    RunSequence(s.w, [&] { LoadMapInfo(*s.w.game, *s.w.platform->files, name); });
 }
 void CallDemolitionBlast(const ScriptLine& s) {
     long long x = s.Int(2), y = s.Int(3);
-    RunSequence(s.w, [&] { DemolitionBlast(s.w, int(x), int(y)); });
+    RunSequence(s.w, [&] { DemolitionBlast(*s.w.game, int(x), int(y)); });
 }
 void CallRobotThink(const ScriptLine& s) {
     auto [side, slot] = SlotArgs(s);
-    RobotThink(s.w, side, slot);
+    RobotThink(*s.w.game, side, slot);
 }
 void CallLookAndFire(const ScriptLine& s) {
     auto [side, slot] = SlotArgs(s);
-    LookAndFire(s.w, side, slot);
+    LookAndFire(*s.w.game, side, slot);
 }
 void CallFindPath(const ScriptLine& s) {
     auto [side, slot] = SlotArgs(s);
-    PathResult r = FindPath(s.w, side, slot);
+    PathResult r = FindPath(*s.w.game, side, slot);
     s.out << "FindPath " << side << " " << slot << ": ";
     if (r.outcome == PathOutcome::NoWay) s.out << "no way\n";
     else if (r.outcome == PathOutcome::NoStep) s.out << "no step\n";
     else s.out << "step " << r.dx << " " << r.dy << " heading " << r.heading << "\n";
 }
 void CallSimulationTick(const ScriptLine& s) {
-    SimulationTick(s.w);
-    ++s.w.TickCount;
+    SimulationTick(*s.w.game);
+    ++s.w.game->TickCount;
 }
 void CallNextTrack(const ScriptLine& s) {
     RunSequence(s.w, [&] { NextTrack(s.w); });
@@ -366,7 +366,7 @@ long long ValueFor(const ScriptLine& s, VarType type, size_t word) {
 
 void Set(const ScriptLine& s) {
     const std::string& name = s.words[1];
-    InvalidateVisibility(s.w);  // the value may be a cell of the layer or a research row
+    InvalidateVisibility(*s.w.game);  // the value may be a cell of the layer or a research row
     for (const auto& vars : {ScalarVariables(s.w), OwnVariables(s.w)})
         for (const VarInfo& v : vars)
             if (name == v.name) {

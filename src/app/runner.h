@@ -27,8 +27,8 @@ public:
     // The effects played so far belong to the game before a load: the next dump leaves them out.
     void ForgetEffects() { effectsDumped_ = hp_.waves.played.size(); }
 
-    Game& game() { return game_; }
-    World& world() { return *game_.world; }
+    Program& game() { return game_; }
+    Viewer& world() { return *game_.world; }
     HeadlessPlatform& platform() { return hp_; }
     Scheduler& scheduler() { return sched_; }
     bool quit() const { return quit_; }
@@ -38,7 +38,7 @@ public:
 
 private:
     HeadlessPlatform hp_;
-    Game game_;
+    Program game_;
     Scheduler sched_;
     size_t effectsDumped_ = 0;
     bool quit_ = false;

@@ -30,7 +30,7 @@ constexpr size_t MaxTextSize = 4096;
 
 // A reason a save is refused or a slot's line, in the language of `lang`; without one (a check of
 // the bare bytes) in Russian.
-std::string Say(const World* lang, std::string_view message, std::initializer_list<TextArg> args = {}) {
+std::string Say(const Viewer* lang, std::string_view message, std::initializer_list<TextArg> args = {}) {
     std::string out;
     FormatText(out, lang ? Tr(*lang, message) : message, args);
     return out;
@@ -92,7 +92,7 @@ private:
 
 class BodyReader {
 public:
-    BodyReader(const uint8_t* p, size_t n, const World* lang) : p_(p), left_(n), lang_(lang) {}
+    BodyReader(const uint8_t* p, size_t n, const Viewer* lang) : p_(p), left_(n), lang_(lang) {}
     bool ok = true;
     std::string why;
 
@@ -154,7 +154,7 @@ private:
     }
     const uint8_t* p_;
     size_t left_;
-    const World* lang_;
+    const Viewer* lang_;
 };
 
 // One field of the world by its type: integers, enums and bools, alone or in arrays.
@@ -166,39 +166,83 @@ void Field(Io& io, const char* name, T& f) {
     else io.Fixed(name, &f, sizeof(T) / sizeof(E), sizeof(E));
 }
 
-// Everything of the world that the game reads again, in file order: the variables and tables the
-// scenario runner names, then the rest. A new field of World is one line here or in
-// LeftOutFields below (SavesCoverTheWorld finds one that is in neither).
+// A section of the file for one named variable or table of the runner.
 template <typename Io>
-void WorldFields(Io& io, World& w) {
-    for (const VarInfo& v : ScalarVariables(w)) {
-        if (v.type == VarType::Str) {
-            if (v.ptr != &w.VersionLabel) io.Text(v.name, *static_cast<std::string*>(v.ptr));
-        } else {
-            io.Fixed(v.name, v.ptr, 1, v.type == VarType::U8 ? 1 : 4);
-        }
-    }
-    for (const VarInfo& v : OwnVariables(w)) io.Fixed(v.name, v.ptr, 1, v.type == VarType::U8 ? 1 : 4);
-    for (const TableInfo& t : Tables(w))
-        io.Fixed(t.name, t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]),
-                 t.type == VarType::U8 ? 1 : 4);
-    Field(io, "CarPlaced", w.CarPlaced);
-    Field(io, "PathWalls", w.PathWalls);
-    Field(io, "PathWave", w.PathWave);
-    Field(io, "ShotRowsUsedBelow", w.ShotRowsUsedBelow);
-    Field(io, "FrameCount", w.FrameCount);
-    Field(io, "TickCount", w.TickCount);
-    io.Text("LoadedMap", w.LoadedMap);
+void Named(Io& io, const VarInfo& v) {
+    if (v.type == VarType::Str) io.Text(v.name, *static_cast<std::string*>(v.ptr));
+    else io.Fixed(v.name, v.ptr, 1, v.type == VarType::U8 ? 1 : 4);
+}
+template <typename Io>
+void Named(Io& io, const TableInfo& t) {
+    io.Fixed(t.name, t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]), t.type == VarType::U8 ? 1 : 4);
 }
 
-// What a save leaves out: the program's own version, the text pass's scratch, the map list, the
-// menus' requests and messages, the save folder, the language (a save reads the same in every
-// language), the keys held at the last poll, the visibility upkeep's record of the squares seen
-// (a load rebuilds the layer), the target search's record of one pass (every pass starts its own),
-// the form's closing and the links to the outside.
-// The start snapshot is saved by EncodeBody.
+// The player's own choices, which a save never carries from one player to another: music,
+// effects, the cars.
+bool IsPreference(const VarInfo& v) {
+    const std::string_view n = v.name;
+    return n == "MusicOn" || n == "EffectsOn" || n == "CarsOn";
+}
+
+// Everything of the game that it reads again, in file order: the variables and tables the
+// scenario runner names, then the rest. A new field of Game is one line here or in
+// LeftOutGameFields below (SavesCoverTheWorld finds one that is in neither).
 template <typename Io>
-void LeftOutFields(Io& io, World& w) {
+void GameFields(Io& io, Viewer& w) {
+    Game& g = *w.game;
+    for (const VarInfo& v : ScalarVariables(w))
+        if (v.inGame) Named(io, v);
+    for (const VarInfo& v : OwnVariables(w)) Named(io, v);
+    for (const TableInfo& t : Tables(w))
+        if (t.inGame && t.base != &g.AssemblySlots[w.Side]) Named(io, t);
+    Field(io, "AssemblySlots", g.AssemblySlots);
+    Field(io, "PathWalls", g.PathWalls);
+    Field(io, "PathWave", g.PathWave);
+    Field(io, "ShotRowsUsedBelow", g.ShotRowsUsedBelow);
+    Field(io, "TickCount", g.TickCount);
+    Field(io, "SharedCosmetics", g.SharedCosmetics);
+    Field(io, "PeopleSides", g.PeopleSides);
+    io.Text("LoadedMap", g.LoadedMap);
+}
+
+// What the one who saved was looking at: the screen, the view, the panels, the cars.
+template <typename Io>
+void ViewerFields(Io& io, Viewer& w) {
+    for (const VarInfo& v : ScalarVariables(w))
+        if (!v.inGame && v.ptr != &w.VersionLabel && !IsPreference(v)) Named(io, v);
+    for (const TableInfo& t : Tables(w))
+        if (!t.inGame) Named(io, t);
+    Field(io, "CarPlaced", w.CarPlaced);
+    Field(io, "FrameCount", w.FrameCount);
+    Field(io, "CosmeticSeed", w.CosmeticSeed);
+}
+
+// What a save leaves out of the game: the visibility upkeep's record of the squares seen (a load
+// rebuilds the layer), the target search's record of one pass (every pass starts its own), the
+// onlooker. The start snapshot is saved by EncodeBody.
+template <typename Io>
+void LeftOutGameFields(Io& io, Game& g) {
+    io.Skip(g.SeenValid);
+    io.Skip(g.SeenSatellite);
+    io.Skip(g.SeenCount);
+    io.Skip(g.SeenSquares);
+    io.Skip(g.TargetEpoch);
+    io.Skip(g.TargetPassLive);
+    io.Skip(g.TargetBlockMark);
+    io.Skip(g.PlainTargetSearch);
+    io.Skip(g.onlooker);
+}
+
+// What a save leaves out of the viewer: the side (the loading player's own), the player's
+// preferences, the program's own version, the text pass's scratch, the map list, the menus'
+// requests and messages, the save folder, the language (a save reads the same in every language),
+// the keys held at the last poll, the form's closing and the links to the outside.
+template <typename Io>
+void LeftOutViewerFields(Io& io, Viewer& w) {
+    io.Skip(w.Side);
+    io.Skip(w.MusicOn);
+    io.Skip(w.EffectsOn);
+    io.Skip(w.CarsOn);
     io.Skip(w.VersionLabel);
     io.Skip(w.UiText);
     io.Skip(w.MapFiles);
@@ -212,25 +256,19 @@ void LeftOutFields(Io& io, World& w) {
     io.Skip(w.SaveFolder);
     io.Skip(w.Language);
     io.Skip(w.KeysHeldBefore);
-    io.Skip(w.SeenValid);
-    io.Skip(w.SeenSatellite);
-    io.Skip(w.SeenCount);
-    io.Skip(w.SeenSquares);
-    io.Skip(w.TargetEpoch);
-    io.Skip(w.TargetPassLive);
-    io.Skip(w.TargetBlockMark);
-    io.Skip(w.PlainTargetSearch);
     io.Skip(w.CloseRequested);
     io.Skip(w.platform);
     io.Skip(w.assets);
     io.Skip(w.canvas);
     io.Skip(w.scheduler);
+    io.Skip(w.effectPlayer);
 }
 
-// Where in World each field named above lies, to find one named nowhere.
+// Where in a struct each field named above lies, to find one named nowhere.
 class LayoutRecorder {
 public:
-    explicit LayoutRecorder(const World& w) : base_(reinterpret_cast<const uint8_t*>(&w)) {}
+    explicit LayoutRecorder(const void* base, size_t size)
+        : base_(static_cast<const uint8_t*>(base)), size_(size) {}
     struct Span {
         size_t at, size, align;
     };
@@ -243,12 +281,28 @@ public:
     void Skip(T& f) {
         Add(&f, sizeof(T), alignof(T));
     }
+    // The offset of the first byte no span covers, or -1; `align` is the struct's.
+    std::ptrdiff_t FirstGap(size_t align) {
+        std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+        auto alignUp = [](size_t at, size_t to) { return (at + to - 1) / to * to; };
+        // Between two fields only the padding that aligns the second one.
+        size_t end = 0;
+        for (const auto& s : spans) {
+            if (s.at != alignUp(end, s.align)) return std::ptrdiff_t(end);
+            end = s.at + s.size;
+        }
+        return alignUp(end, align) == size_ ? -1 : std::ptrdiff_t(end);
+    }
 
 private:
     void Add(const void* p, size_t size, size_t align) {
-        spans.push_back({size_t(static_cast<const uint8_t*>(p) - base_), size, align});
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        // Fields of the other struct (the runner's lists name both) are not this one's.
+        if (b < base_ || b >= base_ + size_) return;
+        spans.push_back({size_t(b - base_), size, align});
     }
     const uint8_t* base_;
+    size_t size_;
 };
 
 // What decides the game's future outside the world: the timers' phase, the music and the
@@ -275,7 +329,7 @@ void ShellFields(Io& io, ShellState& s) {
     io.Text("FootList", s.footList);
 }
 
-ShellState CaptureShell(World& w) {
+ShellState CaptureShell(Viewer& w) {
     ShellState s;
     s.clockMs = w.platform->clock->NowMs();
     if (w.scheduler) {
@@ -303,7 +357,7 @@ bool KnownMusic(const std::string& f) {
 }
 bool KnownFootList(const std::string& f) { return f.empty() || f == "foot1.dxg" || f == "foot2.dxg"; }
 
-bool CheckShell(const ShellState& s, std::string& error, const World* lang) {
+bool CheckShell(const ShellState& s, std::string& error, const Viewer* lang) {
     // Due times lie at most one period after the instant of the save (the clock runs for years
     // before these bounds matter, and they keep the shift on loading from overflowing).
     constexpr uint64_t Limit = uint64_t(1) << 52;
@@ -318,22 +372,24 @@ bool CheckShell(const ShellState& s, std::string& error, const World* lang) {
     return false;
 }
 
-std::vector<uint8_t> EncodeBody(World& w, bool withSnapshot) {
+std::vector<uint8_t> EncodeBody(Viewer& w, bool withSnapshot) {
     BodyWriter out;
-    out.out.reserve(size_t(withSnapshot ? 2 : 1) * sizeof(World) / 2);
-    WorldFields(out, w);
+    out.out.reserve(size_t(withSnapshot ? 2 : 1) * sizeof(Game) / 2);
+    GameFields(out, w);
+    ViewerFields(out, w);
     ShellState shell = CaptureShell(w);
     ShellFields(out, shell);
     std::vector<uint8_t> none;
-    out.Blob("StartSnapshot", withSnapshot ? w.StartSnapshot : none);
+    out.Blob("StartSnapshot", withSnapshot ? w.game->StartSnapshot : none);
     return std::move(out.out);
 }
 
 // Decodes a body into `target`; the snapshot it holds goes to `snapshot` when given.
-bool DecodeBody(World& target, const uint8_t* p, size_t n, ShellState& shell,
-                std::vector<uint8_t>* snapshot, std::string& error, const World* lang) {
+bool DecodeBody(Viewer& target, const uint8_t* p, size_t n, ShellState& shell,
+                std::vector<uint8_t>* snapshot, std::string& error, const Viewer* lang) {
     BodyReader in(p, n, lang);
-    WorldFields(in, target);
+    GameFields(in, target);
+    ViewerFields(in, target);
     ShellFields(in, shell);
     std::vector<uint8_t> ignored;
     in.Blob("StartSnapshot", snapshot ? *snapshot : ignored);
@@ -351,7 +407,7 @@ bool DecodeBody(World& target, const uint8_t* p, size_t n, ShellState& shell,
 // Checks the header and the checksum; on success points at the summary and the packed body.
 bool CheckFile(const std::vector<uint8_t>& f, const uint8_t*& summary, size_t& summarySize,
                size_t& bodySize, const uint8_t*& packed, size_t& packedSize, std::string& error,
-               const World* lang) {
+               const Viewer* lang) {
     if (f.empty()) {
         error = Say(lang, N_("файл пуст"));
         return false;
@@ -392,7 +448,7 @@ bool CheckFile(const std::vector<uint8_t>& f, const uint8_t*& summary, size_t& s
     return true;
 }
 
-bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error, const World* lang) {
+bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error, const Viewer* lang) {
     if (n < 16 || n != 16 + Get(p + 14, 2)) {
         error = Say(lang, N_("файл повреждён (заголовок)"));
         return false;
@@ -405,7 +461,7 @@ bool ParseSummary(const uint8_t* p, size_t n, SaveSummary& s, std::string& error
     return true;
 }
 
-bool ReadSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error, const World* lang) {
+bool ReadSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error, const Viewer* lang) {
     const uint8_t *summary = nullptr, *packed = nullptr;
     size_t summarySize = 0, bodySize = 0, packedSize = 0;
     return CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error, lang) &&
@@ -413,7 +469,7 @@ bool ReadSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string
 }
 
 // Decodes a body into a world of its own, the snapshot it holds too: nothing outside is touched.
-bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error, const World* lang) {
+bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error, const Viewer* lang) {
     std::vector<uint8_t> snapshot;
     {
         WorldPtr fresh = NewWorld();
@@ -430,7 +486,7 @@ bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string&
 
 // The file's header, summary and unpacked body, checked through: a pure function of the bytes.
 bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<uint8_t>& body,
-                ShellState& shell, std::string& error, const World* lang) {
+                ShellState& shell, std::string& error, const Viewer* lang) {
     const uint8_t *summary = nullptr, *packed = nullptr;
     size_t summarySize = 0, bodySize = 0, packedSize = 0;
     if (!CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error, lang) ||
@@ -447,7 +503,7 @@ bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<ui
 
 // Puts a checked body into the running game. `keepSnapshot` leaves the game's own start as it is
 // (the restart); otherwise the save's start becomes the one the restart returns to.
-bool ApplyBody(World& w, const uint8_t* body, size_t size, const ShellState& shell, bool keepSnapshot,
+bool ApplyBody(Viewer& w, const uint8_t* body, size_t size, const ShellState& shell, bool keepSnapshot,
                std::string& error, const LoadOptions& options) {
     // The chassis pictures before anything else: a list that cannot be read leaves the game as it was.
     if (w.assets && !shell.footList.empty() && w.assets->files[ListFoot] != shell.footList) {
@@ -461,8 +517,8 @@ bool ApplyBody(World& w, const uint8_t* body, size_t size, const ShellState& she
     std::vector<uint8_t> snapshot;
     ShellState same;
     std::string unused;
-    DecodeBody(w, body, size, same, keepSnapshot ? &snapshot : &w.StartSnapshot, unused, nullptr);
-    InvalidateVisibility(w);
+    DecodeBody(w, body, size, same, keepSnapshot ? &snapshot : &w.game->StartSnapshot, unused, nullptr);
+    InvalidateVisibility(*w.game);
 
     Clock& clock = *w.platform->clock;
     if (options.catchUpClock && clock.NowMs() < shell.clockMs) clock.SleepUntil(shell.clockMs);
@@ -489,7 +545,7 @@ std::string Two(int v) {
     return b;
 }
 
-std::string SavedOn(const World& w, int64_t seconds) {
+std::string SavedOn(const Viewer& w, int64_t seconds) {
     const std::time_t t = std::time_t(seconds);
     std::tm tm{};
     if (!gmtime_r(&t, &tm)) return "?";
@@ -502,7 +558,7 @@ void Log(const std::string& text) { std::fprintf(stderr, "tarvoss: %s\n", text.c
 
 }  // namespace
 
-std::vector<uint8_t> EncodeSave(World& w, int resumeState) {
+std::vector<uint8_t> EncodeSave(Viewer& w, int resumeState) {
     const uint8_t state = w.GameState;
     if (resumeState != 0) w.GameState = uint8_t(resumeState);
     const std::vector<uint8_t> body = EncodeBody(w, true);
@@ -510,11 +566,11 @@ std::vector<uint8_t> EncodeSave(World& w, int resumeState) {
 
     std::vector<uint8_t> summary;
     Put(summary, uint64_t(w.platform->clock->LocalCalendarSeconds()), 8);
-    Put(summary, uint32_t(w.DayCount), 4);
-    summary.push_back(w.Hour);
-    summary.push_back(w.Minute);
+    Put(summary, uint32_t(w.game->DayCount), 4);
+    summary.push_back(w.game->Hour);
+    summary.push_back(w.game->Minute);
     // The quick start reads its map without naming it in MapName.
-    const std::string name = w.LoadedMap.substr(0, MaxTextSize);
+    const std::string name = w.game->LoadedMap.substr(0, MaxTextSize);
     Put(summary, name.size(), 2);
     summary.insert(summary.end(), name.begin(), name.end());
 
@@ -549,7 +605,7 @@ bool CheckSave(const std::vector<uint8_t>& file, SaveSummary& summary, std::stri
     return DecodeFile(file, summary, body, shell, error, nullptr);
 }
 
-bool LoadSave(World& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options) {
+bool LoadSave(Viewer& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options) {
     SaveSummary summary;
     std::vector<uint8_t> body;
     ShellState shell;
@@ -557,24 +613,25 @@ bool LoadSave(World& w, const std::vector<uint8_t>& file, std::string& error, Lo
            ApplyBody(w, body.data(), body.size(), shell, false, error, options);
 }
 
-std::ptrdiff_t FirstUnsavedWorldByte() {
+std::ptrdiff_t FirstUnsavedGameByte() {
     WorldPtr w = NewWorld();
-    LayoutRecorder r(*w);
-    WorldFields(r, *w);
-    r.Blob("StartSnapshot", w->StartSnapshot);
-    LeftOutFields(r, *w);
-    std::sort(r.spans.begin(), r.spans.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
-    auto alignUp = [](size_t at, size_t align) { return (at + align - 1) / align * align; };
-    // Between two fields only the padding that aligns the second one.
-    size_t end = 0;
-    for (const auto& s : r.spans) {
-        if (s.at != alignUp(end, s.align)) return std::ptrdiff_t(end);
-        end = s.at + s.size;
-    }
-    return alignUp(end, alignof(World)) == sizeof(World) ? -1 : std::ptrdiff_t(end);
+    Game& g = *w->game;
+    LayoutRecorder r(&g, sizeof(Game));
+    GameFields(r, *w);
+    r.Blob("StartSnapshot", g.StartSnapshot);
+    LeftOutGameFields(r, g);
+    return r.FirstGap(alignof(Game));
 }
 
-std::filesystem::path SaveSlotPath(const World& w, int slot) {
+std::ptrdiff_t FirstUnsavedViewerByte() {
+    WorldPtr w = NewWorld();
+    LayoutRecorder r(static_cast<ViewerState*>(w.get()), sizeof(ViewerState));
+    ViewerFields(r, *w);
+    LeftOutViewerFields(r, *w);
+    return r.FirstGap(alignof(ViewerState));
+}
+
+std::filesystem::path SaveSlotPath(const Viewer& w, int slot) {
     std::filesystem::path folder = w.SaveFolder.empty() ? UserDataDir() : std::filesystem::path(w.SaveFolder);
     if (folder.empty()) return {};
     if (w.SaveFolder.empty()) folder /= "saves";
@@ -582,7 +639,7 @@ std::filesystem::path SaveSlotPath(const World& w, int slot) {
 }
 
 namespace {
-bool SlotFile(const World& w, int slot, std::filesystem::path& path, std::string& error) {
+bool SlotFile(const Viewer& w, int slot, std::filesystem::path& path, std::string& error) {
     if (slot < 1 || slot > SaveSlotCount) {
         error = Say(&w, N_("нет ячейки %1$d"), {slot});
         return false;
@@ -596,7 +653,7 @@ bool SlotFile(const World& w, int slot, std::filesystem::path& path, std::string
 }
 }  // namespace
 
-bool SaveToSlot(World& w, int slot, std::string& error, int resumeState) {
+bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
     std::filesystem::path path;
     if (!SlotFile(w, slot, path, error)) return false;
     std::vector<uint8_t> file;
@@ -609,7 +666,7 @@ bool SaveToSlot(World& w, int slot, std::string& error, int resumeState) {
     return WriteFileAtomically(path, file.data(), file.size(), error);
 }
 
-bool LoadFromSlot(World& w, int slot, std::string& error, LoadOptions options) {
+bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) {
     std::filesystem::path path;
     if (!SlotFile(w, slot, path, error)) return false;
     std::error_code ec;
@@ -621,21 +678,21 @@ bool LoadFromSlot(World& w, int slot, std::string& error, LoadOptions options) {
     return ReadUserFile(path, MaxSaveFileSize, file, error) && LoadSave(w, file, error, options);
 }
 
-void TakeStartSnapshot(World& w) { w.StartSnapshot = EncodeBody(w, false); }
-void ClearStartSnapshot(World& w) { w.StartSnapshot.clear(); }
+void TakeStartSnapshot(Viewer& w) { w.game->StartSnapshot = EncodeBody(w, false); }
+void ClearStartSnapshot(Viewer& w) { w.game->StartSnapshot.clear(); }
 
-bool RestartGame(World& w) {
-    if (w.StartSnapshot.empty()) return false;
+bool RestartGame(Viewer& w) {
+    if (w.game->StartSnapshot.empty()) return false;
     std::string error;
     ShellState shell;
-    if (CheckBody(w.StartSnapshot.data(), w.StartSnapshot.size(), shell, error, nullptr) &&
-        ApplyBody(w, w.StartSnapshot.data(), w.StartSnapshot.size(), shell, true, error, {}))
+    if (CheckBody(w.game->StartSnapshot.data(), w.game->StartSnapshot.size(), shell, error, nullptr) &&
+        ApplyBody(w, w.game->StartSnapshot.data(), w.game->StartSnapshot.size(), shell, true, error, {}))
         return true;
     Log("restart: " + error);
     return false;
 }
 
-void ReadSaveSlots(World& w) {
+void ReadSaveSlots(Viewer& w) {
     for (int k = 1; k <= SaveSlotCount; ++k) {
         std::string* line = w.SlotLines[k];
         line[1].clear();
@@ -662,7 +719,7 @@ void ReadSaveSlots(World& w) {
     }
 }
 
-void RunSlotRequest(World& w) {
+void RunSlotRequest(Viewer& w) {
     const SlotRequest request = w.PendingSlot;
     const int slot = w.PendingSlotNumber;
     w.PendingSlot = SlotRequest::None;
@@ -672,7 +729,7 @@ void RunSlotRequest(World& w) {
         case SlotRequest::List: w.SlotMessage.clear(); break;
         case SlotRequest::Save:
             // The loaded game opens on the screen the in-game menu was called from.
-            if (SaveToSlot(w, slot, error, IsPlayScreen(w.Difficulty) ? w.Difficulty : MapView)) {
+            if (SaveToSlot(w, slot, error, IsPlayScreen(w.game->Difficulty) ? w.game->Difficulty : MapView)) {
                 w.SlotMessage = Say(&w, N_("Игра сохранена в ячейку %1$d"), {slot});
             } else {
                 w.SlotMessage = Say(&w, N_("Не сохранено: %1$s"), {error});

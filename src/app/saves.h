@@ -12,7 +12,7 @@
 
 namespace tv {
 
-constexpr uint32_t SaveFormatVersion = 1;
+constexpr uint32_t SaveFormatVersion = 2;
 // Far above any real save (a few megabytes); a bigger file is not read at all.
 constexpr size_t MaxSaveFileSize = size_t(64) << 20;
 
@@ -27,7 +27,7 @@ struct SaveSummary {
 // The whole file for the running game. `resumeState`, when not 0, is the screen the loaded game
 // opens on instead of the current one (a save made from the slot screen resumes the game itself).
 // Throws GameError when the body cannot be packed (no memory).
-std::vector<uint8_t> EncodeSave(World& w, int resumeState = 0);
+std::vector<uint8_t> EncodeSave(Viewer& w, int resumeState = 0);
 // Checks a file's header and checksum and reads its summary; false with a reason otherwise.
 bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error);
 
@@ -42,27 +42,28 @@ struct LoadOptions {
 };
 // Replaces the running game with the save in `file`. Everything is decoded and checked first:
 // a file that is not a whole save of this version is refused with a reason and `w` is untouched.
-bool LoadSave(World& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options = {});
+bool LoadSave(Viewer& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options = {});
 
-// The offset of the first byte of World that the save neither holds nor names as left out (a field
-// added without a line in the save), or -1 when there is none. A field small enough to sit in
-// the padding before the next one goes unseen.
-std::ptrdiff_t FirstUnsavedWorldByte();
+// The offset of the first byte of Game (of ViewerState) that the save neither holds nor names as
+// left out (a field added without a line in the save), or -1 when there is none. A field small
+// enough to sit in the padding before the next one goes unseen.
+std::ptrdiff_t FirstUnsavedGameByte();
+std::ptrdiff_t FirstUnsavedViewerByte();
 
 // slotN.sav in the world's save folder (the player's data folder unless one is set).
-std::filesystem::path SaveSlotPath(const World& w, int slot);
+std::filesystem::path SaveSlotPath(const Viewer& w, int slot);
 // Writes slot 1..SaveSlotCount atomically: an interrupted save leaves the old file.
-bool SaveToSlot(World& w, int slot, std::string& error, int resumeState = 0);
-bool LoadFromSlot(World& w, int slot, std::string& error, LoadOptions options = {});
+bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState = 0);
+bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options = {});
 
 // Keeps the running game as it is now as the start the restart returns to.
-void TakeStartSnapshot(World& w);
-void ClearStartSnapshot(World& w);
+void TakeStartSnapshot(Viewer& w);
+void ClearStartSnapshot(Viewer& w);
 // Back to the snapshot; false (nothing changed) when there is none.
-bool RestartGame(World& w);
+bool RestartGame(Viewer& w);
 
 // The slot screens' lines from the slot files, and the request a slot click left.
-void ReadSaveSlots(World& w);
-void RunSlotRequest(World& w);
+void ReadSaveSlots(Viewer& w);
+void RunSlotRequest(Viewer& w);
 
 }  // namespace tv

@@ -9,7 +9,7 @@ namespace {
 constexpr uint64_t Timer1Ms = 5, Timer2Ms = 10, Timer3Ms = 4000, FrameMs = 20;
 }
 
-Scheduler::Scheduler(World& w, uint64_t startMs)
+Scheduler::Scheduler(Viewer& w, uint64_t startMs)
     : w_(w), t1_(startMs + Timer1Ms), t2_(startMs + Timer2Ms), t3_(startMs + Timer3Ms), lastFrame_(startMs) {
     w_.scheduler = this;
 }

@@ -162,25 +162,25 @@ bool SaveSettings(const std::filesystem::path& file, const Settings& s, std::str
 SettingsKeeper::SettingsKeeper(std::filesystem::path file, const Settings& stored, const Settings& run)
     : file_(std::move(file)), stored_(stored), run_(run) {}
 
-void SettingsKeeper::Apply(World& w) const {
+void SettingsKeeper::Apply(Viewer& w) const {
     w.MusicOn = run_.music ? 1 : 0;
     w.EffectsOn = run_.effects ? 1 : 0;
-    w.SkinChoice = run_.skin;
+    w.game->SkinChoice = run_.skin;
     MediaPlayer& m = *w.platform->media;
     if (!run_.music && m.IsOpen() && m.IsPlaying()) m.Stop();
 }
 
-void SettingsKeeper::Observe(const World& w) {
+void SettingsKeeper::Observe(const Viewer& w) {
     const std::string_view code = LanguageCode(w);
-    if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.SkinChoice == skin_ && code == language_)
+    if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.game->SkinChoice == skin_ && code == language_)
         return;
     const bool first = !seenWorld_;
     seenWorld_ = true;
-    const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, skin = w.SkinChoice != skin_;
+    const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, skin = w.game->SkinChoice != skin_;
     const bool language = code != language_;
     music_ = w.MusicOn;
     effects_ = w.EffectsOn;
-    skin_ = w.SkinChoice;
+    skin_ = w.game->SkinChoice;
     language_ = code;
     if (first) return;
     Change([&](Settings& s) {

@@ -83,9 +83,9 @@ public:
     }
 
     // Puts this run's sound and skin into the world after start-up (music off stops the track).
-    void Apply(World& w) const;
+    void Apply(Viewer& w) const;
     // After each instant of the game: the options and setup screens' choices.
-    void Observe(const World& w);
+    void Observe(const Viewer& w);
     // After each instant: full screen and the window's place. A window being dragged moves
     // many times; the file is written once it has been still for `settleMs`.
     void ObserveWindow(const WindowPlace& p, uint64_t nowMs, uint64_t settleMs = 1000);

@@ -41,20 +41,20 @@ bool RowGiven(int startUpgrades, int row) {
 int32_t Raise(int32_t v, int32_t extra) { return Saturate(int64_t(v) * 2 + extra); }
 int32_t Plus(int32_t v, int32_t extra) { return Saturate(int64_t(v) + extra); }
 
-void ApplyDifficulty(World& w) {
-    const int d = w.Difficulty;
+void ApplyDifficulty(Viewer& w) {
+    const int d = w.game->Difficulty;
     for (int s = 2; s <= SideCount; ++s) {
-        int32_t* st = w.SideStock[s];
+        int32_t* st = w.game->SideStock[s];
         if (d >= 2)
             for (int f = 1; f <= StockFields; ++f) st[f] = Raise(st[f], 5);
         if (d == 3) {
             for (int f = 1; f <= StockFields; ++f) st[f] = Plus(st[f], 5);
-            for (int r = ResearchSatellite; r <= ResearchBallistics; ++r) w.UpgradeFlags[s][r] = 1;
-            for (int r = ResearchSniper; r <= ResearchWarhead; ++r) w.UpgradeFlags[s][r] = 1;
+            for (int r = ResearchSatellite; r <= ResearchBallistics; ++r) w.game->UpgradeFlags[s][r] = 1;
+            for (int r = ResearchSniper; r <= ResearchWarhead; ++r) w.game->UpgradeFlags[s][r] = 1;
         }
         if (d == 4) {
             for (int f = 1; f <= StockFields; ++f) st[f] = 1000000;
-            for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 1;
+            for (int r = 1; r <= UpgradeRows; ++r) w.game->UpgradeFlags[s][r] = 1;
         }
     }
 }
@@ -63,53 +63,53 @@ const char* const DefaultWorldMap = "мир 6ти завоевателей.map";
 
 }  // namespace
 
-void StartDefaultWorld(World& w) {
+void StartDefaultWorld(Viewer& w) {
     ClearStartSnapshot(w);
     if (w.assets) LoadImageList(w, ListFoot, "foot1.dxg");
     w.ViewX = 2;
     w.ViewY = 2;
     w.SelectedIndex = 0;
-    w.Weekday = 1;
+    w.game->Weekday = 1;
     w.GameState = MapView;
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
-    LoadMapSet(w, *w.platform->files, DefaultWorldMap);
+    LoadMapSet(*w.game, *w.platform->files, DefaultWorldMap);
     for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 0;
-    BlockObjectCells(w);
+        for (int r = 1; r <= UpgradeRows; ++r) w.game->UpgradeFlags[s][r] = 0;
+    BlockObjectCells(*w.game);
     PlaceCars(w);
     BeginGameTally(w);
     TakeStartSnapshot(w);
 }
 
-void StartCustomGame(World& w) {
+void StartCustomGame(Viewer& w) {
     ClearStartSnapshot(w);
-    LoadMapSet(w, *w.platform->files, w.MapName);
-    LoadMapInfo(w, *w.platform->files, w.MapName);
+    LoadMapSet(*w.game, *w.platform->files, w.game->MapName);
+    LoadMapInfo(*w.game, *w.platform->files, w.game->MapName);
     ResetUpgradeTable(w);
     for (int s = 1; s <= SideCount; ++s) {
         for (int r = 1; r <= UpgradeRows; ++r) {
-            w.UpgradeFlags[s][r] = 0;
-            if (RowGiven(w.StartUpgrades, r)) {
-                w.UpgradeFlags[s][r] = 1;
-                w.UpgradeTable[r][UpgAvail] = 0;
+            w.game->UpgradeFlags[s][r] = 0;
+            if (RowGiven(w.game->StartUpgrades, r)) {
+                w.game->UpgradeFlags[s][r] = 1;
+                w.game->UpgradeTable[r][UpgAvail] = 0;
             }
         }
     }
-    if (w.StartResources >= 1 && w.StartResources <= 4)
+    if (w.game->StartResources >= 1 && w.game->StartResources <= 4)
         for (int s = 1; s <= SideCount; ++s)
-            for (int f = 1; f <= StockFields; ++f) w.SideStock[s][f] = StartStock[w.StartResources][f];
+            for (int f = 1; f <= StockFields; ++f) w.game->SideStock[s][f] = StartStock[w.game->StartResources][f];
     ApplyDifficulty(w);
-    BlockObjectCells(w);
+    BlockObjectCells(*w.game);
     PlaceCars(w);
     // A world without pictures (the logic alone) has no chassis list to refill.
     if (w.assets) {
-        if (w.SkinChoice == 1) LoadImageList(w, ListFoot, "foot1.dxg");
-        else if (w.SkinChoice == 2) LoadImageList(w, ListFoot, "foot2.dxg");
+        if (w.game->SkinChoice == 1) LoadImageList(w, ListFoot, "foot1.dxg");
+        else if (w.game->SkinChoice == 2) LoadImageList(w, ListFoot, "foot2.dxg");
     }
     w.ViewX = 2;
     w.ViewY = 2;
     w.SelectedIndex = 0;
-    w.Weekday = 1;
+    w.game->Weekday = 1;
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
     w.GameState = MapView;
     BeginGameTally(w);
@@ -117,7 +117,7 @@ void StartCustomGame(World& w) {
     TakeStartSnapshot(w);
 }
 
-void RunPendingStart(World& w) {
+void RunPendingStart(Viewer& w) {
     // Taken before it runs, so that a start which fails is not tried again by the next click.
     const GameStart start = w.PendingStart;
     w.PendingStart = GameStart::None;
@@ -126,7 +126,7 @@ void RunPendingStart(World& w) {
     else if (start == GameStart::Restart) RestartGame(w);
 }
 
-void ClickAndStart(World& w) {
+void ClickAndStart(Viewer& w) {
     HandleClick(w);
     RunPendingStart(w);
     RunSlotRequest(w);

@@ -50,7 +50,7 @@ constexpr ListFile StartupLists[] = {
 // leaves the same state and message as loading one list after another. Decoding is pure, so the
 // lists come out the same whichever thread finishes first. Where no thread can be had, the
 // library runs the unpacking at the hand-over instead.
-void LoadStartupLists(World& w) {
+void LoadStartupLists(Viewer& w) {
     if (!w.assets) {
         // The error of the first list, as loading them one by one gives it.
         LoadWaveList(w, "wavelist1.dxg");
@@ -111,7 +111,7 @@ void LoadStartupLists(World& w) {
 
 }  // namespace
 
-bool StartLanguage(World& w, Files& files, const std::string& lang, const std::string& locale, std::string& err) {
+bool StartLanguage(Viewer& w, Files& files, const std::string& lang, const std::string& locale, std::string& err) {
     const std::vector<std::string> offered = OfferedLanguages(files);
     if (!lang.empty() && std::find(offered.begin(), offered.end(), lang) == offered.end()) {
         err = "no language \"" + lang + "\" in the data folder; it offers:";
@@ -124,41 +124,41 @@ bool StartLanguage(World& w, Files& files, const std::string& lang, const std::s
     return true;
 }
 
-void ResetUpgradeTable(World& w) {
+void ResetUpgradeTable(Viewer& w) {
     for (int r = 1; r <= UpgradeRows; ++r) {
         const UpgradeStart& s = UpgradeStartValues[r - 1];
-        w.UpgradeTable[r][UpgAvail] = s.avail;
-        w.UpgradeTable[r][UpgCredits] = s.credits;
-        w.UpgradeTable[r][UpgElectronics] = s.electronics;
-        w.UpgradeTable[r][UpgBiochips] = s.biochips;
-        w.UpgradeTable[r][UpgText] = s.text;
+        w.game->UpgradeTable[r][UpgAvail] = s.avail;
+        w.game->UpgradeTable[r][UpgCredits] = s.credits;
+        w.game->UpgradeTable[r][UpgElectronics] = s.electronics;
+        w.game->UpgradeTable[r][UpgBiochips] = s.biochips;
+        w.game->UpgradeTable[r][UpgText] = s.text;
     }
 }
 
-void ResetPartPrices(World& w) {
+void ResetPartPrices(Viewer& w) {
     for (int s = 1; s <= SideCount; ++s)
-        for (int k = 1; k <= PartKinds; ++k) w.PartPrice[s][k] = StartPrices[k - 1];
+        for (int k = 1; k <= PartKinds; ++k) w.game->PartPrice[s][k] = StartPrices[k - 1];
 }
 
-void ResetSideStock(World& w) {
+void ResetSideStock(Viewer& w) {
     for (int s = 1; s <= SideCount; ++s)
-        for (int n = 1; n <= StockFields; ++n) w.SideStock[s][n] = StartStock[n - 1];
+        for (int n = 1; n <= StockFields; ++n) w.game->SideStock[s][n] = StartStock[n - 1];
 }
 
-void InitSettings(World& w) {
+void InitSettings(Viewer& w) {
     w.MusicOn = 1;
     w.EffectsOn = 1;
     w.CarsOn = 1;
     w.VersionLabel = "1.0 demo";
 }
 
-void FormCreate(World& w) {
+void FormCreate(Viewer& w) {
     InitSettings(w);
     // 1. Opening music
     PlayOpeningTrack(w);
     // 2.
-    w.MapMaxX = 500;
-    w.MapMaxY = 500;
+    w.game->MapMaxX = 500;
+    w.game->MapMaxY = 500;
     // 3. The map list: every "*.map" file of the working folder.
     ReadMapList(w);
     // 4. and 5.: the hidden system cursor and the window geometry belong to the platform layer.
@@ -175,16 +175,16 @@ void FormCreate(World& w) {
     w.PanelTable[RadarPanel][PanelPos] = 800;
     w.PanelTable[StatisticsPanel][PanelPos] = 800;
     w.SelectedIndex = 0;
-    w.Weekday = 1;
-    w.Difficulty = 1;
-    w.StartUpgrades = 1;
-    w.StartResources = 2;
-    w.SkinChoice = 1;
+    w.game->Weekday = 1;
+    w.game->Difficulty = 1;
+    w.game->StartUpgrades = 1;
+    w.game->StartResources = 2;
+    w.game->SkinChoice = 1;
     // 11. The demonstration map
-    LoadMapSet(w, *w.platform->files, "demo_map");
+    LoadMapSet(*w.game, *w.platform->files, "demo_map");
     // 12.
     for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = 1;
+        for (int r = 1; r <= UpgradeRows; ++r) w.game->UpgradeFlags[s][r] = 1;
     // 13.
     w.ViewX = 89;
     w.ViewY = 59;
@@ -196,7 +196,7 @@ void FormCreate(World& w) {
     ResetPartPrices(w);
     ResetSideStock(w);
     // 18., 19.
-    BlockObjectCells(w);
+    BlockObjectCells(*w.game);
     PlaceCars(w);
     // 20. The display mode
     w.platform->display->Initialise();

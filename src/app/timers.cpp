@@ -6,46 +6,46 @@
 
 namespace tv {
 
-void Timer1Timer(World& w) {
-    ++w.AnimA;
-    ++w.AnimB;
-    ++w.AnimC;
-    ++w.AnimD;
-    if (w.AnimB == 1 || w.AnimB == 5) ++w.AnimE;
-    if (w.AnimA > 20) w.AnimA = 0;
-    if (w.AnimB > 9) w.AnimB = 0;
-    if (w.AnimC >= 20) w.AnimC = 0;
-    if (w.AnimD >= 19) w.AnimD = 0;
-    if (w.AnimE >= 4) w.AnimE = 0;
+void Timer1Timer(Viewer& w) {
+    ++w.game->AnimA;
+    ++w.game->AnimB;
+    ++w.game->AnimC;
+    ++w.game->AnimD;
+    if (w.game->AnimB == 1 || w.game->AnimB == 5) ++w.game->AnimE;
+    if (w.game->AnimA > 20) w.game->AnimA = 0;
+    if (w.game->AnimB > 9) w.game->AnimB = 0;
+    if (w.game->AnimC >= 20) w.game->AnimC = 0;
+    if (w.game->AnimD >= 19) w.game->AnimD = 0;
+    if (w.game->AnimE >= 4) w.game->AnimE = 0;
 }
 
-void Timer2Timer(World& w) {
+void Timer2Timer(Viewer& w) {
     MusicKeepAlive(w);
     // The music plays on through a pause; the clock and the cars stand.
     if (WorldStands(w)) return;
-    w.Minute = uint8_t(w.Minute + 2);
-    if (w.Minute >= 60) {
-        w.Minute = 0;
-        ++w.Hour;
-        if (w.Hour >= 24) {
-            w.Hour = 0;
-            w.DayCount = Saturate(int64_t{w.DayCount} + 1);  // a script may set any count
-            ++w.Weekday;
-            if (w.Weekday > 7) {
-                w.Weekday = 1;
-                WeeklyIncome(w);
+    w.game->Minute = uint8_t(w.game->Minute + 2);
+    if (w.game->Minute >= 60) {
+        w.game->Minute = 0;
+        ++w.game->Hour;
+        if (w.game->Hour >= 24) {
+            w.game->Hour = 0;
+            w.game->DayCount = Saturate(int64_t{w.game->DayCount} + 1);  // a script may set any count
+            ++w.game->Weekday;
+            if (w.game->Weekday > 7) {
+                w.game->Weekday = 1;
+                WeeklyIncome(*w.game);
             }
         }
     }
     if (w.CarsOn != 0) MoveCars(w);
 }
 
-void Timer3Timer(World& w) {
+void Timer3Timer(Viewer& w) {
     if (WorldStands(w)) return;
-    ++w.SlowTicks;
+    ++w.game->SlowTicks;
     for (int k = 1; k <= BaseCount; ++k) {
-        int owner = w.BaseTable[k][BldOwner];
-        if (owner >= 2 && owner <= 6) ProduceRobot(w, k);
+        int owner = w.game->BaseTable[k][BldOwner];
+        if (owner >= 2 && owner <= 6) ProduceRobot(*w.game, k);
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace tv {
 
-void LoadWaveList(World& w, const std::string& file) {
+void LoadWaveList(Viewer& w, const std::string& file) {
     std::vector<uint8_t> bytes = w.platform->files->ReadAll(file, MaxListBytes);
     try {
         w.platform->waves->Load(DecodeWaveList(bytes));
@@ -17,14 +17,14 @@ void LoadWaveList(World& w, const std::string& file) {
     }
 }
 
-void PlayOpeningTrack(World& w) {
+void PlayOpeningTrack(Viewer& w) {
     MediaPlayer& m = *w.platform->media;
     m.SetFileName("mp3\\a1.mp3");
     m.Open();
     m.Play();
 }
 
-void MusicKeepAlive(World& w) {
+void MusicKeepAlive(Viewer& w) {
     MediaPlayer& m = *w.platform->media;
     // With no track open (a failed open) there is nothing to keep alive: stay silent, so the
     // clock and the cars of the same tick still run.
@@ -32,15 +32,15 @@ void MusicKeepAlive(World& w) {
     if (m.Position() == m.Length()) NextTrack(w);
 }
 
-void NextTrack(World& w) {
-    int n = RandomBelow(w, 8) + 1;
+void NextTrack(Viewer& w) {
+    int n = CosmeticBelow(w, 8) + 1;
     MediaPlayer& m = *w.platform->media;
     m.SetFileName("mp3/b" + std::to_string(n) + ".mp3");
     m.Open();
     m.Play();
 }
 
-void PlayEffect(World& w, int number) {
+void PlayEffect(Viewer& w, int number) {
     if (!IsPlayScreen(w.GameState) || w.EffectsOn == 0) return;
     WaveDevice& d = *w.platform->waves;
     // A number past the loaded list names no sound: nothing to play.
@@ -48,6 +48,6 @@ void PlayEffect(World& w, int number) {
     d.Play(number);
 }
 
-int ListenerDistance(const World& w, int x, int y) { return CellDistance(w.ViewX + 5, w.ViewY + 5, x, y); }
+int ListenerDistance(const Viewer& w, int x, int y) { return CellDistance(w.ViewX + 5, w.ViewY + 5, x, y); }
 
 }  // namespace tv

@@ -4,7 +4,7 @@
 
 namespace tv {
 
-void LoadImageList(World& w, int n, const std::string& file) {
+void LoadImageList(Viewer& w, int n, const std::string& file) {
     if (!w.assets || n < 1 || n > ImageListCount) throw GameError("File not found");
     std::vector<uint8_t> bytes = w.platform->files->ReadAll(file, MaxListBytes);
     try {

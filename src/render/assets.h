@@ -26,6 +26,6 @@ struct Assets {
 };
 
 // Reads `file` through the world's Files into list n; throws GameError naming the file.
-void LoadImageList(World& w, int n, const std::string& file);
+void LoadImageList(Viewer& w, int n, const std::string& file);
 
 }  // namespace tv

@@ -30,7 +30,7 @@ inline int ItemNo(int64_t v) {
 inline int Level(int64_t v) { return int(std::clamp<int64_t>(v, -1, 1 << 20)); }
 
 // The cell projection in 64-bit arithmetic, so that no view or follow value can overflow.
-inline ScreenPoint CellPos(const World& w, int64_t x, int64_t y, int64_t shake) {
+inline ScreenPoint CellPos(const Viewer& w, int64_t x, int64_t y, int64_t shake) {
     const int64_t dx = x - w.ViewX, dy = y - w.ViewY;
     const int64_t fx = w.FollowDX, fy = w.FollowDY;
     return {Coord(350 + 50 * dx - 50 * dy - fx / 2 + fy / 2),
@@ -42,8 +42,8 @@ inline ScreenPoint Shift(int64_t px, int64_t py) {
 }
 
 // A cell whose layers may be read: on the playable map and inside the 500 x 500 storage.
-inline bool OnPlayableMap(const World& w, int64_t x, int64_t y) {
-    return x >= 1 && x <= w.MapMaxX && x <= MapSize && y >= 1 && y <= w.MapMaxY && y <= MapSize;
+inline bool OnPlayableMap(const Viewer& w, int64_t x, int64_t y) {
+    return x >= 1 && x <= w.game->MapMaxX && x <= MapSize && y >= 1 && y <= w.game->MapMaxY && y <= MapSize;
 }
 
 // Real expressions are truncated toward zero before they reach a draw.
@@ -57,7 +57,7 @@ inline int LifeFrameStrength(int animA) { return Trunc(255 - 55 * HoverWave(anim
 inline int LifeLineStrength(int animA) { return Trunc(155 * HoverWave(animA) + 100); }
 inline int ProductPulseStrength(int animC) { return Trunc(30 * std::sin(double(animC)) + 200); }
 
-inline bool CanPaint(const World& w) { return w.canvas != nullptr && w.assets != nullptr; }
-inline const ImageList& List(const World& w, int n) { return w.assets->lists[n]; }
+inline bool CanPaint(const Viewer& w) { return w.canvas != nullptr && w.assets != nullptr; }
+inline const ImageList& List(const Viewer& w, int n) { return w.assets->lists[n]; }
 
 }  // namespace tv::draw

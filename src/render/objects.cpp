@@ -13,7 +13,7 @@ namespace {
 
 // Every car whose cell is (x, y), in ascending number: all 500 checked for every cell.
 struct ScanAllCars {
-    const World& w;
+    const Viewer& w;
     template <typename F>
     void operator()(int64_t x, int64_t y, int /*cell*/, F&& draw) const {
         for (int n = 1; n <= CarCount; ++n)
@@ -30,14 +30,14 @@ struct BucketedCars {
 };
 
 template <typename Cars>
-void PaintCell(const World& w, int x, int y, int sx, int sy, int cell, const Cars& cars) {
+void PaintCell(const Viewer& w, int x, int y, int sx, int sy, int cell, const Cars& cars) {
     Canvas& c = *w.canvas;
-    const int v = w.MapLayers[Visibility][x][y];
-    const int32_t o = w.MapLayers[Occupant][x][y];
-    const int32_t obj = w.MapLayers[Object][x][y];
-    const int32_t m = w.MapLayers[Mask][x][y];
-    const int32_t shot = w.MapLayers[ShotLayer][x][y];
-    const int32_t boom = w.MapLayers[ExplosionLayer][x][y];
+    const int v = w.game->MapLayers[Visibility][x][y];
+    const int32_t o = w.game->MapLayers[Occupant][x][y];
+    const int32_t obj = w.game->MapLayers[Object][x][y];
+    const int32_t m = w.game->MapLayers[Mask][x][y];
+    const int32_t shot = w.game->MapLayers[ShotLayer][x][y];
+    const int32_t boom = w.game->MapLayers[ExplosionLayer][x][y];
     const ImageList& objects = List(w, ListObjects);
 
     if (w.CarsOn != 0) cars(x, y, cell, [&](int n) { DrawCar(w, n, sx, sy); });
@@ -64,7 +64,7 @@ void PaintCell(const World& w, int x, int y, int sx, int sy, int cell, const Car
 }
 
 template <typename Cars>
-void VisitCells(const World& w, const Cars& cars) {
+void VisitCells(const Viewer& w, const Cars& cars) {
     for (int a = -4; a <= 11; ++a) {
         for (int b = 0; b <= 1; ++b) {
             for (int c = -4; c <= 11; ++c) {
@@ -72,7 +72,7 @@ void VisitCells(const World& w, const Cars& cars) {
                 const ScreenPoint p = CellPos(w, x, y, w.ScreenShake);
                 if (p.x < -100 || p.x > 850 || p.y < -70 || p.y > 700) continue;
                 if (!OnPlayableMap(w, x, y)) continue;
-                if (w.MapLayers[Visibility][x][y] == 0) continue;
+                if (w.game->MapLayers[Visibility][x][y] == 0) continue;
                 PaintCell(w, int(x), int(y), p.x, p.y, WindowCell(a, b, c), cars);
             }
         }
@@ -81,7 +81,7 @@ void VisitCells(const World& w, const Cars& cars) {
 
 }  // namespace
 
-void BuildCarBuckets(const World& w, CarBuckets& out) {
+void BuildCarBuckets(const Viewer& w, CarBuckets& out) {
     for (int16_t& h : out.head) h = 0;
     // From the last car down, each pushed in front, so every cell lists its cars ascending.
     for (int n = CarCount; n >= 1; --n) {
@@ -99,31 +99,31 @@ void BuildCarBuckets(const World& w, CarBuckets& out) {
     }
 }
 
-void DrawWorldObjects(const World& w) {
+void DrawWorldObjects(const Viewer& w) {
     if (!CanPaint(w)) return;
     CarBuckets buckets;
     if (w.CarsOn != 0) BuildCarBuckets(w, buckets);
     VisitCells(w, BucketedCars{buckets});
 }
 
-void DrawWorldObjectsLiteral(const World& w) {
+void DrawWorldObjectsLiteral(const Viewer& w) {
     if (!CanPaint(w)) return;
     VisitCells(w, ScanAllCars{w});
 }
 
-void DrawCell(const World& w, int x, int y, int sx, int sy) {
+void DrawCell(const Viewer& w, int x, int y, int sx, int sy) {
     if (!CanPaint(w) || !OnMap(x, y)) return;
     PaintCell(w, x, y, sx, sy, 0, ScanAllCars{w});
 }
 
-void DrawRobot(const World& w, int sx, int sy, int code) {
+void DrawRobot(const Viewer& w, int sx, int sy, int code) {
     if (!CanPaint(w)) return;
     const auto [s, slot] = DecodeUnitCode(code);
     if (s == 0) return;
     Canvas& c = *w.canvas;
     const ImageList& gun = List(w, ListGun);
     const ImageList& colours = List(w, ListColours);
-    const int32_t* u = w.ROBOTS[s][slot];
+    const int32_t* u = w.game->ROBOTS[s][slot];
     const ScreenPoint d = Shift(u[XX], u[YY]);
     const int ax = Coord(int64_t(sx) + d.x), ay = Coord(int64_t(sy) + d.y);
     const int64_t turret = u[TurretR];
@@ -152,37 +152,37 @@ void DrawRobot(const World& w, int sx, int sy, int code) {
     }
 }
 
-void DrawBase(const World& w, int k, int sx, int sy) {
+void DrawBase(const Viewer& w, int k, int sx, int sy) {
     if (!CanPaint(w) || k < 1 || k > BaseCount) return;
     Canvas& c = *w.canvas;
     const ImageList& anim = List(w, ListAnimObjects);
-    const int32_t gate = w.BaseTable[k][BaseGate];
-    const int64_t owner = w.BaseTable[k][BldOwner];
+    const int32_t gate = w.game->BaseTable[k][BaseGate];
+    const int64_t owner = w.game->BaseTable[k][BldOwner];
     c.DrawPlain(anim, gate, sx - 69, sy - 44);
     c.DrawPlain(anim, gate, sx - 69, sy - 85);
     c.DrawPlain(anim, gate, sx - 69, sy - 126);
-    c.DrawPlain(anim, 10 + w.AnimB, sx - 50, sy - 169);
-    if (owner > 0) c.DrawPlain(List(w, ListFlags), ItemNo((owner - 1) * 20 + w.AnimC), sx + 50, sy - 275);
+    c.DrawPlain(anim, 10 + w.game->AnimB, sx - 50, sy - 169);
+    if (owner > 0) c.DrawPlain(List(w, ListFlags), ItemNo((owner - 1) * 20 + w.game->AnimC), sx + 50, sy - 275);
 }
 
-void DrawFactory(const World& w, int k, int sx, int sy) {
+void DrawFactory(const Viewer& w, int k, int sx, int sy) {
     if (!CanPaint(w) || k < 1 || k > FactoryCount) return;
     Canvas& c = *w.canvas;
-    const int32_t owner = w.FactoryTable[k][BldOwner];
-    const int32_t kind = w.FactoryTable[k][FactProduct];
+    const int32_t owner = w.game->FactoryTable[k][BldOwner];
+    const int32_t kind = w.game->FactoryTable[k][FactProduct];
     if (owner >= 1 && owner <= SideCount)
-        c.DrawPlain(List(w, ListFlags), (owner - 1) * 20 + w.AnimC, sx - 50, sy - 135);
-    c.DrawPlain(List(w, ListAnimObjects), 10 + w.AnimB, sx, sy - 100);
-    const int t = ProductPulseStrength(w.AnimC);
+        c.DrawPlain(List(w, ListFlags), (owner - 1) * 20 + w.game->AnimC, sx - 50, sy - 135);
+    c.DrawPlain(List(w, ListAnimObjects), 10 + w.game->AnimB, sx, sy - 100);
+    const int t = ProductPulseStrength(w.game->AnimC);
     if (kind >= PartMetalLegs && kind <= PartAntigrav)
-        c.DrawAdd(List(w, ListFoot), (kind - 1) * 168 + w.AnimD + 1, {sx - 5, sy - 145, 100, 100}, t);
+        c.DrawAdd(List(w, ListFoot), (kind - 1) * 168 + w.game->AnimD + 1, {sx - 5, sy - 145, 100, 100}, t);
     else if (kind >= PartMachineGun && kind <= PartRockets)
-        c.DrawAdd(List(w, ListGun), (kind - 5) * 160 + w.AnimD, {sx - 5, sy - 117, 100, 100}, t);
+        c.DrawAdd(List(w, ListGun), (kind - 5) * 160 + w.game->AnimD, {sx - 5, sy - 117, 100, 100}, t);
     else if (kind >= PartABomb && kind <= PartBiochip)
         c.DrawAdd(List(w, ListGun), (kind - 10) * 8 + 800, {sx - 5, sy - 117, 100, 100}, t);
 }
 
-void DrawCar(const World& w, int n, int sx, int sy) {
+void DrawCar(const Viewer& w, int n, int sx, int sy) {
     // A car that never found a road keeps stale or empty fields: it is not shown.
     if (!CanPaint(w) || n < 1 || n > CarCount || !w.CarPlaced[n]) return;
     const int32_t* car = w.CarTable[n];

@@ -18,10 +18,10 @@ struct CarBuckets {
 // Index of window cell (a, b, c), the objects pass's loop variables.
 constexpr int WindowCell(int a, int b, int c) { return ((a + 4) * 2 + b) * 16 + (c + 4); }
 
-void BuildCarBuckets(const World& w, CarBuckets& out);
+void BuildCarBuckets(const Viewer& w, CarBuckets& out);
 
 // The objects pass with the car scan exactly as written (every car for every cell); the
 // reference that DrawWorldObjects is checked and timed against.
-void DrawWorldObjectsLiteral(const World& w);
+void DrawWorldObjectsLiteral(const Viewer& w);
 
 }  // namespace tv

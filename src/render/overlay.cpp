@@ -49,7 +49,7 @@ constexpr const char* FieldLabel[15] = {
 
 }  // namespace
 
-void DrawDeveloperOverlay(const World& w) {
+void DrawDeveloperOverlay(const Viewer& w) {
     Canvas& c = *w.canvas;
     TextFace& text = *w.assets->text;
     const ImageList& ico = w.assets->lists[ListIcons];
@@ -90,7 +90,7 @@ void DrawDeveloperOverlay(const World& w) {
 
     const int slot = w.SelectedIndex;
     if (w.DebugUnitDump == 1 && unitScreen && slot >= 1 && slot <= SlotCount) {
-        const int32_t* u = w.ROBOTS[1][slot];
+        const int32_t* u = w.game->ROBOTS[w.Side][slot];
         for (int n = 1; n <= UnitFields; ++n) {
             const int y = 210 + 12 * n;
             Line name, value;

@@ -13,20 +13,20 @@ bool FarOff(int32_t pos) { return pos < -1000000 || pos > 1000000; }
 // Strengths and opacities from a sine are truncated toward zero.
 int Trunc(double v) { return static_cast<int>(v); }
 
-const ImageList& Menu(const World& w) { return w.assets->lists[ListMenu]; }
-const ImageList& Icons(const World& w) { return w.assets->lists[ListIcons]; }
+const ImageList& Menu(const Viewer& w) { return w.assets->lists[ListMenu]; }
+const ImageList& Icons(const Viewer& w) { return w.assets->lists[ListIcons]; }
 
 // Only the unit screen's selection is a unit slot.
-bool SelectionIsUnit(const World& w) {
+bool SelectionIsUnit(const Viewer& w) {
     return w.GameState == UnitScreen && w.SelectedIndex >= 1 && w.SelectedIndex <= SlotCount;
 }
 
 bool CanFireTrack(int32_t weapon) { return weapon >= 1 && weapon <= 5; }
 
-void DrawUnitBars(const World& w, int q) {
+void DrawUnitBars(const Viewer& w, int q) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
-    const int32_t* u = w.ROBOTS[1][w.SelectedIndex];
+    const int32_t* u = w.game->ROBOTS[w.Side][w.SelectedIndex];
     const int32_t gun[3] = {u[Gun1], u[Gun2], u[Gun3]};
     const int32_t cool[3] = {u[Cool1], u[Cool2], u[Cool3]};
     auto xg = [](int g) { return 645 + 4 * g / 3; };
@@ -44,36 +44,36 @@ void DrawUnitBars(const World& w, int q) {
     }
 }
 
-int PartOpacity(const World& w, int kind) { return PartAffordable(w, kind) ? 255 : 50; }
+int PartOpacity(const Viewer& w, int kind) { return PartAffordable(*w.game, w.Side, kind) ? 255 : 50; }
 
 // An antigrav chassis carries a second and a third weapon only with their research.
-int AntigravRule(const World& w, int o) {
-    if (w.AssemblySlots[AsmChassis] == PartAntigrav) {
-        if (w.AssemblySlots[AsmGun1] != 0 && w.UpgradeFlags[1][ResearchAntigravGun2] == 0) o = 50;
-        if (w.AssemblySlots[AsmGun2] != 0 && w.UpgradeFlags[1][ResearchAntigravGun3] == 0) o = 50;
+int AntigravRule(const Viewer& w, int o) {
+    if (w.game->AssemblySlots[w.Side][AsmChassis] == PartAntigrav) {
+        if (w.game->AssemblySlots[w.Side][AsmGun1] != 0 && w.game->UpgradeFlags[w.Side][ResearchAntigravGun2] == 0) o = 50;
+        if (w.game->AssemblySlots[w.Side][AsmGun2] != 0 && w.game->UpgradeFlags[w.Side][ResearchAntigravGun3] == 0) o = 50;
     }
     return o;
 }
 
-void DrawPartIcons(const World& w, int b) {
+void DrawPartIcons(const Viewer& w, int b) {
     Canvas& c = *w.canvas;
     const ImageList& foot = w.assets->lists[ListFoot];
     const ImageList& gun = w.assets->lists[ListGun];
     for (int ch = 1; ch <= 4; ++ch)
-        c.DrawAlpha(foot, (ch - 1) * 168 + 127 + w.AnimD, {b + 90 * ch - 20, 65, 200, 200}, PartOpacity(w, ch));
+        c.DrawAlpha(foot, (ch - 1) * 168 + 127 + w.game->AnimD, {b + 90 * ch - 20, 65, 200, 200}, PartOpacity(w, ch));
 
     for (int wp = 1; wp <= 4; ++wp)
-        c.DrawAlpha(gun, (wp - 1) * 160 + 120 + w.AnimD, {b + 100 * wp, 300, 100, 100},
+        c.DrawAlpha(gun, (wp - 1) * 160 + 120 + w.game->AnimD, {b + 100 * wp, 300, 100, 100},
                     AntigravRule(w, PartOpacity(w, wp + 4)));
-    c.DrawAlpha(gun, 760 + w.AnimD, {b + 100, 400, 100, 100}, AntigravRule(w, PartOpacity(w, PartRockets)));
+    c.DrawAlpha(gun, 760 + w.game->AnimD, {b + 100, 400, 100, 100}, AntigravRule(w, PartOpacity(w, PartRockets)));
     c.DrawAlpha(gun, 800, {b + 200, 400, 100, 100}, AntigravRule(w, PartOpacity(w, PartABomb)));
 
     int o = PartOpacity(w, PartElectronics);
-    if (w.AssemblySlots[AsmGun1] == 0 && w.SideStock[1][StockOf(PartElectronics)] > 0) o = 150;
+    if (w.game->AssemblySlots[w.Side][AsmGun1] == 0 && w.game->SideStock[w.Side][StockOf(PartElectronics)] > 0) o = 150;
     c.DrawAlpha(gun, 808, {b + 300, 400, 100, 100}, o);
 
     o = PartOpacity(w, PartBiochip);
-    if (w.AssemblySlots[AsmElectronics] == 0 && w.SideStock[1][StockOf(PartBiochip)] > 0) o = 150;
+    if (w.game->AssemblySlots[w.Side][AsmElectronics] == 0 && w.game->SideStock[w.Side][StockOf(PartBiochip)] > 0) o = 150;
     c.DrawAlpha(gun, 816, {b + 400, 400, 100, 100}, o);
 }
 
@@ -83,14 +83,14 @@ constexpr int ResearchPicture[UpgradeRows + 1] = {0,  22, 11, 26, 28, 21, 19, 27
 
 }  // namespace
 
-void DrawResearchGrid(const World& w) {
+void DrawResearchGrid(const Viewer& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     const int r = w.PanelTable[ResearchPanel][PanelPos];
     for (int i = 1; i <= UpgradeRows; ++i) {
         const int k = (i - 1) / 4 + 1, j = (i - 1) % 4 + 1;
         const int bx = 100 * k + 55, by = 100 * j - 45 + r;
-        const int32_t a = w.UpgradeTable[i][UpgAvail], d = w.UpgradeTable[i][UpgText];
+        const int32_t a = w.game->UpgradeTable[i][UpgAvail], d = w.game->UpgradeTable[i][UpgText];
         if (a > 0 && d >= 1 && d <= UpgradeRows) c.DrawPlain(ico, ResearchPicture[d], bx, by);
         if (a == 2) {
             c.DrawAlpha(ico, 7, {bx + 1, by, 89, 90}, 155);
@@ -99,18 +99,18 @@ void DrawResearchGrid(const World& w) {
         }
         if (a > 0) c.DrawPlain(ico, 8, bx, by);
         if (a > 0 && i == w.SelectedUpgrade)
-            c.DrawAdd(ico, 8, {bx, by, 90, 90}, Trunc(255 * std::sin(w.AnimA / 6.0)));
+            c.DrawAdd(ico, 8, {bx, by, 90, 90}, Trunc(255 * std::sin(w.game->AnimA / 6.0)));
     }
     c.DrawPlain(ico, 8, 555, r + 455);
     c.DrawPlain(ico, 9, 555, r + 455);
     const int sel = w.SelectedUpgrade;
-    if (sel >= 1 && sel <= UpgradeRows && w.UpgradeTable[sel][UpgAvail] == 1) {
+    if (sel >= 1 && sel <= UpgradeRows && w.game->UpgradeTable[sel][UpgAvail] == 1) {
         c.DrawPlain(ico, 10, 455, r + 455);
         c.DrawPlain(ico, 8, 455, r + 455);
     }
 }
 
-void DrawSideStatistics(const World& w) {
+void DrawSideStatistics(const Viewer& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     const ImageList& flags = w.assets->lists[ListFlags];
@@ -123,9 +123,9 @@ void DrawSideStatistics(const World& w) {
         for (int s = 1; s <= SideCount; ++s) {
             int64_t n = 0;
             if (z < 3) {
-                n = w.SideCounts[s][z == 1 ? CountRobots : CountBases];
+                n = w.game->SideCounts[s][z == 1 ? CountRobots : CountBases];
             } else {
-                for (int kind = 1; kind <= PartKinds; ++kind) n += w.SideCounts[s][CountFactories(kind)];
+                for (int kind = 1; kind <= PartKinds; ++kind) n += w.game->SideCounts[s][CountFactories(kind)];
             }
             if (n <= 0) continue;
             const int y = 150 * z + 20 * s - 100;
@@ -138,16 +138,16 @@ void DrawSideStatistics(const World& w) {
             }
             const int adds = int(std::min<int64_t>(n, SaturatingAdds));
             for (int k = 1; k <= adds; ++k)
-                c.DrawAdd(flags, (s - 1) * 20 + w.AnimC, {150, 150 * z + 20 * s - 108, 50, 20}, 255);
+                c.DrawAdd(flags, (s - 1) * 20 + w.game->AnimC, {150, 150 * z + 20 * s - 108, 50, 20}, 255);
         }
 }
 
-bool BasePanelShown(const World& w) {
+bool BasePanelShown(const Viewer& w) {
     const int32_t base = w.PanelTable[BasePanel][PanelPos];
     return base > -800 && !FarOff(base);
 }
 
-bool PanelsHideTheView(const World& w) {
+bool PanelsHideTheView(const Viewer& w) {
     if (!w.assets) return false;
     const auto& t = w.PanelTable;
     const int32_t research = t[ResearchPanel][PanelPos];
@@ -159,7 +159,7 @@ bool PanelsHideTheView(const World& w) {
     return BasePanelShown(w) && Canvas::CoversScreen(Menu(w), 0, t[BasePanel][PanelPos], 0);
 }
 
-void DrawPanels(const World& w) {
+void DrawPanels(const Viewer& w) {
     Canvas& c = *w.canvas;
     const auto& t = w.PanelTable;
 
@@ -193,12 +193,12 @@ void DrawPanels(const World& w) {
     }
 }
 
-void DrawBuildScreen(const World& w) {
+void DrawBuildScreen(const Viewer& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     const int32_t b = w.PanelTable[BasePanel][PanelPos];
     if (FarOff(b)) return;
-    const uint8_t* u = w.UpgradeFlags[1];
+    const uint8_t* u = w.game->UpgradeFlags[w.Side];
     struct Bar {
         int y, item, x0, segments, spacing;
     };
@@ -225,7 +225,7 @@ void DrawBuildScreen(const World& w) {
     }
 
     const ImageList& gun = w.assets->lists[ListGun];
-    const uint8_t* a = w.AssemblySlots;
+    const uint8_t* a = w.game->AssemblySlots[w.Side];
     if (a[AsmChassis] > 0) c.DrawPlain(w.assets->lists[ListFoot], (a[AsmChassis] - 1) * 168, b + 500, 180);
     const int mountY[3] = {230, 215, 200};
     for (int m = 0; m < 3; ++m)
@@ -239,9 +239,9 @@ void DrawBuildScreen(const World& w) {
     if (a[AsmBiochip] != 0) c.DrawPlain(gun, 818, b + 550, 170 + 15 * e);
 }
 
-void DrawTopBar(const World& w) { w.canvas->DrawPlain(Menu(w), 3, 275, 0); }
+void DrawTopBar(const Viewer& w) { w.canvas->DrawPlain(Menu(w), 3, 275, 0); }
 
-void DrawTitleBackdrop(const World& w) {
+void DrawTitleBackdrop(const Viewer& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
     c.DrawAlphaUnder(ico, 39, {0, 0, 800, 600}, 200, Menu(w), 4, 0, 0);
@@ -249,15 +249,15 @@ void DrawTitleBackdrop(const World& w) {
     for (int i = 0; i <= 27; ++i) {
         if (w.MouseY > 200 && w.MouseY < 515)
             c.DrawAdd(ico, 41, {160 + 17 * i, (w.MouseY / 11) * 11, 18, 4},
-                      Trunc(255 * std::sin(w.AnimA / 4.0 + i / 3.0)));
+                      Trunc(255 * std::sin(w.game->AnimA / 4.0 + i / 3.0)));
         if (w.MouseX > 150 && w.MouseX < 625)
             c.DrawAdd(ico, 41, {((w.MouseX + 10) / 11) * 11, 200 + 11 * i, 4, 10},
-                      Trunc(255 * std::sin(w.AnimA / 4.0 - i / 4.0)));
+                      Trunc(255 * std::sin(w.game->AnimA / 4.0 - i / 4.0)));
     }
     if (w.FadeLevel > 20) c.DrawAlpha(ico, 40, {0, 0, 800, 600}, w.FadeLevel);
 }
 
-void DrawSmallPlate(const World& w, Rect r) {
+void DrawSmallPlate(const Viewer& w, Rect r) {
     // The plate of the title picture, its hazard edge included.
     constexpr int PlateL = 146, PlateT = 188, PlateR = 654, PlateB = 522;
     const int hw = std::clamp(r.width / 2, 0, (PlateR - PlateL) / 2);

@@ -16,12 +16,12 @@ constexpr int RadarCells = 118;
 
 bool IsRoad(int32_t terrain) { return terrain >= 24 && terrain <= 27; }
 
-void DrawCellDotsLiteral(const World& w, int x, int y, int px, int py) {
+void DrawCellDotsLiteral(const Viewer& w, int x, int y, int px, int py) {
     const ImageList& ico = w.assets->lists[ListIcons];
     Canvas& c = *w.canvas;
-    if (w.MapLayers[Mask][x][y] > 0) c.DrawPlain(ico, DotBlocked, px, py);
-    if (IsRoad(w.MapLayers[Terrain][x][y])) c.DrawPlain(ico, DotRoad, px, py);
-    int32_t o = w.MapLayers[Occupant][x][y];
+    if (w.game->MapLayers[Mask][x][y] > 0) c.DrawPlain(ico, DotBlocked, px, py);
+    if (IsRoad(w.game->MapLayers[Terrain][x][y])) c.DrawPlain(ico, DotRoad, px, py);
+    int32_t o = w.game->MapLayers[Occupant][x][y];
     for (int s = 1; s <= SideCount; ++s)
         if (o >= (s - 1) * SlotCount + 1 && o <= s * SlotCount) c.DrawPlain(ico, DotSide1 + s - 1, px, py);
 }
@@ -117,12 +117,12 @@ inline __attribute__((always_inline)) void Indices(const int32_t* mask, const in
 
 // Brings the cache up to date for the blocks of columns x0..x1 that meet rows y0..y1.
 __attribute__((target_clones("avx2", "default")))
-void Refresh(const World& w, DotCache& c, int x0, int x1, int y0, int y1) {
+void Refresh(const Viewer& w, DotCache& c, int x0, int x1, int y0, int y1) {
     const bool all = !c.filled;
     for (int x = x0; x <= x1; ++x) {
-        const int32_t* mask = &w.MapLayers[Mask][x][0];
-        const int32_t* terrain = &w.MapLayers[Terrain][x][0];
-        const int32_t* occ = &w.MapLayers[Occupant][x][0];
+        const int32_t* mask = &w.game->MapLayers[Mask][x][0];
+        const int32_t* terrain = &w.game->MapLayers[Terrain][x][0];
+        const int32_t* occ = &w.game->MapLayers[Occupant][x][0];
         int32_t* cm = &c.copy[0][x][0];
         int32_t* ct = &c.copy[1][x][0];
         int32_t* co = &c.copy[2][x][0];
@@ -165,7 +165,7 @@ void Apply(const DotCache& c, uint16_t* px, int x0, int x1, int y0, int y1, int 
 
 // Paints cells x0..x1 by y0..y1 at pixel (ox + x, oy + y); every pixel lies on the screen. One
 // pixel per cell, so the cells never overlap and their order does not matter.
-void PaintDots(const World& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
+void PaintDots(const Viewer& w, const DotColours& t, int x0, int x1, int y0, int y1, int ox, int oy) {
     DotCache& c = Cache();
     const DotTable table = Reorder(t);
     if (!(table == c.table)) c.table = table, c.filled = false;
@@ -175,7 +175,7 @@ void PaintDots(const World& w, const DotColours& t, int x0, int x1, int y0, int 
     Apply(c, w.canvas->Pixels(), x0, x1, y0, y1, ox, oy);
 }
 
-void RadarDotsLiteral(const World& w, int p) {
+void RadarDotsLiteral(const Viewer& w, int p) {
     for (int i = 1; i <= RadarCells; ++i)
         for (int j = 1; j <= RadarCells; ++j) {
             int64_t x = int64_t(w.ViewX) + i - 59, y = int64_t(w.ViewY) + j - 59;
@@ -184,7 +184,7 @@ void RadarDotsLiteral(const World& w, int p) {
         }
 }
 
-void WorldMapDotsLiteral(const World& w, int q) {
+void WorldMapDotsLiteral(const Viewer& w, int q) {
     for (int x = 1; x <= MapSize; ++x)
         for (int y = 1; y <= MapSize; ++y) DrawCellDotsLiteral(w, x, y, q + 150 + x, 40 + y);
 }
@@ -194,20 +194,20 @@ bool FarOff(int32_t pos) { return pos < -1000000 || pos > 1000000; }
 
 }  // namespace
 
-void DrawRadarLiteral(const World& w) {
+void DrawRadarLiteral(const Viewer& w) {
     const int32_t p = w.PanelTable[HudBarPanel][PanelPos];
     if (FarOff(p)) return;
     w.canvas->DrawPlain(w.assets->lists[ListMenu], 5, p, 450);
     RadarDotsLiteral(w, p);
 }
 
-void DrawWorldMapLiteral(const World& w) {
+void DrawWorldMapLiteral(const Viewer& w) {
     const int32_t q = w.PanelTable[RadarPanel][PanelPos];
     if (FarOff(q)) return;
     WorldMapDotsLiteral(w, q);
 }
 
-void DrawRadar(const World& w) {
+void DrawRadar(const Viewer& w) {
     const int32_t p = w.PanelTable[HudBarPanel][PanelPos];
     if (FarOff(p)) return;
     w.canvas->DrawPlain(w.assets->lists[ListMenu], 5, p, 450);
@@ -224,7 +224,7 @@ void DrawRadar(const World& w) {
     PaintDots(w, t, int(x0), int(x1), int(y0), int(y1), int(ox), int(oy));
 }
 
-void DrawWorldMap(const World& w) {
+void DrawWorldMap(const Viewer& w) {
     const int32_t q = w.PanelTable[RadarPanel][PanelPos];
     if (FarOff(q)) return;
     DotColours t = ResolveDots(w.assets->lists[ListIcons]);

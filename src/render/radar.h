@@ -7,7 +7,7 @@ namespace tv {
 
 // One plain draw per dot, cell by cell, exactly in the order the rules give: the reference the
 // fast forms are tested and timed against.
-void DrawRadarLiteral(const World& w);
-void DrawWorldMapLiteral(const World& w);
+void DrawRadarLiteral(const Viewer& w);
+void DrawWorldMapLiteral(const Viewer& w);
 
 }  // namespace tv

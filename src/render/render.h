@@ -16,48 +16,48 @@ struct ScreenPoint {
 };
 
 // ---- Isometric view and terrain -----------------------------------------------------------------
-ScreenPoint CellToScreen(const World& w, int x, int y, int shake);
+ScreenPoint CellToScreen(const Viewer& w, int x, int y, int shake);
 ScreenPoint SubCellShift(int px, int py);
-void DrawTerrain(const World& w);
+void DrawTerrain(const Viewer& w);
 // Paints the pick mask under the pointer, reads the pixel there and clears the canvas again;
 // the colour tells which neighbour of the pointer's block is hovered (none without a canvas).
-std::optional<uint16_t> PickHoverCell(const World& w);
-void DrawCellCursor(const World& w);
-void DrawPointer(const World& w);
-void DrawHoverFeedback(const World& w);
+std::optional<uint16_t> PickHoverCell(const Viewer& w);
+void DrawCellCursor(const Viewer& w);
+void DrawPointer(const Viewer& w);
+void DrawHoverFeedback(const Viewer& w);
 
 // ---- Objects, robots, effects -------------------------------------------------------------------
-void DrawWorldObjects(const World& w);
-void DrawCell(const World& w, int x, int y, int sx, int sy);
-void DrawRobot(const World& w, int sx, int sy, int code);
-void DrawBase(const World& w, int k, int sx, int sy);
-void DrawFactory(const World& w, int k, int sx, int sy);
-void DrawCar(const World& w, int n, int sx, int sy);
-void DrawShot(const World& w, int row, int sx, int sy);
-void DrawExplosion(const World& w, int row, int sx, int sy);
+void DrawWorldObjects(const Viewer& w);
+void DrawCell(const Viewer& w, int x, int y, int sx, int sy);
+void DrawRobot(const Viewer& w, int sx, int sy, int code);
+void DrawBase(const Viewer& w, int k, int sx, int sy);
+void DrawFactory(const Viewer& w, int k, int sx, int sy);
+void DrawCar(const Viewer& w, int n, int sx, int sy);
+void DrawShot(const Viewer& w, int row, int sx, int sy);
+void DrawExplosion(const Viewer& w, int row, int sx, int sy);
 
 // ---- Panels and title backdrop ------------------------------------------------------------------
-void DrawPanels(const World& w);
+void DrawPanels(const Viewer& w);
 // The base panel is on the screen, so DrawPanels paints it and its part icons.
-bool BasePanelShown(const World& w);
+bool BasePanelShown(const Viewer& w);
 // DrawPanels paints a picture over every pixel of the screen: whatever was drawn before it in
 // the frame is hidden.
-bool PanelsHideTheView(const World& w);
-void DrawBuildScreen(const World& w);
-void DrawTopBar(const World& w);
-void DrawTitleBackdrop(const World& w);
+bool PanelsHideTheView(const Viewer& w);
+void DrawBuildScreen(const Viewer& w);
+void DrawTopBar(const Viewer& w);
+void DrawTitleBackdrop(const Viewer& w);
 // A small copy of the title's steel plate filling r (rivets, bevels and the hazard edge kept):
 // its four corners cut from the title picture. Up to 508 x 334.
-void DrawSmallPlate(const World& w, Rect r);
+void DrawSmallPlate(const Viewer& w, Rect r);
 // Contents of the research and statistics panels, painted by DrawPanels.
-void DrawResearchGrid(const World& w);
-void DrawSideStatistics(const World& w);
+void DrawResearchGrid(const Viewer& w);
+void DrawSideStatistics(const Viewer& w);
 
 // ---- Radar --------------------------------------------------------------------------------------
-void DrawRadar(const World& w);
-void DrawWorldMap(const World& w);
+void DrawRadar(const Viewer& w);
+void DrawWorldMap(const Viewer& w);
 
 // ---- Developer overlays -------------------------------------------------------------------------
-void DrawDeveloperOverlay(const World& w);
+void DrawDeveloperOverlay(const Viewer& w);
 
 }  // namespace tv

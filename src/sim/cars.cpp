@@ -5,8 +5,8 @@ namespace tv {
 
 namespace {
 
-bool IsRoad(const World& w, int64_t x, int64_t y) {
-    int32_t t = CellAt(w, Terrain, x, y, -1);
+bool IsRoad(const Viewer& w, int64_t x, int64_t y) {
+    int32_t t = CellAt(*w.game, Terrain, x, y, -1);
     return t >= 24 && t <= 27;
 }
 
@@ -14,7 +14,7 @@ constexpr int Reverse(int h) { return h <= 2 ? h + 2 : h - 2; }
 
 }  // namespace
 
-void PlaceCars(World& w) {
+void PlaceCars(Viewer& w) {
     for (int i = 1; i <= CarCount; ++i) {
         int32_t* car = w.CarTable[i];
         int x = 0, y = 0;
@@ -22,8 +22,8 @@ void PlaceCars(World& w) {
         // A map without road cells in the placement area would never end the draws: a car
         // that finds none in this many tries is left out of drawing and movement.
         for (int draw = 0; draw < CarPlacementDraws; ++draw) {
-            x = 2 + RandomBelow(w, w.MapMaxX - 4);
-            y = 2 + RandomBelow(w, w.MapMaxY - 4);
+            x = 2 + CosmeticBelow(w, w.game->MapMaxX - 4);
+            y = 2 + CosmeticBelow(w, w.game->MapMaxY - 4);
             if (IsRoad(w, x, y)) {
                 found = true;
                 break;
@@ -36,16 +36,16 @@ void PlaceCars(World& w) {
             car[CarY] = 0;
             continue;
         }
-        car[CarKind] = RandomBelow(w, 5) + 1;
+        car[CarKind] = CosmeticBelow(w, 5) + 1;
         car[CarX] = x;
         car[CarY] = y;
-        car[CarHeading] = RandomBelow(w, 4) + 1;
+        car[CarHeading] = CosmeticBelow(w, 4) + 1;
         car[CarOffX] = 0;
         car[CarOffY] = 0;
     }
 }
 
-void MoveCars(World& w) {
+void MoveCars(Viewer& w) {
     constexpr int CarSpeed = 5;
     for (int i = 1; i <= CarCount; ++i) {
         if (!w.CarPlaced[i]) continue;
@@ -84,7 +84,7 @@ void MoveCars(World& w) {
             // a way out exists, so this ends, but bound it all the same.
             bool wait = true;
             for (int draw = 0; draw < 1000; ++draw) {
-                a = RandomBelow(w, 4) + 1;
+                a = CosmeticBelow(w, 4) + 1;
                 if (marks[a] == 1) {
                     wait = false;
                     break;

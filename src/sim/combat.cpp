@@ -15,7 +15,7 @@ struct WeaponRule {
 };
 
 // Codes 1 .. 5; the A-bomb (6) is never fired.
-WeaponRule Weapon(const World& w, int side, int code) {
+WeaponRule Weapon(const Game& w, int side, int code) {
     const uint8_t* f = w.UpgradeFlags[side];
     switch (code) {
         case 1: return {f[ResearchGunCooling] != 0 ? 10 : 40, 3, FxMachineGun};
@@ -26,7 +26,7 @@ WeaponRule Weapon(const World& w, int side, int code) {
     }
 }
 
-int FreeExplosionRow(const World& w, int from) {
+int FreeExplosionRow(const Game& w, int from) {
     for (int e = from; e <= ExplosionRows; ++e)
         if (w.ExplosionTable[e][ExplKind] == 0) return e;
     return 0;
@@ -34,7 +34,7 @@ int FreeExplosionRow(const World& w, int from) {
 
 // A unit destroyed in the middle of a step gives back the cell it had reserved. Only the
 // reservation mark is taken back: whatever else stands there now is not the dying unit's.
-void FreeReservedCell(World& w, const int32_t* u, int x, int y) {
+void FreeReservedCell(Game& w, const int32_t* u, int x, int y) {
     if (u[XX] == 0 && u[YY] == 0) return;
     Step st = HeadingStep(u[R]);
     if (st.dx == 0 && st.dy == 0) return;
@@ -44,7 +44,7 @@ void FreeReservedCell(World& w, const int32_t* u, int x, int y) {
 
 }  // namespace
 
-void FireShot(World& w, int side, int slot, int stepX, int stepY) {
+void FireShot(Game& w, int side, int slot, int stepX, int stepY) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return;
     int32_t* u = w.ROBOTS[side][slot];
     constexpr int guns[3] = {Gun1, Gun2, Gun3};
@@ -93,10 +93,10 @@ void FireShot(World& w, int side, int slot, int stepX, int stepY) {
     s[ShotOffY] = u[YY];
     s[ShotMount] = mount;
     s[ShotDamage] = rule.damage;
-    if (ListenerDistance(w, u[X], u[Y]) < 8) PlayEffect(w, rule.effect);
+    w.onlooker->EffectWithin(rule.effect, u[X], u[Y], 7);
 }
 
-void UpdateShots(World& w) {
+void UpdateShots(Game& w) {
     for (int p = 1; p <= ShotRows; ++p) {
         int32_t* s = w.ShotTable[p];
         if (s[ShotKind] <= 0) continue;
@@ -152,7 +152,7 @@ void UpdateShots(World& w) {
                 int32_t* v = w.ROBOTS[victim.side][victim.slot];
                 v[Life] = Saturate(int64_t{v[Life]} - s[ShotDamage]);
                 if (v[Life] <= 0) {
-                    if (ListenerDistance(w, v[X], v[Y]) <= 9) PlayEffect(w, FxUnitDestroyed);
+                    w.onlooker->EffectWithin(FxUnitDestroyed, v[X], v[Y], 9);
                     ex[ExplKind] = 1;
                     v[Life] = 0;
                     FreeReservedCell(w, v, x, y);
@@ -169,7 +169,7 @@ void UpdateShots(World& w) {
     }
 }
 
-void UpdateExplosions(World& w) {
+void UpdateExplosions(Game& w) {
     for (int e = 1; e <= ExplosionRows; ++e) {
         int32_t* ex = w.ExplosionTable[e];
         if (ex[ExplKind] <= 0) continue;
@@ -182,9 +182,9 @@ void UpdateExplosions(World& w) {
     }
 }
 
-void DemolitionBlast(World& w, int x0, int y0) {
-    PlayEffect(w, FxDemolition);
-    w.ScreenShake = 20;
+void DemolitionBlast(Game& w, int x0, int y0) {
+    w.onlooker->Effect(FxDemolition);
+    w.onlooker->Shake(20);
     // Each blast searches the explosion rows once, front to back.
     int lastRow = 0;
     for (int i = 1; i <= 10; ++i) {

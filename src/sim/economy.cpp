@@ -13,7 +13,7 @@ bool IsSide(int32_t owner) { return owner >= 1 && owner <= SideCount; }
 void Add(int32_t& v, int64_t n) { v = Saturate(int64_t(v) + n); }
 
 // Takes one part of the kind and its price if the side can have it.
-bool Buy(World& w, int side, int kind) {
+bool Buy(Game& w, int side, int kind) {
     int32_t* stock = w.SideStock[side];
     const int32_t price = w.PartPrice[side][kind];
     if (stock[StockOf(kind)] < 1 || price > stock[Credits]) return false;
@@ -22,16 +22,16 @@ bool Buy(World& w, int side, int kind) {
     return true;
 }
 
-void Refund(World& w, int side, int kind) {
+void Refund(Game& w, int side, int kind) {
     Add(w.SideStock[side][StockOf(kind)], 1);
     Add(w.SideStock[side][Credits], w.PartPrice[side][kind]);
 }
 
-int32_t Owned(const World& w, int side, int row) { return w.UpgradeFlags[side][row] != 0 ? 1 : 0; }
+int32_t Owned(const Game& w, int side, int row) { return w.UpgradeFlags[side][row] != 0 ? 1 : 0; }
 
 }  // namespace
 
-int32_t ChassisSpeed(const World& w, int side, int chassis) {
+int32_t ChassisSpeed(const Game& w, int side, int chassis) {
     switch (chassis) {
         case PartMetalLegs: return 10;
         case PartAndroidLegs: return 5;
@@ -42,11 +42,11 @@ int32_t ChassisSpeed(const World& w, int side, int chassis) {
     }
 }
 
-int32_t AntigravRefitSpeed(const World& w, int side) {
+int32_t AntigravRefitSpeed(const Game& w, int side) {
     return 5 + 5 * Owned(w, side, ResearchAntigravSpeed) + 15 * Owned(w, side, ResearchHyperdrive);
 }
 
-int32_t* PlaceNewRobot(World& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y) {
+int32_t* PlaceNewRobot(Game& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y) {
     SetCell(w, Occupant, x, y, UnitCode(side, slot));
     if (side == 1) w.RobotsBuilt = Saturate(int64_t(w.RobotsBuilt) + 1);  // side 1's tally for the end screen
     int32_t* u = w.ROBOTS[side][slot];
@@ -72,7 +72,7 @@ int32_t* PlaceNewRobot(World& w, int side, int slot, const RobotDesign& design, 
     return u;
 }
 
-void UpdateBuildings(World& w) {
+void UpdateBuildings(Game& w) {
     for (int k = 1; k <= BaseCount; ++k) {
         int32_t* b = w.BaseTable[k];
         const int32_t owner = b[BldOwner];
@@ -96,7 +96,7 @@ void UpdateBuildings(World& w) {
     }
 }
 
-void ProduceRobot(World& w, int base) {
+void ProduceRobot(Game& w, int base) {
     if (base < 1 || base > BaseCount) return;
     const int32_t* b = w.BaseTable[base];
     const int32_t s = b[BldOwner];
@@ -150,7 +150,7 @@ void ProduceRobot(World& w, int base) {
     u[Order] = order;
 }
 
-void WeeklyIncome(World& w) {
+void WeeklyIncome(Game& w) {
     for (int side = 2; side <= SideCount; ++side) w.UpgradeFlags[side][RandomBelow(w, UpgradeRows) + 1] = 1;
 
     for (int k = 1; k <= FactoryCount; ++k) {

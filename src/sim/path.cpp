@@ -380,13 +380,15 @@ int ClampToWindow(int64_t d) { return static_cast<int>(std::clamp<int64_t>(d, -R
 
 
 template <bool Wide>
-TV_INLINE PathResult SearchWindow(World& w, int side, int slot) {
+TV_INLINE PathResult SearchWindow(Game& w, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return {PathOutcome::NoWay};
     const int32_t* u = w.ROBOTS[side][slot];
-    const bool dev = side == 1 && slot == w.SelectedIndex;
+    Grid* devWalls = w.onlooker->PathWallsCopy(side, slot);
+    Grid* devWave = w.onlooker->PathWaveCopy(side, slot);
+    const bool dev = devWalls && devWave;
     if (dev) {
-        ClearWindow(w.DevPathWalls);
-        ClearWindow(w.DevPathWave);
+        ClearWindow(*devWalls);
+        ClearWindow(*devWave);
     }
 
     // Walls, written at once into the working grid; the two outer rings stay free. Cells off
@@ -464,8 +466,8 @@ TV_INLINE PathResult SearchWindow(World& w, int side, int slot) {
             for (int j = 0; j <= Last; ++j) {
                 const int16_t v = s.v[i + 1][j + 1];
                 if (v == Far) continue;
-                w.DevPathWalls[i][j] = walls[i][j];
-                w.DevPathWave[i][j] = v;
+                (*devWalls)[i][j] = walls[i][j];
+                (*devWave)[i][j] = v;
             }
     }
 
@@ -484,14 +486,14 @@ TV_INLINE PathResult SearchWindow(World& w, int side, int slot) {
 // The same search built twice: for the baseline instructions, and with the wider vectors where
 // the processor has them (chosen once, at the first search).
 #if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target("avx2"))) PathResult SearchWide(World& w, int side, int slot) { return SearchWindow<true>(w, side, slot); }
+__attribute__((target("avx2"))) PathResult SearchWide(Game& w, int side, int slot) { return SearchWindow<true>(w, side, slot); }
 #endif
 
 }  // namespace
 
-PathResult FindPathBaseline(World& w, int side, int slot) { return SearchWindow<false>(w, side, slot); }
+PathResult FindPathBaseline(Game& w, int side, int slot) { return SearchWindow<false>(w, side, slot); }
 
-PathResult FindPath(World& w, int side, int slot) {
+PathResult FindPath(Game& w, int side, int slot) {
 #if defined(__GNUC__) && defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide ? SearchWide(w, side, slot) : FindPathBaseline(w, side, slot);

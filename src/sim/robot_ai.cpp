@@ -22,7 +22,7 @@ int HeadingOf(int dx, int dy) {
 
 bool IsEnemyOwner(int32_t owner, int side) { return owner > 0 && owner != side; }
 
-void RandomMapTarget(World& w, int32_t* u) {
+void RandomMapTarget(Game& w, int32_t* u) {
     u[TargetX] = Saturate(int64_t(RandomBelow(w, Saturate(int64_t(w.MapMaxX) - 4))) + 2);
     u[TargetY] = Saturate(int64_t(RandomBelow(w, Saturate(int64_t(w.MapMaxY) - 4))) + 2);
 }
@@ -45,7 +45,7 @@ int NearestEnemyBuilding(const int32_t (*table)[BuildingFields + 1], int count, 
 
 // Nearest enemy factory (orders 4, 6) or base (5, 7): its capture cell becomes the target.
 // Returns false, having drawn a random target, when there is none.
-bool RefreshFactoryTarget(World& w, int side, int32_t* u) {
+bool RefreshFactoryTarget(Game& w, int side, int32_t* u) {
     if (const int found = NearestEnemyBuilding(w.FactoryTable, FactoryCount, side, u)) {
         u[TargetX] = w.FactoryTable[found][BldX];
         u[TargetY] = Saturate(int64_t(w.FactoryTable[found][BldY]) + 1);
@@ -55,7 +55,7 @@ bool RefreshFactoryTarget(World& w, int side, int32_t* u) {
     return false;
 }
 
-bool RefreshBaseTarget(World& w, int side, int32_t* u) {
+bool RefreshBaseTarget(Game& w, int side, int32_t* u) {
     if (const int found = NearestEnemyBuilding(w.BaseTable, BaseCount, side, u)) {
         u[TargetX] = Saturate(int64_t(w.BaseTable[found][BldX]) - 1);
         u[TargetY] = w.BaseTable[found][BldY];
@@ -65,12 +65,12 @@ bool RefreshBaseTarget(World& w, int side, int32_t* u) {
     return false;
 }
 
-bool GoodRoamCell(const World& w, int32_t tx, int32_t ty) {
+bool GoodRoamCell(const Game& w, int32_t tx, int32_t ty) {
     return CellAt(w, Occupant, tx, ty, OffMapTaken) == 0 &&
            CellAt(w, Mask, tx, ty, OffMapBlocked) == 0 && tx > 1 && tx < 498 && ty > 1 && ty < 498;
 }
 
-void Arrival(World& w, int side, int32_t* u) {
+void Arrival(Game& w, int side, int32_t* u) {
     if (u[X] != u[TargetX] || u[Y] != u[TargetY] || u[XX] != 0 || u[YY] != 0) return;
     switch (u[Order]) {
         case OrderHold:
@@ -123,7 +123,7 @@ bool CaptureStep(int32_t* building, int progressField, int32_t limit, int side) 
 }
 
 // Capture of the building next to the robot. Returns the goal heading (1 while capturing).
-int Capture(World& w, int side, int slot, int goal) {
+int Capture(Game& w, int side, int slot, int goal) {
     int32_t* u = w.ROBOTS[side][slot];
     const int32_t order = u[Order];
     if (order == OrderCaptureFactories || order == OrderBombFactory) {
@@ -153,7 +153,7 @@ int Capture(World& w, int side, int slot, int goal) {
 
 }  // namespace
 
-void RobotThink(World& w, int side, int slot) {
+void RobotThink(Game& w, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > RobotSlots) return;
     int32_t* u = w.ROBOTS[side][slot];
     int dx = 0, dy = 0, goal = 0;
@@ -214,17 +214,7 @@ void RobotThink(World& w, int side, int slot) {
     Arrival(w, side, u);
 }
 
-void FollowSelectedUnit(World& w) {
-    if (w.GameState != UnitScreen || w.SelectedIndex < 1 || w.SelectedIndex > SlotCount) return;
-    const int32_t* sel = w.ROBOTS[1][w.SelectedIndex];
-    const int64_t cx = int64_t(w.ViewX) + 6, cy = int64_t(w.ViewY) + 6;
-    if (sel[X] > cx) w.ViewX = Saturate(int64_t(w.ViewX) + 1);
-    else if (sel[X] < cx) w.ViewX = Saturate(int64_t(w.ViewX) - 1);
-    if (sel[Y] > cy) w.ViewY = Saturate(int64_t(w.ViewY) + 1);
-    else if (sel[Y] < cy) w.ViewY = Saturate(int64_t(w.ViewY) - 1);
-}
-
-void MoveStep(World& w, int h, int side, int slot) {
+void MoveStep(Game& w, int h, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return;
     int32_t* u = w.ROBOTS[side][slot];
     const int32_t oldXX = u[XX], oldYY = u[YY];
@@ -261,7 +251,7 @@ void MoveStep(World& w, int h, int side, int slot) {
             u[X] = Saturate(int64_t(u[X]) - 1);
             u[XX] = 0;
         }
-        FollowSelectedUnit(w);
+        w.onlooker->UnitStepped();
         SetCell(w, Occupant, u[X], u[Y], UnitCode(side, slot));
         return;
     }

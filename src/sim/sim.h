@@ -18,20 +18,17 @@ Step HeadingStep(int heading);
 int TurnToward(int current, int wanted);
 int LookDirection(int ownX, int ownY, int targetX, int targetY);
 extern const uint8_t LookTable[19 * 19];
-int SightRadius(const World& w);
-void RevealSight(World& w, int slot);
-void RevealSquare(World& w, int x, int y);
-void RebuildVisibility(World& w);
+int SightRadius(const Game& w);
+void RevealSight(Game& w, int slot);
+void RevealSquare(Game& w, int x, int y);
+void RebuildVisibility(Game& w);
 
 // ---- Simulation tick ---------------------------------------------------------------------------
-void SimulationTick(World& w);
+void SimulationTick(Game& w);
 
 // ---- Robot orders and AI -----------------------------------------------------------------------
-void RobotThink(World& w, int side, int slot);
-void MoveStep(World& w, int heading, int side, int slot);
-// On the unit screen the view moves a cell toward the selected unit. The move step calls it for
-// every unit (of any side) that moves on within its step.
-void FollowSelectedUnit(World& w);
+void RobotThink(Game& w, int side, int slot);
+void MoveStep(Game& w, int heading, int side, int slot);
 
 // ---- Path finding ------------------------------------------------------------------------------
 constexpr int SearchRadius = 20;
@@ -40,32 +37,32 @@ struct PathResult {
     PathOutcome outcome = PathOutcome::NoStep;
     int dx = 0, dy = 0, heading = 0;
 };
-PathResult FindPath(World& w, int side, int slot);
+PathResult FindPath(Game& w, int side, int slot);
 // The same search as built for the baseline instructions, whatever the processor has (FindPath
 // takes wider vectors where there are); the tests hold both against the plain form.
-PathResult FindPathBaseline(World& w, int side, int slot);
+PathResult FindPathBaseline(Game& w, int side, int slot);
 
 // ---- Combat ------------------------------------------------------------------------------------
-void FireShot(World& w, int side, int slot, int stepX, int stepY);
-void UpdateShots(World& w);
-void UpdateExplosions(World& w);
-void DemolitionBlast(World& w, int x, int y);
+void FireShot(Game& w, int side, int slot, int stepX, int stepY);
+void UpdateShots(Game& w);
+void UpdateExplosions(Game& w);
+void DemolitionBlast(Game& w, int x, int y);
 
 // ---- Targeting and guard towers ----------------------------------------------------------------
-void LookAndFire(World& w, int side, int slot);
+void LookAndFire(Game& w, int side, int slot);
 // Fire range of a unit from its side's research: robots 4 .. 9, towers 6 or 9.
-int FireRange(const World& w, int side, int slot);
+int FireRange(const Game& w, int side, int slot);
 
 // ---- Factories, bases and economy --------------------------------------------------------------
-void UpdateBuildings(World& w);
-void ProduceRobot(World& w, int base);
+void UpdateBuildings(Game& w);
+void ProduceRobot(Game& w, int base);
 
 // Hundredths of a cell a new robot on the chassis (1..4) advances per tick; research rows
 // ResearchAntigravSpeed and ResearchHyperdrive make the antigrav faster.
-int32_t ChassisSpeed(const World& w, int side, int chassis);
+int32_t ChassisSpeed(const Game& w, int side, int chassis);
 // What buying one of those two rows sets for the side's antigrav robots already built: their own
 // rule, weaker than a new robot's.
-int32_t AntigravRefitSpeed(const World& w, int side);
+int32_t AntigravRefitSpeed(const Game& w, int side);
 
 // The parts of a new robot: chassis 1..4, weapon codes of mounts 1..3 (0 empty), electronics
 // and biochip 0/1.
@@ -76,13 +73,13 @@ struct RobotDesign {
 };
 // Fills the slot's record as a new robot standing at (x, y), full life, heading 1, order hold,
 // its target and its home its own cell, and enters it in the Occupant layer. Returns the record.
-int32_t* PlaceNewRobot(World& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y);
-void WeeklyIncome(World& w);
+int32_t* PlaceNewRobot(Game& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y);
+void WeeklyIncome(Game& w);
 
-// ---- Ambient traffic ---------------------------------------------------------------------------
+// ---- Ambient traffic: a viewer's own, drawn from its cosmetic stream ----------------------
 // How many draws a car may take to find a road cell before it is left out.
 constexpr int CarPlacementDraws = 200000;
-void PlaceCars(World& w);
-void MoveCars(World& w);
+void PlaceCars(Viewer& w);
+void MoveCars(Viewer& w);
 
 }  // namespace tv

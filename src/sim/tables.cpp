@@ -14,7 +14,7 @@ constexpr Step HeadingSteps[Headings + 1] = {
 // Marks the square [x0 .. x1] x [y0 .. y1] as seen now, clipped to the stored map, and records
 // it for the next upkeep. The bounds are 64-bit so that coordinates read from a file cannot
 // overflow.
-void MarkSeen(World& w, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+void MarkSeen(Game& w, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     x0 = std::max<int64_t>(x0, 1);
     y0 = std::max<int64_t>(y0, 1);
     x1 = std::min<int64_t>(x1, MapSize);
@@ -22,7 +22,7 @@ void MarkSeen(World& w, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     if (x0 > x1 || y0 > y1) return;
     for (int64_t x = x0; x <= x1; ++x)
         for (int64_t y = y0; y <= y1; ++y) w.MapLayers[Visibility][x][y] = 1;
-    if (w.SeenCount < World::SeenSquareLimit)
+    if (w.SeenCount < Game::SeenSquareLimit)
         w.SeenSquares[w.SeenCount++] = {int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)};
     else
         InvalidateVisibility(w);
@@ -30,7 +30,7 @@ void MarkSeen(World& w, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 
 // A cell seen in the last tick is remembered (or forgotten); the rest stay. Running it twice
 // over a cell changes nothing more, so overlapping squares are harmless.
-void ForgetSeen(World& w, int x0, int y0, int x1, int y1, int32_t remembered) {
+void ForgetSeen(Game& w, int x0, int y0, int x1, int y1, int32_t remembered) {
     auto& layer = w.MapLayers[Visibility];
     for (int x = x0; x <= x1; ++x) {
         int32_t* col = &layer[x][0];
@@ -87,23 +87,23 @@ int LookDirection(int ownX, int ownY, int targetX, int targetY) {
     return LookTable[(dy + 9) * 19 + (dx + 9)];
 }
 
-int SightRadius(const World& w) {
+int SightRadius(const Game& w) {
     const uint8_t* f = w.UpgradeFlags[1];
     return 2 + f[ResearchSight1] + 4 * f[ResearchSight4] + 2 * f[ResearchSight2];
 }
 
-void RevealSight(World& w, int slot) {
+void RevealSight(Game& w, int slot) {
     if (slot < 1 || slot > SlotCount) return;
     const int32_t* u = w.ROBOTS[1][slot];
     int r = SightRadius(w);
     MarkSeen(w, int64_t{u[X]} - r, int64_t{u[Y]} - r, int64_t{u[X]} + r, int64_t{u[Y]} + r);
 }
 
-void RevealSquare(World& w, int x, int y) {
+void RevealSquare(Game& w, int x, int y) {
     MarkSeen(w, int64_t{x} - 5, int64_t{y} - 5, int64_t{x} + 5, int64_t{y} + 5);
 }
 
-void RebuildVisibility(World& w) {
+void RebuildVisibility(Game& w) {
     auto& layer = w.MapLayers[Visibility];
     const bool satellite = w.UpgradeFlags[1][ResearchSatelliteMap] != 0;
     const bool known = w.SeenValid == 1;
@@ -121,7 +121,7 @@ void RebuildVisibility(World& w) {
     const int32_t remembered = 2 * w.UpgradeFlags[1][ResearchTerrainMemory];
     if (known && !wasSatellite) {
         for (int k = 0; k < squares; ++k) {
-            const World::SeenSquare& q = w.SeenSquares[k];
+            const Game::SeenSquare& q = w.SeenSquares[k];
             ForgetSeen(w, q.x0, q.y0, q.x1, q.y1, remembered);
         }
         return;

@@ -11,7 +11,7 @@
 
 namespace tv {
 
-int FireRange(const World& w, int side, int slot) {
+int FireRange(const Game& w, int side, int slot) {
     const uint8_t* f = w.UpgradeFlags[side];
     if (slot <= RobotSlots)
         return 4 + 2 * f[ResearchSatelliteAim] + 2 * f[ResearchBallistics] + f[ResearchSniper];
@@ -22,7 +22,7 @@ namespace {
 
 // One cell of the scan: a unit code of another side, measured to the unit's recorded cell.
 // Returns true once nothing can come nearer.
-inline bool Consider(const World& w, int x, int y, uint32_t v, uint32_t ownFirst, TargetChoice& best) {
+inline bool Consider(const Game& w, int x, int y, uint32_t v, uint32_t ownFirst, TargetChoice& best) {
     if (v - 1u >= uint32_t(SideCount * SlotCount)) return false;  // not a unit code
     if (v - ownFirst < uint32_t(SlotCount)) return false;          // own side
     const int s = int((v - 1u) / SlotCount) + 1;
@@ -38,7 +38,7 @@ inline bool Consider(const World& w, int x, int y, uint32_t v, uint32_t ownFirst
 
 }  // namespace
 
-TargetChoice SearchTarget(const World& w, int side, int x, int y, int r) {
+TargetChoice SearchTarget(const Game& w, int side, int x, int y, int r) {
     TargetChoice best;
     // The window clipped to 1 .. 499 once, instead of testing every cell.
     const int x0 = int(std::max<int64_t>(int64_t(x) - r, 1)), x1 = int(std::min<int64_t>(int64_t(x) + r, 499));
@@ -92,7 +92,7 @@ TargetChoice SearchTarget(const World& w, int side, int x, int y, int r) {
 
 namespace {
 
-constexpr int Block = World::TargetBlock;
+constexpr int Block = Game::TargetBlock;
 // Windows wider than this are searched by the plain form (only research flags from a file give
 // such ranges).
 constexpr int RingSearchLimit = 16;
@@ -100,7 +100,7 @@ constexpr int RingSearchLimit = 16;
 constexpr int RingsFirst = 3;
 
 // Whether the unit code v, if it is one, stands on (x, y) by its unit's record.
-inline bool CodeAtHome(const World& w, uint32_t v, int x, int y) {
+inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
     if (v - 1u >= uint32_t(SideCount * SlotCount)) return true;
     const int s = int((v - 1u) / SlotCount) + 1;
     const int32_t* t = w.ROBOTS[s][int(v) - SlotCount * (s - 1)];
@@ -108,7 +108,7 @@ inline bool CodeAtHome(const World& w, uint32_t v, int x, int y) {
 }
 
 // Whether every unit code in the block stands on the cell its unit records.
-bool BlockClean(const World& w, int bx, int by) {
+bool BlockClean(const Game& w, int bx, int by) {
     const int xa = std::max(bx * Block, 1), xb = std::min(bx * Block + Block - 1, MapSize);
     const int ya = std::max(by * Block, 1), yb = std::min(by * Block + Block - 1, MapSize);
     for (int x = xa; x <= xb; ++x) {
@@ -136,7 +136,7 @@ bool BlockClean(const World& w, int bx, int by) {
 
 // Whether the window's every unit code stands on its unit's cell, the blocks looked at once per
 // epoch.
-bool WindowClean(World& w, int x0, int x1, int y0, int y1) {
+bool WindowClean(Game& w, int x0, int x1, int y0, int y1) {
     const uint32_t clean = 2 * w.TargetEpoch;
     for (int bx = x0 / Block; bx <= x1 / Block; ++bx)
         for (int by = y0 / Block; by <= y1 / Block; ++by) {
@@ -150,7 +150,7 @@ bool WindowClean(World& w, int x0, int x1, int y0, int y1) {
 // The plain search's answer when every unit code in the window stands on its unit's own cell:
 // an enemy's distance is then its cell's ring around (x, y), so the nearest ring holding an
 // enemy decides, and within it the first cell of the plain scan (lower column, then lower row).
-TargetChoice RingSearch(const World& w, int side, int x, int y, int r, int x0, int x1, int y0, int y1) {
+TargetChoice RingSearch(const Game& w, int side, int x, int y, int r, int x0, int x1, int y0, int y1) {
     const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
     const auto& occ = w.MapLayers[Occupant];
     auto enemy = [&](int cx, int cy) {
@@ -185,7 +185,7 @@ TargetChoice RingSearch(const World& w, int side, int x, int y, int r, int x0, i
 
 }  // namespace
 
-void BeginTargetPass(World& w) {
+void BeginTargetPass(Game& w) {
     if (++w.TargetEpoch >= 0x7fffffffu) {
         std::fill(&w.TargetBlockMark[0][0], &w.TargetBlockMark[0][0] + sizeof w.TargetBlockMark / sizeof(uint32_t), 0u);
         w.TargetEpoch = 1;
@@ -193,9 +193,9 @@ void BeginTargetPass(World& w) {
     w.TargetPassLive = w.PlainTargetSearch ? 0 : 1;
 }
 
-void EndTargetPass(World& w) { w.TargetPassLive = 0; }
+void EndTargetPass(Game& w) { w.TargetPassLive = 0; }
 
-TargetChoice SearchTargetInPass(World& w, int side, int x, int y, int r) {
+TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r) {
     if (w.TargetPassLive != 1 || x < 1 || x > MapSize || y < 1 || y > MapSize || r < 0 || r > RingSearchLimit)
         return SearchTarget(w, side, x, y, r);
     const int x0 = std::max(x - r, 1), x1 = std::min(x + r, 499);
@@ -205,7 +205,7 @@ TargetChoice SearchTargetInPass(World& w, int side, int x, int y, int r) {
     return RingSearch(w, side, x, y, r, x0, x1, y0, y1);
 }
 
-void LookAndFire(World& w, int side, int slot) {
+void LookAndFire(Game& w, int side, int slot) {
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return;
     int32_t* u = w.ROBOTS[side][slot];
     const int turret = u[TurretR];

@@ -13,15 +13,15 @@ struct TargetChoice {
 
 // The nearest enemy unit whose code lies in the (2r + 1)^2 window around (x, y): cells outside
 // 1 .. 499 are skipped, distance is measured to the unit's own X, Y, first found wins ties.
-TargetChoice SearchTarget(const World& w, int side, int x, int y, int r);
+TargetChoice SearchTarget(const Game& w, int side, int x, int y, int r);
 
 // The same answer, searched ring by ring from (x, y) while a unit pass is live and every unit
 // code in the window stands on its unit's recorded cell (World::TargetBlockMark); the plain
 // search otherwise.
-TargetChoice SearchTargetInPass(World& w, int side, int x, int y, int r);
+TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r);
 
 // The unit pass of the tick opens and closes the ring search's record around it.
-void BeginTargetPass(World& w);
-void EndTargetPass(World& w);
+void BeginTargetPass(Game& w);
+void EndTargetPass(Game& w);
 
 }  // namespace tv

@@ -7,16 +7,8 @@ namespace tv {
 
 namespace {
 
-void DecayScreenShake(World& w) {
-    w.ScreenShake = -w.ScreenShake;
-    if (w.ScreenShake > 0)
-        --w.ScreenShake;
-    else if (w.ScreenShake < 0)
-        ++w.ScreenShake;
-}
-
 // Sub-steps 5 to 7 of a unit's turn: firing frames, repair, reload.
-void AfterUnitStep(World& w, int side, int slot) {
+void AfterUnitStep(Game& w, int side, int slot) {
     int32_t* u = w.ROBOTS[side][slot];
     for (int f : {Fire1, Fire2, Fire3}) {
         if (u[f] > 0) u[f] = u[f] >= 19 ? 0 : u[f] + 1;  // runs 1 .. 19, then stops
@@ -34,10 +26,10 @@ void AfterUnitStep(World& w, int side, int slot) {
 
 }  // namespace
 
-void SimulationTick(World& w) {
+void SimulationTick(Game& w) {
     UpdateShots(w);
     UpdateExplosions(w);
-    DecayScreenShake(w);
+    w.onlooker->ShakeDecays();
     RebuildVisibility(w);
     std::memset(w.SideCounts, 0, sizeof w.SideCounts);
 

@@ -5,7 +5,7 @@ namespace tv {
 
 // One handler per click, chosen by the state as it was when the click came in: a handler that
 // changes the state must not let the next screen's handler see the same click.
-void HandleClick(World& w) {
+void HandleClick(Viewer& w) {
     if (ClickWhilePaused(w)) return;
     switch (w.GameState) {
         case NewGameSetup: ClickNewGameSetup(w); return;

@@ -16,13 +16,13 @@ constexpr uint32_t Bit(int k) { return uint32_t{1} << k; }
 // The pause notice, in the middle of the map's screen.
 constexpr Rect Notice{250, 240, 300, 110};
 
-bool InNotice(const World& w) {
+bool InNotice(const Viewer& w) {
     return w.MouseX >= Notice.left && w.MouseX < Notice.left + Notice.width && w.MouseY >= Notice.top &&
            w.MouseY < Notice.top + Notice.height;
 }
 
-void EnterMainMenu(World& w) {
-    w.GameSides = 0;
+void EnterMainMenu(Viewer& w) {
+    w.game->GameSides = 0;
     w.GameState = MainMenu;
 }
 
@@ -32,11 +32,11 @@ struct BackItem {
     int x, y, x2, y2;
 };
 
-bool OnItem(const World& w, const BackItem& b) {
+bool OnItem(const Viewer& w, const BackItem& b) {
     return w.MouseX > b.x - 10 && w.MouseX < b.x2 && w.MouseY > b.y && w.MouseY < b.y2;
 }
 
-void DrawBackItem(World& w, const BackItem& b) {
+void DrawBackItem(Viewer& w, const BackItem& b) {
     const std::string_view text = Tr(w, b.text);
     PutText(w, b.x, b.y, text, 20, Black);
     w.HoverItem = 0;
@@ -51,20 +51,20 @@ void DrawBackItem(World& w, const BackItem& b) {
 constexpr BackItem EndBack{N_("<<<  в главное меню  <<<"), 170, 470, 630, 500};
 constexpr BackItem AboutBack{N_("<<<  назад  <<<"), 170, 470, 630, 500};
 
-void DrawVersionLabel(World& w) {
+void DrawVersionLabel(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
 }
 
 // A heading of the plate: shadow, then the face in its colour, as the menu items.
-void Heading(World& w, std::string_view text, TextColour colour) {
+void Heading(Viewer& w, std::string_view text, TextColour colour) {
     PutText(w, 170, 200, text, 40, Black);
     PutText(w, 172, 201, text, 40, colour);
 }
 
 // A label and its count on the plate, silver on a black shadow as the options' labels. `message`
 // is translated already.
-void CountLine(World& w, int y, std::string_view message, int64_t n) {
+void CountLine(Viewer& w, int y, std::string_view message, int64_t n) {
     TextFormat(w, message, {n});
     PutShadowed(w, 170, y, 2, 1, 20, Silver);
 }
@@ -73,19 +73,19 @@ void CountLine(World& w, int y, std::string_view message, int64_t n) {
 
 // ---- Pause ------------------------------------------------------------------------------------
 
-bool SetPause(World& w, bool on) {
+bool SetPause(Viewer& w, bool on) {
     if (on && !CanPause(w.GameState)) return false;
-    w.Paused = on ? 1 : 0;
+    w.game->Paused = on ? 1 : 0;
     return true;
 }
 
-bool PollOwnKeys(World& w, uint32_t held) {
+bool PollOwnKeys(Viewer& w, uint32_t held) {
     const uint32_t pressed = held & ~w.KeysHeldBefore;
     w.KeysHeldBefore = held;
     // A pause left behind by a screen change (a script, a start) must not hold the world.
-    if (w.Paused != 0 && !CanPause(w.GameState)) w.Paused = 0;
-    if (w.Paused != 0) {
-        if (pressed != 0) w.Paused = 0;
+    if (w.game->Paused != 0 && !CanPause(w.GameState)) w.game->Paused = 0;
+    if (w.game->Paused != 0) {
+        if (pressed != 0) w.game->Paused = 0;
         return true;
     }
     if (w.GameState == IntroScreen && pressed != 0) w.GameState = MainMenu;
@@ -95,7 +95,7 @@ bool PollOwnKeys(World& w, uint32_t held) {
     return false;
 }
 
-void DrawPauseNotice(World& w) {
+void DrawPauseNotice(Viewer& w) {
     if (w.assets && w.canvas) DrawSmallPlate(w, Notice);
     TextBegin(w, Tr(w, "ПАУЗА"));
     PutShadowed(w, Notice.left + 68, Notice.top + 12, 2, 1, 40, MenuGreen(w));
@@ -103,49 +103,49 @@ void DrawPauseNotice(World& w) {
     PutText(w, Notice.left + 22, Notice.top + 74, 8, Black);
 }
 
-bool ClickWhilePaused(World& w) {
-    if (w.Paused == 0) return false;
-    if (InNotice(w)) w.Paused = 0;
+bool ClickWhilePaused(Viewer& w) {
+    if (w.game->Paused == 0) return false;
+    if (InNotice(w)) w.game->Paused = 0;
     return true;
 }
 
 // ---- The end of a game ------------------------------------------------------------------------
 
-bool SideHolds(const World& w, int side) {
+bool SideHolds(const Viewer& w, int side) {
     if (side < 1 || side > SideCount) return false;
     for (int k = 1; k <= BaseCount; ++k)
-        if (w.BaseTable[k][BldOwner] == side) return true;
+        if (w.game->BaseTable[k][BldOwner] == side) return true;
     for (int slot = 1; slot <= SlotCount; ++slot)
-        if (w.ROBOTS[side][slot][Life] > 0) return true;
+        if (w.game->ROBOTS[side][slot][Life] > 0) return true;
     return false;
 }
 
 namespace {
-int32_t LivingRobots(const World& w) {
+int32_t LivingRobots(const Viewer& w) {
     int32_t n = 0;
     for (int slot = 1; slot <= RobotSlots; ++slot)
-        if (w.ROBOTS[1][slot][Life] > 0) ++n;
+        if (w.game->ROBOTS[w.Side][slot][Life] > 0) ++n;
     return n;
 }
 }  // namespace
 
-void BeginGameTally(World& w) {
-    w.GameSides = 0;
+void BeginGameTally(Viewer& w) {
+    w.game->GameSides = 0;
     for (int s = 1; s <= SideCount; ++s)
-        if (SideHolds(w, s)) w.GameSides = uint8_t(w.GameSides | Bit(s));
-    w.StartRobots = LivingRobots(w);
-    w.RobotsBuilt = w.BasesTaken = w.FactoriesTaken = 0;
-    w.EndDay = 0;
-    w.Paused = 0;
+        if (SideHolds(w, s)) w.game->GameSides = uint8_t(w.game->GameSides | Bit(s));
+    w.game->StartRobots = LivingRobots(w);
+    w.game->RobotsBuilt = w.game->BasesTaken = w.game->FactoriesTaken = 0;
+    w.game->EndDay = 0;
+    w.game->Paused = 0;
 }
 
-int32_t RobotsLost(const World& w) {
-    return std::max<int32_t>(0, Saturate(int64_t(w.StartRobots) + w.RobotsBuilt - LivingRobots(w)));
+int32_t RobotsLost(const Viewer& w) {
+    return std::max<int32_t>(0, Saturate(int64_t(w.game->StartRobots) + w.game->RobotsBuilt - LivingRobots(w)));
 }
 
-void DecideGameEnd(World& w) {
+void DecideGameEnd(Viewer& w) {
     // A map on which side 1 holds nothing at the start is watched, not played: it never ends.
-    if (!(w.GameSides & Bit(1)) || w.Paused != 0 || !CanPause(w.GameState)) return;
+    if (!(w.game->GameSides & Bit(1)) || w.game->Paused != 0 || !CanPause(w.GameState)) return;
     int end = 0;
     if (!SideHolds(w, 1)) {
         end = DefeatScreen;
@@ -153,39 +153,39 @@ void DecideGameEnd(World& w) {
         // A map without an opponent is played for its own sake and is never won.
         bool opponents = false, left = false;
         for (int s = 2; s <= SideCount; ++s) {
-            if (!(w.GameSides & Bit(s))) continue;
+            if (!(w.game->GameSides & Bit(s))) continue;
             opponents = true;
             left = left || SideHolds(w, s);
         }
         if (opponents && !left) end = VictoryScreen;
     }
     if (end == 0) return;
-    w.EndDay = w.DayCount;
+    w.game->EndDay = w.game->DayCount;
     w.GameState = uint8_t(end);
 }
 
-void DrawEndScreen(World& w) {
+void DrawEndScreen(Viewer& w) {
     DrawVersionLabel(w);
     const bool won = w.GameState == VictoryScreen;
     Heading(w, won ? Tr(w, "ПОБЕДА") : Tr(w, "ПОРАЖЕНИЕ"), won ? MenuGreen(w) : Red);
     TextBegin(w, won ? Tr(w, "Противник разбит: у него не осталось ни баз, ни роботов, ни башен.")
                      : Tr(w, "У вас не осталось ни баз, ни роботов, ни башен."));
     PutText(w, 172, 262, 10, Black);
-    CountLine(w, 290, Tr(w, "день: %1$d"), w.EndDay);
-    CountLine(w, 325, Tr(w, "роботов построено: %1$d"), w.RobotsBuilt);
+    CountLine(w, 290, Tr(w, "день: %1$d"), w.game->EndDay);
+    CountLine(w, 325, Tr(w, "роботов построено: %1$d"), w.game->RobotsBuilt);
     CountLine(w, 360, Tr(w, "роботов потеряно: %1$d"), RobotsLost(w));
-    CountLine(w, 395, Tr(w, "баз захвачено: %1$d"), w.BasesTaken);
-    CountLine(w, 430, Tr(w, "заводов захвачено: %1$d"), w.FactoriesTaken);
+    CountLine(w, 395, Tr(w, "баз захвачено: %1$d"), w.game->BasesTaken);
+    CountLine(w, 430, Tr(w, "заводов захвачено: %1$d"), w.game->FactoriesTaken);
     DrawBackItem(w, EndBack);
 }
 
-void ClickEndScreen(World& w) {
+void ClickEndScreen(Viewer& w) {
     if (w.HoverItem == 1) EnterMainMenu(w);
 }
 
 // ---- About ------------------------------------------------------------------------------------
 
-void DrawAboutScreen(World& w) {
+void DrawAboutScreen(Viewer& w) {
     DrawVersionLabel(w);
     Heading(w, "Tarvoss", MenuGreen(w));
     TextFormat(w, Tr(w, "версия %1$s, лицензия MIT, (c) The Tarvoss developers"), {TV_VERSION});
@@ -208,6 +208,6 @@ void DrawAboutScreen(World& w) {
     DrawBackItem(w, AboutBack);
 }
 
-void ClickAboutScreen(World& w) { w.GameState = MainMenu; }
+void ClickAboutScreen(Viewer& w) { w.GameState = MainMenu; }
 
 }  // namespace tv

@@ -14,40 +14,40 @@ constexpr bool CanPause(int state) {
 }
 
 // The world stands still: paused, or on the end screens (which show it as the game was decided).
-constexpr bool WorldStands(const World& w) {
-    return w.Paused != 0 || w.GameState == VictoryScreen || w.GameState == DefeatScreen;
+constexpr bool WorldStands(const Viewer& w) {
+    return w.game->Paused != 0 || w.GameState == VictoryScreen || w.GameState == DefeatScreen;
 }
 
 // ---- Pause ------------------------------------------------------------------------------------
 // Pauses (on a screen that can pause) or goes on; false when the screen cannot pause.
-bool SetPause(World& w, bool on);
+bool SetPause(Viewer& w, bool on);
 // The keys' part of the frame's poll for what the game adds: `held` has bit k for key k held
 // now. A new press of P or Pause stops the world and any new press goes on; any new press on the
 // title opens the main menu; Esc leaves the end and about screens for the main menu. Returns
 // true when the pause took this poll (the other keys do nothing in it).
-bool PollOwnKeys(World& w, uint32_t held);
+bool PollOwnKeys(Viewer& w, uint32_t held);
 // The notice over a paused screen, and a click on it.
-void DrawPauseNotice(World& w);
+void DrawPauseNotice(Viewer& w);
 // A click while paused: on the notice it goes on; anywhere else it is ignored. False when not
 // paused (the click is the screen's).
-bool ClickWhilePaused(World& w);
+bool ClickWhilePaused(Viewer& w);
 
 // ---- The end of a game ------------------------------------------------------------------------
 // Called at the end of each game start: which sides take part, side 1's tallies from zero.
-void BeginGameTally(World& w);
+void BeginGameTally(Viewer& w);
 // Side 1 holds no base, no robot and no tower: lost; no other side that began the game holds
 // any: won. Only when side 1 began the game with something, and at least one other side did
 // for a victory. Runs after the screen's tick on the screens of a game in progress.
-void DecideGameEnd(World& w);
+void DecideGameEnd(Viewer& w);
 // Whether side s holds a base, a robot or a tower.
-bool SideHolds(const World& w, int side);
+bool SideHolds(const Viewer& w, int side);
 // Side 1's robots destroyed since the game began.
-int32_t RobotsLost(const World& w);
-void DrawEndScreen(World& w);
-void ClickEndScreen(World& w);
+int32_t RobotsLost(const Viewer& w);
+void DrawEndScreen(Viewer& w);
+void ClickEndScreen(Viewer& w);
 
 // ---- About ------------------------------------------------------------------------------------
-void DrawAboutScreen(World& w);
-void ClickAboutScreen(World& w);
+void DrawAboutScreen(Viewer& w);
+void ClickAboutScreen(Viewer& w);
 
 }  // namespace tv

@@ -16,17 +16,17 @@ struct Item {
     int x1, x2, y1, y2;
 };
 
-bool Inside(const World& w, const Item& it) {
+bool Inside(const Viewer& w, const Item& it) {
     return w.MouseX > it.x1 && w.MouseX < it.x2 && w.MouseY > it.y1 && w.MouseY < it.y2;
 }
 
-void DrawVersion(World& w) {
+void DrawVersion(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
 }
 
 // Draws one item copy; the one under the mouse is lit and becomes the hovered item.
-void DrawItem(World& w, const Item& it, int points, TextColour colour) {
+void DrawItem(Viewer& w, const Item& it, int points, TextColour colour) {
     if (Inside(w, it)) {
         w.HoverItem = uint8_t(it.code);
         colour = Lime;
@@ -59,7 +59,7 @@ constexpr Item GameTypeItems[3] = {
 };
 
 template <size_t N>
-void DrawSimpleMenu(World& w, const Item (&items)[N], int points) {
+void DrawSimpleMenu(Viewer& w, const Item (&items)[N], int points) {
     DrawVersion(w);
     for (const Item& it : items) PutText(w, it.x, it.y, Tr(w, it.text), points, Black);
     w.HoverItem = 0;
@@ -84,7 +84,7 @@ constexpr Item OptionItems[8] = {
 };
 
 // The language after the world's among those the data folder offers, Russian after the last.
-void NextLanguage(World& w) {
+void NextLanguage(Viewer& w) {
     Files& files = *w.platform->files;
     const std::vector<std::string> offered = OfferedLanguages(files);
     size_t k = 0;
@@ -117,11 +117,11 @@ constexpr Item SetupItems[17] = {
 };
 
 // Whether the setup cell behind a choice holds that choice (back and next are never chosen).
-bool Chosen(const World& w, int code) {
-    if (code >= 1 && code <= 4) return w.Difficulty == code;
-    if (code >= 11 && code <= 15) return w.StartUpgrades == code - 10;
-    if (code >= 21 && code <= 24) return w.StartResources == code - 20;
-    if (code == 31 || code == 32) return w.SkinChoice == code - 30;
+bool Chosen(const Viewer& w, int code) {
+    if (code >= 1 && code <= 4) return w.game->Difficulty == code;
+    if (code >= 11 && code <= 15) return w.game->StartUpgrades == code - 10;
+    if (code >= 21 && code <= 24) return w.game->StartResources == code - 20;
+    if (code == 31 || code == 32) return w.game->SkinChoice == code - 30;
     return false;
 }
 
@@ -129,11 +129,11 @@ bool Chosen(const World& w, int code) {
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
-void DrawMainMenu(World& w) { DrawSimpleMenu(w, MainItems, 40); }
-void DrawGameMenu(World& w) { DrawSimpleMenu(w, GameMenuItems, 40); }
-void DrawGameTypeMenu(World& w) { DrawSimpleMenu(w, GameTypeItems, 40); }
+void DrawMainMenu(Viewer& w) { DrawSimpleMenu(w, MainItems, 40); }
+void DrawGameMenu(Viewer& w) { DrawSimpleMenu(w, GameMenuItems, 40); }
+void DrawGameTypeMenu(Viewer& w) { DrawSimpleMenu(w, GameTypeItems, 40); }
 
-void DrawOptionsMenu(World& w) {
+void DrawOptionsMenu(Viewer& w) {
     DrawVersion(w);
     PutText(w, 170, 470, Tr(w, "<<<  назад  <<<"), 20, Black);
     PutText(w, 350, 200, Tr(w, "Музыка"), 20, Black);
@@ -156,13 +156,13 @@ void DrawOptionsMenu(World& w) {
     for (const Item& it : OptionItems) DrawItem(w, it, 20, green);
 }
 
-void ReadMapList(World& w) {
+void ReadMapList(Viewer& w) {
     if (w.MapFilesRead) return;
     w.MapFilesRead = true;
     w.MapFiles = w.platform->files->List("*.map");
 }
 
-void DrawMapList(World& w) {
+void DrawMapList(Viewer& w) {
     ReadMapList(w);
     DrawVersion(w);
     w.HoverItem = 0;
@@ -172,7 +172,7 @@ void DrawMapList(World& w) {
     for (int a = 0; a < count && 200 + 15 * a < ScreenH; ++a) {
         const int y = 200 + 15 * a;
         const std::string& name = w.MapFiles[size_t(a)];
-        TextColour c = FromBgr(uint32_t(32768 + (int(w.AnimA) + int(w.AnimB)) * a));
+        TextColour c = FromBgr(uint32_t(32768 + (int(w.game->AnimA) + int(w.game->AnimB)) * a));
         if (w.MouseX > 160 && w.MouseX < 630 && w.MouseY > y && w.MouseY < y + 15) {
             w.HoverItem = uint8_t(a + 1);
             c = Lime;
@@ -189,9 +189,9 @@ void DrawMapList(World& w) {
     PutShadowed(w, 170, 480, 2, 1, 14, back);
 }
 
-void DrawNewGameSetup(World& w) {
+void DrawNewGameSetup(Viewer& w) {
     DrawVersion(w);
-    TextFormat(w, Tr(w, "Карта:%1$s"), {w.MapName});
+    TextFormat(w, Tr(w, "Карта:%1$s"), {w.game->MapName});
     PutShadowed(w, 170, 210, 2, 1, 14, Silver);
     const struct {
         const char* text;
@@ -210,12 +210,12 @@ void DrawNewGameSetup(World& w) {
 
 // ---- Clicks -----------------------------------------------------------------------------------
 
-void ClickMainMenu(World& w) {
+void ClickMainMenu(Viewer& w) {
     switch (w.HoverItem) {
         case 1: w.GameState = GameTypeMenu; break;
         case 2: w.PendingStart = GameStart::DefaultWorld; break;
         case 4:
-            w.StartUpgrades = MainMenu;
+            w.game->StartUpgrades = MainMenu;
             w.GameState = OptionsMenu;
             break;
         case 5: w.GameState = AboutScreen; break;
@@ -224,9 +224,9 @@ void ClickMainMenu(World& w) {
     }
 }
 
-void ClickGameMenu(World& w) {
+void ClickGameMenu(Viewer& w) {
     switch (w.HoverItem) {
-        case 1: w.GameState = uint8_t(w.Difficulty); break;
+        case 1: w.GameState = uint8_t(w.game->Difficulty); break;
         case 2: w.PendingStart = GameStart::Restart; break;
         case 3:
         case 4:
@@ -239,12 +239,12 @@ void ClickGameMenu(World& w) {
     }
 }
 
-void ClickGameTypeMenu(World& w) {
+void ClickGameTypeMenu(Viewer& w) {
     if (w.HoverItem == 2) w.GameState = MapList;
     else if (w.HoverItem == 5) w.GameState = MainMenu;
 }
 
-void ClickOptionsMenu(World& w) {
+void ClickOptionsMenu(Viewer& w) {
     MediaPlayer& m = *w.platform->media;
     switch (w.HoverItem) {
         case 1:
@@ -260,12 +260,12 @@ void ClickOptionsMenu(World& w) {
         case 5: w.CarsOn = 1; break;
         case 6: w.CarsOn = 0; break;
         case 7: NextLanguage(w); break;
-        case 100: w.GameState = uint8_t(w.StartUpgrades); break;
+        case 100: w.GameState = uint8_t(w.game->StartUpgrades); break;
         default: break;
     }
 }
 
-void ClickMapList(World& w) {
+void ClickMapList(Viewer& w) {
     ReadMapList(w);
     const int code = w.HoverItem;
     if (code == 100) {
@@ -273,17 +273,17 @@ void ClickMapList(World& w) {
         return;
     }
     if (code >= 1 && code <= int(w.MapFiles.size())) {
-        w.MapName = w.MapFiles[size_t(code - 1)];
+        w.game->MapName = w.MapFiles[size_t(code - 1)];
         w.GameState = NewGameSetup;
     }
 }
 
-void ClickNewGameSetup(World& w) {
+void ClickNewGameSetup(Viewer& w) {
     const int code = w.HoverItem;
-    if (code >= 21 && code <= 24) w.StartResources = code - 20;
-    else if (code >= 11 && code <= 15) w.StartUpgrades = code - 10;
-    else if (code >= 1 && code <= 4) w.Difficulty = code;
-    else if (code == 31 || code == 32) w.SkinChoice = code - 30;
+    if (code >= 21 && code <= 24) w.game->StartResources = code - 20;
+    else if (code >= 11 && code <= 15) w.game->StartUpgrades = code - 10;
+    else if (code >= 1 && code <= 4) w.game->Difficulty = code;
+    else if (code == 31 || code == 32) w.game->SkinChoice = code - 30;
     else if (code == 99) w.GameState = MapList;
     else if (code == 100) w.PendingStart = GameStart::CustomGame;
 }

@@ -1,3 +1,4 @@
+#include "sim/commands.h"
 #include "ui/ui.h"
 #include "world/cells.h"
 
@@ -8,9 +9,9 @@ namespace {
 bool IsBase(int k) { return k >= 1 && k <= BaseCount; }
 bool IsSlot(int n) { return n >= 1 && n <= SlotCount; }
 
-void SetPanel(World& w, int panel, int open) { w.PanelTable[panel][PanelOpen] = open; }
+void SetPanel(Viewer& w, int panel, int open) { w.PanelTable[panel][PanelOpen] = open; }
 
-void CloseUnitScreen(World& w) {
+void CloseUnitScreen(Viewer& w) {
     w.SelectedIndex = 0;
     SetPanel(w, OrdersPanel, 0);
     SetPanel(w, UnitInfoPanel, 0);
@@ -27,7 +28,7 @@ constexpr const char* OrderRows[12] = {
 
 }  // namespace
 
-void SwitchScreen(World& w, int closePanel, int openPanel, int state) {
+void SwitchScreen(Viewer& w, int closePanel, int openPanel, int state) {
     SetPanel(w, closePanel, 0);
     SetPanel(w, openPanel, 1);
     w.GameState = uint8_t(state);
@@ -35,18 +36,18 @@ void SwitchScreen(World& w, int closePanel, int openPanel, int state) {
 
 // ---- Map view ---------------------------------------------------------------------------------
 
-void ClickMapView(World& w) {
+void ClickMapView(Viewer& w) {
     const int hx = w.ViewX + w.HoverCellDX;
     const int hy = w.ViewY + w.HoverCellDY;
     for (int dx = -2; dx <= 2; ++dx) {
         for (int dy = 0; dy <= 3; ++dy) {
             const int x = hx + 1 + dx, y = hy + dy;
             if (!OnMap(x, y)) continue;
-            const int32_t c = w.MapLayers[Occupant][x][y];
+            const int32_t c = w.game->MapLayers[Occupant][x][y];
             if (c > BaseCode && c < FactoryCode) {
                 const int k = c - BaseCode;
                 // A code past the base table names no base.
-                if (!IsBase(k) || w.BaseTable[k][BldOwner] != 1) continue;
+                if (!IsBase(k) || w.game->BaseTable[k][BldOwner] != w.Side) continue;
                 w.SelectedIndex = k;
                 SwitchScreen(w, HudBarPanel, BasePanel, BaseScreen);
                 return;
@@ -54,7 +55,7 @@ void ClickMapView(World& w) {
         }
     }
     if (!OnMap(hx, hy)) return;
-    const int32_t c = w.MapLayers[Occupant][hx][hy];
+    const int32_t c = w.game->MapLayers[Occupant][hx][hy];
     if (c >= 1 && c <= 499) {
         w.SelectedIndex = c;
         SetPanel(w, OrdersPanel, 1);
@@ -65,7 +66,7 @@ void ClickMapView(World& w) {
 
 // ---- Unit screen ------------------------------------------------------------------------------
 
-void ClickUnitScreen(World& w) {
+void ClickUnitScreen(Viewer& w) {
     if (w.MouseX < 600) {
         CloseUnitScreen(w);
         return;
@@ -80,24 +81,14 @@ void ClickUnitScreen(World& w) {
         return;
     }
     if (!IsSlot(w.SelectedIndex)) return;
-    int32_t* u = w.ROBOTS[1][w.SelectedIndex];
-    if (row <= 5) {
-        u[Order] = row;
-    } else if (row == 6 || row == 7) {
-        if (HasABomb(u)) u[Order] = row;
-    }
-    if (row == 0 || row == 1) {
-        u[HomeX] = u[X];
-        u[HomeY] = u[Y];
-        u[TargetX] = u[X];
-        u[TargetY] = u[Y];
-    }
+    // Rows 8 to 10 give no order.
+    if (row <= 7) IssueCommand(w, {uint8_t(w.Side), CommandKind::SetOrder, w.SelectedIndex, row});
 }
 
-void DrawUnitScreenText(World& w) {
+void DrawUnitScreenText(Viewer& w) {
     const int n = w.SelectedIndex;
     if (!IsSlot(n)) return;
-    const int32_t* u = w.ROBOTS[1][n];
+    const int32_t* u = w.game->ROBOTS[w.Side][n];
     const int p = w.PanelTable[UnitInfoPanel][PanelPos];
     if (n <= RobotSlots) TextFormat(w, Tr(w, "Робот №:%1$d"), {n});
     else TextFormat(w, Tr(w, "Орудие №:%1$d"), {n - RobotSlots});
@@ -120,15 +111,7 @@ void DrawUnitScreenText(World& w) {
 
 // ---- Base screen: button row and counters ----------------------------------------------------
 
-bool BaseEntranceOccupied(const World& w, int base) {
-    if (!IsBase(base)) return true;
-    const int x = w.BaseTable[base][BldX] - 1, y = w.BaseTable[base][BldY];
-    // An entrance off the map can take no robot.
-    if (!OnMap(x, y)) return true;
-    return w.MapLayers[Occupant][x][y] > 0;
-}
-
-bool ClickBaseButtons(World& w) {
+bool ClickBaseButtons(Viewer& w) {
     const int mx = w.MouseX, my = w.MouseY;
     struct Button {
         int x1, x2, y1, y2;
@@ -147,21 +130,21 @@ bool ClickBaseButtons(World& w) {
         }
     }
     if (mx > 600 && mx < 700 && my > 435 && my < 450) {  // "Выпустить"
-        ReleaseRobot(w, w.SelectedIndex);
+        ClickRelease(w);
         return true;
     }
     return false;
 }
 
-void ClickBaseScreen(World& w) {
+void ClickBaseScreen(Viewer& w) {
     if (ClickBaseButtons(w)) return;
     ClickConstruction(w);
 }
 
-void DrawBaseScreenText(World& w) {
+void DrawBaseScreenText(Viewer& w) {
     const int p = w.PanelTable[BasePanel][PanelPos];
     PutText(w, p + 510, 433, Tr(w, "Радар"), 12, Blue);
-    PutText(w, p + 605, 433, Tr(w, "Выпустить"), 12, BaseEntranceOccupied(w, w.SelectedIndex) ? Red : Blue);
+    PutText(w, p + 605, 433, Tr(w, "Выпустить"), 12, BaseEntranceOccupied(*w.game, w.SelectedIndex) ? Red : Blue);
     PutText(w, p + 510, 453, Tr(w, "Статистика"), 12, Blue);
     PutText(w, p + 605, 453, Tr(w, "Очистить"), 12, Black);
     PutText(w, p + 510, 473, Tr(w, "Охрана"), 12, Black);
@@ -169,14 +152,14 @@ void DrawBaseScreenText(World& w) {
     PutText(w, p + 605, 495, Tr(w, "Выход"), 12, Blue);
 
     // TRANSLATORS: side 1's credits on the base screen.
-    TextFormat(w, Tr(w, "$%1$d"), {w.SideStock[1][Credits]});
+    TextFormat(w, Tr(w, "$%1$d"), {w.game->SideStock[w.Side][Credits]});
     PutText(w, p + 550, 400, 8, Blue);
     constexpr int rowY[3] = {280, 400, 500};
     for (int band = 0; band < 3; ++band) {
         for (int i = 1; i <= 4; ++i) {
             const int kind = 4 * band + i;
             // TRANSLATORS: parts of one kind in store, then the price of one.
-            TextFormat(w, Tr(w, "%1$d\\%2$d"), {w.SideStock[1][StockOf(kind)], w.PartPrice[1][kind]});
+            TextFormat(w, Tr(w, "%1$d\\%2$d"), {w.game->SideStock[w.Side][StockOf(kind)], w.game->PartPrice[w.Side][kind]});
             PutText(w, p + 100 * i + 10, rowY[band], 8, Blue);
         }
     }

@@ -12,13 +12,13 @@ constexpr int BackCode = 100;
 
 int SlotY(int k) { return SlotTop + SlotStep * (k - 1); }
 
-bool Over(const World& w, int x1, int x2, int y1, int y2) {
+bool Over(const Viewer& w, int x1, int x2, int y1, int y2) {
     return w.MouseX > x1 && w.MouseX < x2 && w.MouseY > y1 && w.MouseY < y2;
 }
 
 }  // namespace
 
-void DrawSaveSlots(World& w) {
+void DrawSaveSlots(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
     TextBegin(w, w.GameState == SaveScreen ? Tr(w, "Сохранить игру") : Tr(w, "Загрузить игру"));
@@ -53,7 +53,7 @@ void DrawSaveSlots(World& w) {
     PutShadowed(w, 170, 478, 2, 1, 14, back);
 }
 
-void ClickSaveSlots(World& w) {
+void ClickSaveSlots(Viewer& w) {
     const int code = w.HoverItem;
     if (code == BackCode) {
         w.SlotMessage.clear();

@@ -30,15 +30,15 @@ constexpr CountLabel Labels[15] = {
 
 }  // namespace
 
-void DrawStatisticsBlock(World& w) {
+void DrawStatisticsBlock(Viewer& w) {
     const int p = w.PanelTable[BasePanel][PanelPos];
     for (const CountLabel& l : Labels) {
-        TextFormat(w, Tr(w, l.label), {w.SideCounts[1][l.counter]});
+        TextFormat(w, Tr(w, l.label), {w.game->SideCounts[w.Side][l.counter]});
         PutShadowed(w, p + l.dx + 1, l.y, -1, 0, 8, Blue);
     }
 }
 
-void ClickRadarScreen(World& w) { SwitchScreen(w, RadarPanel, BasePanel, BaseScreen); }
-void ClickStatisticsScreen(World& w) { SwitchScreen(w, StatisticsPanel, BasePanel, BaseScreen); }
+void ClickRadarScreen(Viewer& w) { SwitchScreen(w, RadarPanel, BasePanel, BaseScreen); }
+void ClickStatisticsScreen(Viewer& w) { SwitchScreen(w, StatisticsPanel, BasePanel, BaseScreen); }
 
 }  // namespace tv

@@ -4,7 +4,7 @@
 
 namespace tv {
 
-void SlidePanels(World& w) {
+void SlidePanels(Viewer& w) {
     auto& t = w.PanelTable;
     int32_t& base = t[BasePanel][PanelPos];
     if (t[BasePanel][PanelOpen] == 1) {
@@ -48,17 +48,17 @@ void SlidePanels(World& w) {
     }
 }
 
-void LeaveLostBaseScreen(World& w) {
+void LeaveLostBaseScreen(Viewer& w) {
     // Outside the unit screen the selection names a base.
     const int k = w.SelectedIndex;
     if (w.GameState == UnitScreen || k < 1 || k > BaseCount) return;
-    if (!BasePanelShown(w) || w.BaseTable[k][BldOwner] < 2) return;
+    if (!BasePanelShown(w) || w.game->BaseTable[k][BldOwner] < 2) return;
     w.PanelTable[BasePanel][PanelOpen] = 0;
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
     w.GameState = MapView;
 }
 
-void StoreHoverCell(World& w, std::optional<uint16_t> maskColour) {
+void StoreHoverCell(Viewer& w, std::optional<uint16_t> maskColour) {
     if (!maskColour) return;
     const int u = w.MouseX / 100, v = w.MouseY / 58;
     w.HoverCellDX = v + u - 3;
@@ -75,10 +75,10 @@ void StoreHoverCell(World& w, std::optional<uint16_t> maskColour) {
     }
 }
 
-void AdvanceTitleTour(World& w) {
+void AdvanceTitleTour(Viewer& w) {
     // Behind the game menu and its slot screens the view is the game's own.
     if (w.GameState == GameMenu || w.GameState == SaveScreen || w.GameState == LoadScreen) return;
-    switch (w.SlowTicks) {
+    switch (w.game->SlowTicks) {
         case 26: w.ViewX = -2, w.ViewY = -2; break;
         case 17: w.ViewX = 120, w.ViewY = 22; break;
         case 7: w.ViewX = 0, w.ViewY = 0; break;
@@ -87,12 +87,12 @@ void AdvanceTitleTour(World& w) {
     }
 }
 
-void EndIntro(World& w) {
+void EndIntro(Viewer& w) {
     // At or past 2: frames stop while the window is inactive, and may miss the tick that made it 2.
-    if (w.SlowTicks >= 2 && w.GameState == IntroScreen) w.GameState = MainMenu;
+    if (w.game->SlowTicks >= 2 && w.GameState == IntroScreen) w.GameState = MainMenu;
 }
 
-void FadeTitle(World& w) {
+void FadeTitle(Viewer& w) {
     if (w.FadeLevel > 10) w.FadeLevel = uint8_t(w.FadeLevel - 10);
     if (w.GameState == IntroScreen) w.FadeLevel = 255;
 }

@@ -10,18 +10,18 @@
 namespace tv {
 
 // Moves every panel one stride toward its open or closed stop. Runs right before DrawPanels.
-void SlidePanels(World& w);
+void SlidePanels(Viewer& w);
 // The opened base has been taken: back to the map view. Only while the base panel is on the
 // screen, and right after DrawPanels, so the lost base's icons still show in this frame.
-void LeaveLostBaseScreen(World& w);
+void LeaveLostBaseScreen(Viewer& w);
 // Keeps the hovered cell and the cursor's offset from the pick's mask colour (nothing without
 // a pick).
-void StoreHoverCell(World& w, std::optional<uint16_t> maskColour);
+void StoreHoverCell(Viewer& w, std::optional<uint16_t> maskColour);
 // The title screens' camera jumps to the next stop of its tour on the slow timer.
-void AdvanceTitleTour(World& w);
+void AdvanceTitleTour(Viewer& w);
 // The intro gives way to the main menu once the slow counter has reached 2.
-void EndIntro(World& w);
+void EndIntro(Viewer& w);
 // The white veil over the title fades by a step each frame; the intro keeps it full.
-void FadeTitle(World& w);
+void FadeTitle(Viewer& w);
 
 }  // namespace tv

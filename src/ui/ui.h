@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/text.h"
+#include "sim/commands.h"
 #include "world/texts.h"
 #include "world/world.h"
 
@@ -13,8 +14,8 @@ namespace tv {
 
 // The handler of the screen the click came in on. A menu item that starts a game only leaves
 // its request in World::PendingStart: the shell carries it out right after, in the same sequence.
-void HandleClick(World& w);
-void DrawHudText(World& w);
+void HandleClick(Viewer& w);
+void DrawHudText(Viewer& w);
 
 // ---- Text pass helpers ------------------------------------------------------------------------
 // One text as the text pass wrote it (kept only while World::HudLog is set).
@@ -29,70 +30,68 @@ struct HudTextLog {
 };
 
 // Writes w.UiText at (x, y): drawn when a canvas and a face are there, logged when a log is set.
-void PutText(World& w, int x, int y, int points, TextColour colour);
+void PutText(Viewer& w, int x, int y, int points, TextColour colour);
 // Builds w.UiText in place (no allocation once its capacity has grown).
-void TextBegin(World& w, std::string_view s = {});
-void TextAdd(World& w, std::string_view s);
-void TextAdd(World& w, int64_t n);
+void TextBegin(Viewer& w, std::string_view s = {});
+void TextAdd(Viewer& w, std::string_view s);
+void TextAdd(Viewer& w, int64_t n);
 // w.UiText as a message with placeholders (world/texts.h), e.g. TextFormat(w, Tr(w, "день:%1$d"), {n}).
-void TextFormat(World& w, std::string_view message, std::initializer_list<TextArg> args);
+void TextFormat(Viewer& w, std::string_view message, std::initializer_list<TextArg> args);
 // TextBegin(s) and PutText in one.
-void PutText(World& w, int x, int y, std::string_view s, int points, TextColour colour);
+void PutText(Viewer& w, int x, int y, std::string_view s, int points, TextColour colour);
 // w.UiText on a black shadow: the shadow at (x, y), then the text at (x + dx, y + dy).
-void PutShadowed(World& w, int x, int y, int dx, int dy, int points, TextColour colour);
+void PutShadowed(Viewer& w, int x, int y, int dx, int dy, int points, TextColour colour);
 
 // Menu green: the value 32768 + 5 * AnimA read as blue * 65536 + green * 256 + red.
-TextColour MenuGreen(const World& w);
+TextColour MenuGreen(const Viewer& w);
 
 // ---- Menus ------------------------------------------------------------------------------------
 // The map list's entries: read from the working folder on first use (start-up may read it earlier).
-void ReadMapList(World& w);
-void DrawMainMenu(World& w);
-void DrawGameMenu(World& w);
-void DrawOptionsMenu(World& w);
-void DrawGameTypeMenu(World& w);
-void DrawMapList(World& w);
-void DrawNewGameSetup(World& w);
-void ClickMainMenu(World& w);
-void ClickGameMenu(World& w);
-void ClickOptionsMenu(World& w);
-void ClickGameTypeMenu(World& w);
-void ClickMapList(World& w);
-void ClickNewGameSetup(World& w);
+void ReadMapList(Viewer& w);
+void DrawMainMenu(Viewer& w);
+void DrawGameMenu(Viewer& w);
+void DrawOptionsMenu(Viewer& w);
+void DrawGameTypeMenu(Viewer& w);
+void DrawMapList(Viewer& w);
+void DrawNewGameSetup(Viewer& w);
+void ClickMainMenu(Viewer& w);
+void ClickGameMenu(Viewer& w);
+void ClickOptionsMenu(Viewer& w);
+void ClickGameTypeMenu(Viewer& w);
+void ClickMapList(Viewer& w);
+void ClickNewGameSetup(Viewer& w);
 // The save and load slot screens (one drawing and one click for both; GameState tells which).
-void DrawSaveSlots(World& w);
-void ClickSaveSlots(World& w);
+void DrawSaveSlots(Viewer& w);
+void ClickSaveSlots(Viewer& w);
 
 // ---- In-game panels ---------------------------------------------------------------------------
 // A screen change of the panels: one panel slides out, another in, and the state follows.
-void SwitchScreen(World& w, int closePanel, int openPanel, int state);
-void ClickMapView(World& w);
-void ClickUnitScreen(World& w);
+void SwitchScreen(Viewer& w, int closePanel, int openPanel, int state);
+void ClickMapView(Viewer& w);
+void ClickUnitScreen(Viewer& w);
 // The button row; returns true when a button's rectangle was hit (the click ends there).
-bool ClickBaseButtons(World& w);
-void ClickBaseScreen(World& w);
-void DrawUnitScreenText(World& w);
-void DrawBaseScreenText(World& w);
-void DrawClockLine(World& w);
-// The selected base's entrance cell holds anything (or lies off the map).
-bool BaseEntranceOccupied(const World& w, int base);
+bool ClickBaseButtons(Viewer& w);
+void ClickBaseScreen(Viewer& w);
+void DrawUnitScreenText(Viewer& w);
+void DrawBaseScreenText(Viewer& w);
+void DrawClockLine(Viewer& w);
 
-// ---- Robot construction -----------------------------------------------------------------------
-void MountChassis(World& w, int chassis);
-void MountWeapon(World& w, int weapon);
-void InstallElectronics(World& w);
-void InstallBiochip(World& w);
-void ReleaseRobot(World& w, int base);
+// ---- Commands and robot construction ----------------------------------------------------------
+// The one door from the interface into the game: the command is handed to the game, which
+// applies it at once in the game against the computer.
+CommandOutcome IssueCommand(Viewer& w, const Command& c);
 // The construction areas; returns true when one was hit.
-bool ClickConstruction(World& w);
+bool ClickConstruction(Viewer& w);
+// "Выпустить": the robot on the stand leaves the selected base, and the view returns to the map.
+void ClickRelease(Viewer& w);
 
 // ---- Upgrades ---------------------------------------------------------------------------------
-void ClickResearchScreen(World& w);
-void DrawResearchText(World& w);
+void ClickResearchScreen(Viewer& w);
+void DrawResearchText(Viewer& w);
 
 // ---- Statistics -------------------------------------------------------------------------------
-void DrawStatisticsBlock(World& w);
-void ClickRadarScreen(World& w);
-void ClickStatisticsScreen(World& w);
+void DrawStatisticsBlock(Viewer& w);
+void ClickRadarScreen(Viewer& w);
+void ClickStatisticsScreen(Viewer& w);
 
 }  // namespace tv

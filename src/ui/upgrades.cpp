@@ -1,4 +1,4 @@
-#include "sim/sim.h"
+#include "sim/commands.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -49,78 +49,20 @@ constexpr const char* UpgradeLine2[UpgradeRows + 1] = {
 
 bool IsRow(int r) { return r >= 1 && r <= UpgradeRows; }
 
-void SetAvail(World& w, int row, int value) { w.UpgradeTable[row][UpgAvail] = value; }
-
-// The description numbers the purchase rules go by (a row's UpgText). At the start each is
-// shown by the row of the same name; the two differ for rows 3 to 7.
-enum Description : int {
-    TextSight1 = 1, TextTerrainMemory = 2, TextAntigravSpeed = 3, TextAntigravGun2 = 4,
-    TextHyperdrive = 7, TextSatellite = 9, TextSatelliteMap = 10, TextBiochipRepair = 13,
-    TextFactoryOutput = 19, TextBaseCredits = 20,
-};
-
-void ApplyUnlock(World& w, int description) {
-    switch (description) {
-        case TextSight1: SetAvail(w, ResearchSight4, 1); break;
-        case TextTerrainMemory: SetAvail(w, ResearchSight2, 1); break;
-        case TextAntigravSpeed: SetAvail(w, ResearchHyperdrive, 1); break;
-        case TextAntigravGun2: SetAvail(w, ResearchAntigravGun3, 1); break;
-        case TextSatellite:
-            SetAvail(w, ResearchSatelliteMap, 1);
-            SetAvail(w, ResearchSatelliteAim, 1);
-            SetAvail(w, ResearchBallistics, 1);
-            break;
-        case TextSatelliteMap:
-            // The whole map is seen: the sight rows are withdrawn, bought or not.
-            for (int r = ResearchSight1; r <= ResearchSight2; ++r) SetAvail(w, r, 0);
-            break;
-        case TextBiochipRepair: SetAvail(w, ResearchTowerRepair, 1); break;
-        case TextFactoryOutput:
-            SetAvail(w, ResearchGunCooling, 1);
-            SetAvail(w, ResearchWarhead, 1);
-            break;
-        case TextBaseCredits: SetAvail(w, ResearchFactoryOutput, 1); break;
-        default: break;
-    }
-}
-
-// The buy button. Returns false when the purchase was refused for want of resources: the click
-// ends there and the grid is not tested.
-bool BuyUpgrade(World& w) {
-    const int row = w.SelectedUpgrade;
-    if (!IsRow(row) || w.UpgradeTable[row][UpgAvail] != 1) return true;
-    const int32_t* t = w.UpgradeTable[row];
-    int32_t* st = w.SideStock[1];
-    if (st[Credits] < t[UpgCredits] || st[StockOf(PartElectronics)] < t[UpgElectronics] ||
-        st[StockOf(PartBiochip)] < t[UpgBiochips])
-        return false;
-    st[Credits] -= t[UpgCredits];
-    st[StockOf(PartElectronics)] -= t[UpgElectronics];
-    st[StockOf(PartBiochip)] -= t[UpgBiochips];
-    w.UpgradeTable[row][UpgAvail] = 0;
-    w.UpgradeFlags[1][row] = 1;
-    const int d = t[UpgText];
-    ApplyUnlock(w, d);
-    if (d == TextAntigravSpeed || d == TextHyperdrive) {
-        const int32_t speed = AntigravRefitSpeed(w, 1);
-        for (int n = 1; n <= RobotSlots; ++n)
-            if (w.ROBOTS[1][n][Foot] == PartAntigrav) w.ROBOTS[1][n][Speed] = speed;
-    }
-    return true;
-}
-
 bool InBox(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
-void ClickResearchScreen(World& w) {
+void ClickResearchScreen(Viewer& w) {
     const int mx = w.MouseX, my = w.MouseY;
     if (InBox(mx, 555, 645) && InBox(my, 455, 545)) {
         SwitchScreen(w, ResearchPanel, BasePanel, BaseScreen);
         return;
     }
     if (InBox(mx, 455, 545) && InBox(my, 455, 545)) {
-        if (!BuyUpgrade(w)) return;
+        // A purchase refused for want of resources ends the click: the grid is not tested.
+        const Command buy{uint8_t(w.Side), CommandKind::BuyResearch, w.SelectedUpgrade};
+        if (IssueCommand(w, buy) == CommandOutcome::Unaffordable) return;
     }
     for (int i = 1; i <= 5; ++i)
         for (int j = 1; j <= 4; ++j)
@@ -128,16 +70,16 @@ void ClickResearchScreen(World& w) {
                 w.SelectedUpgrade = 4 * (i - 1) + j;
 }
 
-void DrawResearchText(World& w) {
+void DrawResearchText(Viewer& w) {
     const int row = w.SelectedUpgrade;
     // Row 0 (nothing marked yet) reads as an all-zero row: no description, prices of 0.
-    const int32_t* t = w.UpgradeTable[IsRow(row) ? row : 0];
+    const int32_t* t = w.game->UpgradeTable[IsRow(row) ? row : 0];
     const int d = t[UpgText];
     if (IsRow(row) && d >= 1 && d <= UpgradeRows) {
         PutText(w, 160, 460, Tr(w, UpgradeLine1[d]), 8, Lime);
         if (UpgradeLine2[d]) PutText(w, 160, 475, Tr(w, UpgradeLine2[d]), 8, Lime);
     }
-    const int32_t* st = w.SideStock[1];
+    const int32_t* st = w.game->SideStock[w.Side];
     struct Line {
         const char* message;
         int32_t price, have;

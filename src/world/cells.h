@@ -19,12 +19,12 @@ constexpr int32_t OffMapTaken = Reserved;
 inline bool OnMap(int64_t x, int64_t y) { return x >= 1 && x <= MapSize && y >= 1 && y <= MapSize; }
 
 // Layer value of a cell, or `outside` when (x, y) lies off the storage.
-inline int32_t CellAt(const World& w, int layer, int64_t x, int64_t y, int32_t outside = 0) {
+inline int32_t CellAt(const Game& w, int layer, int64_t x, int64_t y, int32_t outside = 0) {
     return OnMap(x, y) ? w.MapLayers[layer][x][y] : outside;
 }
 
 // Writes are dropped off the storage.
-inline void SetCell(World& w, int layer, int64_t x, int64_t y, int32_t v) {
+inline void SetCell(Game& w, int layer, int64_t x, int64_t y, int32_t v) {
     if (OnMap(x, y)) w.MapLayers[layer][x][y] = v;
 }
 

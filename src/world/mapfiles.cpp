@@ -27,7 +27,7 @@ void WriteLE(std::vector<uint8_t>& out, int32_t v) {
 
 }  // namespace
 
-void DecodeLayers(World& w, const std::vector<uint8_t>& b) {
+void DecodeLayers(Game& w, const std::vector<uint8_t>& b) {
     const uint8_t* p = b.data();
     for (int l = 0; l < LayerCount; ++l)
         for (int x = 1; x <= MapSize; ++x)
@@ -35,26 +35,26 @@ void DecodeLayers(World& w, const std::vector<uint8_t>& b) {
     InvalidateVisibility(w);
 }
 
-void DecodeRobots(World& w, const std::vector<uint8_t>& b) {
+void DecodeRobots(Game& w, const std::vector<uint8_t>& b) {
     const uint8_t* p = b.data();
     for (int s = 1; s <= SideCount; ++s)
         for (int k = 1; k <= SlotCount; ++k)
             for (int n = 1; n <= UnitFields; ++n, p += 4) w.ROBOTS[s][k][n] = ReadLE(p);
 }
 
-void DecodeBases(World& w, const std::vector<uint8_t>& b) {
+void DecodeBases(Game& w, const std::vector<uint8_t>& b) {
     const uint8_t* p = b.data();
     for (int k = 1; k <= BaseCount; ++k)
         for (int n = 1; n <= BuildingFields; ++n, p += 4) w.BaseTable[k][n] = ReadLE(p);
 }
 
-void DecodeFactories(World& w, const std::vector<uint8_t>& b) {
+void DecodeFactories(Game& w, const std::vector<uint8_t>& b) {
     const uint8_t* p = b.data();
     for (int k = 1; k <= FactoryCount; ++k)
         for (int n = 1; n <= BuildingFields; ++n, p += 4) w.FactoryTable[k][n] = ReadLE(p);
 }
 
-std::vector<uint8_t> EncodeLayers(const World& w) {
+std::vector<uint8_t> EncodeLayers(const Game& w) {
     std::vector<uint8_t> out;
     out.reserve(TerrainFileBytes);
     for (int l = 0; l < LayerCount; ++l)
@@ -63,7 +63,7 @@ std::vector<uint8_t> EncodeLayers(const World& w) {
     return out;
 }
 
-std::vector<uint8_t> EncodeRobots(const World& w) {
+std::vector<uint8_t> EncodeRobots(const Game& w) {
     std::vector<uint8_t> out;
     for (int s = 1; s <= SideCount; ++s)
         for (int k = 1; k <= SlotCount; ++k)
@@ -71,21 +71,21 @@ std::vector<uint8_t> EncodeRobots(const World& w) {
     return out;
 }
 
-std::vector<uint8_t> EncodeBases(const World& w) {
+std::vector<uint8_t> EncodeBases(const Game& w) {
     std::vector<uint8_t> out;
     for (int k = 1; k <= BaseCount; ++k)
         for (int n = 1; n <= BuildingFields; ++n) WriteLE(out, w.BaseTable[k][n]);
     return out;
 }
 
-std::vector<uint8_t> EncodeFactories(const World& w) {
+std::vector<uint8_t> EncodeFactories(const Game& w) {
     std::vector<uint8_t> out;
     for (int k = 1; k <= FactoryCount; ++k)
         for (int n = 1; n <= BuildingFields; ++n) WriteLE(out, w.FactoryTable[k][n]);
     return out;
 }
 
-void LoadMapSet(World& w, Files& f, const std::string& name) {
+void LoadMapSet(Game& w, Files& f, const std::string& name) {
     DecodeLayers(w, f.ReadBlock(name, TerrainFileBytes));
     DecodeRobots(w, f.ReadBlock(name + ".rob", UnitFileBytes));
     DecodeBases(w, f.ReadBlock(name + ".baz", BaseFileBytes));
@@ -122,7 +122,7 @@ int OnIniValue(void* user, const char* section, const char* name, const char* va
 }
 }  // namespace
 
-void ApplyMapInfo(World& w, const std::string& iniText) {
+void ApplyMapInfo(Game& w, const std::string& iniText) {
     InfoValues iv;
     ini_parse_string(iniText.c_str(), OnIniValue, &iv);
     // Sizes beyond the 500 x 500 storage would send every rule past the layers: keep them inside.
@@ -131,14 +131,14 @@ void ApplyMapInfo(World& w, const std::string& iniText) {
     if (iv.hasY) w.MapMaxY = clampSize(iv.y);
 }
 
-void LoadMapInfo(World& w, Files& f, const std::string& name) {
+void LoadMapInfo(Game& w, Files& f, const std::string& name) {
     std::string info = name + ".inf";
     if (!f.Exists(info)) return;
     std::vector<uint8_t> bytes = f.ReadAll(info, MaxInfoBytes);
     ApplyMapInfo(w, std::string(bytes.begin(), bytes.end()));
 }
 
-void BlockObjectCells(World& w) {
+void BlockObjectCells(Game& w) {
     for (int x = 1; x <= MapSize; ++x)
         for (int y = 1; y <= MapSize; ++y)
             if (w.MapLayers[Object][x][y] > 0 && w.MapLayers[Mask][x][y] == 0) w.MapLayers[Mask][x][y] = 11;
@@ -150,7 +150,7 @@ static void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
     if (!out) throw GameError("cannot write " + path);
 }
 
-void WriteMapSet(const World& w, const std::string& path, bool withInfo) {
+void WriteMapSet(const Game& w, const std::string& path, bool withInfo) {
     WriteFile(path, EncodeLayers(w));
     WriteFile(path + ".rob", EncodeRobots(w));
     WriteFile(path + ".baz", EncodeBases(w));

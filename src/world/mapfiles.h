@@ -18,24 +18,24 @@ constexpr size_t FactoryFileBytes = size_t(4) * FactoryCount * BuildingFields;  
 
 // Reads terrain, unit, base and factory file from `f` in that order; the first failure throws
 // GameError and leaves the later tables as they were.
-void LoadMapSet(World& w, Files& f, const std::string& name);
+void LoadMapSet(Game& w, Files& f, const std::string& name);
 // Reads name + ".inf" into MapMaxX / MapMaxY; a missing file, section or key changes nothing.
-void LoadMapInfo(World& w, Files& f, const std::string& name);
+void LoadMapInfo(Game& w, Files& f, const std::string& name);
 // Each cell with an object and an open mask becomes blocked (Mask 11).
-void BlockObjectCells(World& w);
+void BlockObjectCells(Game& w);
 
 // Storage images, shared by the loader and the map tools' writer.
-void DecodeLayers(World& w, const std::vector<uint8_t>& bytes);
-void DecodeRobots(World& w, const std::vector<uint8_t>& bytes);
-void DecodeBases(World& w, const std::vector<uint8_t>& bytes);
-void DecodeFactories(World& w, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> EncodeLayers(const World& w);
-std::vector<uint8_t> EncodeRobots(const World& w);
-std::vector<uint8_t> EncodeBases(const World& w);
-std::vector<uint8_t> EncodeFactories(const World& w);
+void DecodeLayers(Game& w, const std::vector<uint8_t>& bytes);
+void DecodeRobots(Game& w, const std::vector<uint8_t>& bytes);
+void DecodeBases(Game& w, const std::vector<uint8_t>& bytes);
+void DecodeFactories(Game& w, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> EncodeLayers(const Game& w);
+std::vector<uint8_t> EncodeRobots(const Game& w);
+std::vector<uint8_t> EncodeBases(const Game& w);
+std::vector<uint8_t> EncodeFactories(const Game& w);
 // Parses INI text; returns false when a key is missing (the value is then left alone).
-void ApplyMapInfo(World& w, const std::string& iniText);
+void ApplyMapInfo(Game& w, const std::string& iniText);
 // Writes the four data files and, when withInfo, the .inf beside them (used by the tools).
-void WriteMapSet(const World& w, const std::string& path, bool withInfo);
+void WriteMapSet(const Game& w, const std::string& path, bool withInfo);
 
 }  // namespace tv

@@ -5,7 +5,7 @@
 
 namespace tv {
 
-std::string_view Tr(const World& w, std::string_view russian) {
+std::string_view Tr(const Viewer& w, std::string_view russian) {
     if (w.Language.Empty()) return russian;
     const std::string_view t = w.Language.Find(russian);
     return t.empty() ? russian : t;
@@ -96,7 +96,7 @@ std::vector<std::string> OfferedLanguages(Files& files) {
     return codes;
 }
 
-bool SetLanguage(World& w, Files& files, std::string_view code, std::string& err) {
+bool SetLanguage(Viewer& w, Files& files, std::string_view code, std::string& err) {
     w.Language.Clear();
     if (code == SourceLanguage) return true;
     if (!PlainCode(code)) {
@@ -123,7 +123,7 @@ bool SetLanguage(World& w, Files& files, std::string_view code, std::string& err
     return true;
 }
 
-std::string_view LanguageCode(const World& w) {
+std::string_view LanguageCode(const Viewer& w) {
     return w.Language.Empty() ? SourceLanguage : std::string_view(w.Language.language);
 }
 

@@ -19,7 +19,7 @@ namespace tv {
 
 // The text to draw for `russian` in the world's language: its translation, or the Russian
 // text itself when the language is Russian or the catalogue has none for it.
-std::string_view Tr(const World& w, std::string_view russian);
+std::string_view Tr(const Viewer& w, std::string_view russian);
 
 // Marks a text of a table for the catalogue template; the table's reader passes it to Tr.
 constexpr const char* N_(const char* russian) { return russian; }
@@ -56,9 +56,9 @@ std::vector<std::string> OfferedLanguages(Files& files);
 // its catalogue from the data folder. When the catalogue is missing or damaged the texts are the
 // Russian ones and `err` says why. This is the one entry the command line, the options menu and
 // the settings file go through.
-bool SetLanguage(World& w, Files& files, std::string_view code, std::string& err);
+bool SetLanguage(Viewer& w, Files& files, std::string_view code, std::string& err);
 // The code of the world's language.
-std::string_view LanguageCode(const World& w);
+std::string_view LanguageCode(const Viewer& w);
 
 // The language the player's locale asks for among `offered`: the entries of LANGUAGE (a colon
 // list), then the first set of LC_ALL, LC_MESSAGES and LANG, each tried as ll_CC, then ll.

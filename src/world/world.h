@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <experimental/propagate_const>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace tv {
 
 struct Platform;
 struct Assets;
+struct Viewer;
 class Canvas;
 struct HudTextLog;
 class Scheduler;
@@ -157,20 +159,43 @@ enum class GameStart : uint8_t { None, DefaultWorld, CustomGame, Restart };
 enum class SlotRequest : uint8_t { None, List, Save, Load };
 constexpr int SaveSlotCount = 8;
 
-// ---- The world ---------------------------------------------------------------------------------
-// A new field is saved with the game by one line in WorldFields (src/app/saves.cpp), or named in
-// LeftOutFields there when a loaded game must not take it over.
-struct World {
+// ---- The game and its viewers -------------------------------------------------------------
+// The game is everything that decides what happens: the tables, the clock, production, the one
+// random stream. A viewer is what one player looks at and touches: the screen, the view, the
+// panels, the pointer, the selection, the overlays, the sounds and the music. Several viewers may
+// look at one game; the game never points at a viewer and only tells its onlooker (below) what a
+// viewer may care about.
+
+// What the game hands over while it runs. The game calls these at the points where the rules
+// reach the player's screen; it never reads anything back but the path copy it is given.
+using PathCopy = int32_t[PathGrid][PathGrid];
+
+class Onlooker {
+public:
+    virtual ~Onlooker() = default;
+    // A unit of any side moved on within its step (the unit screen follows its unit then).
+    virtual void UnitStepped() {}
+    // A sound of the game: heard anywhere, or only within `range` cells of the listener.
+    virtual void Effect(int number) { (void)number; }
+    virtual void EffectWithin(int number, int x, int y, int range) { (void)number, (void)x, (void)y, (void)range; }
+    // A demolition shakes the screen; the tick lets the shake die away.
+    virtual void Shake(int amount) { (void)amount; }
+    virtual void ShakeDecays() {}
+    // Where the grids of a unit's path search are copied for the developer view, or null.
+    virtual PathCopy* PathWallsCopy(int side, int slot) { (void)side, (void)slot; return nullptr; }
+    virtual PathCopy* PathWaveCopy(int side, int slot) { (void)side, (void)slot; return nullptr; }
+};
+
+// The shared game. A new field is saved by one line in GameFields (src/app/saves.cpp), or named
+// in LeftOutGameFields there when a loaded game must not take it over; the game hash
+// (app/hash.cpp) covers what the save holds.
+struct Game {
     // Map: MapLayers[layer 0..6][x 1..500][y 1..500]
     int32_t MapLayers[LayerCount][MapSize + 1][MapSize + 1];
 
     int32_t ROBOTS[SideCount + 1][SlotCount + 1][UnitFields + 1];
     int32_t ShotTable[ShotRows + 1][ShotFields + 1];
     int32_t ExplosionTable[ExplosionRows + 1][ExplosionFields + 1];
-
-    // Developer copy of the path grids of side 1's selected robot
-    int32_t DevPathWalls[PathGrid][PathGrid];
-    int32_t DevPathWave[PathGrid][PathGrid];
 
     int32_t BaseTable[BaseCount + 1][BuildingFields + 1];
     int32_t FactoryTable[FactoryCount + 1][BuildingFields + 1];
@@ -179,44 +204,33 @@ struct World {
     int32_t PartPrice[SideCount + 1][PartKinds + 1];
     uint8_t UpgradeFlags[SideCount + 1][UpgradeRows + 1];
     int32_t SideCounts[SideCount + 1][CountFields + 1];
-    uint8_t AssemblySlots[AssemblyFields + 1];
+    // The robot each side has on its assembly stand (side 1's is the base screen's).
+    uint8_t AssemblySlots[SideCount + 1][AssemblyFields + 1];
 
     int32_t UpgradeTable[UpgradeRows + 1][UpgradeFields + 1];
-    int32_t CarTable[CarCount + 1][CarFields + 1];
 
-    // View, pointer and selection
-    int32_t ViewX, ViewY;
-    int32_t FollowDX, FollowDY;
-    int32_t HoverCellDX, HoverCellDY;
-    int32_t CursorDX, CursorDY;
-    int32_t MouseX, MouseY;
     int32_t MapMaxX, MapMaxY;
-    uint8_t GameState;
-    uint8_t HoverItem;
-    int32_t SelectedIndex;
-    int32_t SelectedUpgrade;
-    int32_t PanelTable[PanelRecords + 1][PanelFields + 1];
-    int32_t DebugOverlay, DebugUnitDump, DebugMask, DebugPaths;
+    // Timer 1's counters: the pictures' animation, and AnimB paces the repairs.
     uint8_t AnimA, AnimB, AnimC, AnimD, AnimE;
-    int32_t ScreenShake;
-    uint8_t FadeLevel;
 
     // Clock
     uint8_t Minute, Hour, Weekday;
     int32_t DayCount;
     uint8_t SlowTicks;
 
-    // Settings
-    uint8_t MusicOn, EffectsOn, CarsOn;
+    // The game's setup choices
     int32_t Difficulty, StartUpgrades, StartResources, SkinChoice;
     std::string MapName;
-    std::string VersionLabel;
 
-    // The one random source
+    // The game's one random stream: drawn by the game alone. In a game with a single viewer (the
+    // game against the computer) that viewer's cosmetic draws take it too, where the rules draw
+    // them; with more viewers, or in a replay, each viewer draws them from its own stream
+    // (CosmeticBelow).
     uint32_t RandomSeed;
-
-    // Cars that found no road cell within the draw bound: not drawn, not moved
-    uint8_t CarPlaced[CarCount + 1];
+    // 1: one viewer, whose cosmetic draws share RandomSeed; 0: every viewer draws its own.
+    uint8_t SharedCosmetics;
+    // Bit s: side s is played by a person; the others by the computer.
+    uint8_t PeopleSides;
 
     // Simulation core: the grids of the latest path search (kept so a search can be checked)
     int32_t PathWalls[PathGrid][PathGrid];
@@ -250,6 +264,63 @@ struct World {
     // (for comparisons of the two).
     bool PlainTargetSearch;
 
+    // The running game as it was when it started (the restart goes back to it); empty when none.
+    std::vector<uint8_t> StartSnapshot;
+    std::string LoadedMap;               // the map set last read whole (a save names its game by it)
+
+    // Beyond the rules: the pause, and side 1's tallies of the game in progress for its end.
+    uint8_t Paused;          // 1: the world, its clock and its production stand still
+    uint8_t GameSides;       // bit s: side s held a base, a robot or a tower when the game began; 0: no game
+    int32_t StartRobots;     // side 1's robots when the game began
+    int32_t RobotsBuilt, BasesTaken, FactoriesTaken;
+    int32_t EndDay;          // DayCount when the game was decided
+
+    // Not part of the data model: ticks run, for the scenario dumps.
+    uint64_t TickCount;
+
+    // Not owned; never null (a new game has one that ignores everything).
+    Onlooker* onlooker;
+};
+
+struct GameDeleter { void operator()(Game* g) const; };
+using GamePtr = std::unique_ptr<Game, GameDeleter>;
+
+// One player's look at a game. A new field is saved by one line in ViewerFields
+// (src/app/saves.cpp), or named in LeftOutViewerFields there; the game hash never covers it.
+struct ViewerState {
+    // The side this player plays and sees through (1 in the game against the computer).
+    int32_t Side;
+
+    // Developer copy of the path grids of the selected robot
+    int32_t DevPathWalls[PathGrid][PathGrid];
+    int32_t DevPathWave[PathGrid][PathGrid];
+
+    int32_t CarTable[CarCount + 1][CarFields + 1];
+    // Cars that found no road cell within the draw bound: not drawn, not moved
+    uint8_t CarPlaced[CarCount + 1];
+
+    // View, pointer and selection
+    int32_t ViewX, ViewY;
+    int32_t FollowDX, FollowDY;
+    int32_t HoverCellDX, HoverCellDY;
+    int32_t CursorDX, CursorDY;
+    int32_t MouseX, MouseY;
+    uint8_t GameState;
+    uint8_t HoverItem;
+    int32_t SelectedIndex;
+    int32_t SelectedUpgrade;
+    int32_t PanelTable[PanelRecords + 1][PanelFields + 1];
+    int32_t DebugOverlay, DebugUnitDump, DebugMask, DebugPaths;
+    int32_t ScreenShake;
+    uint8_t FadeLevel;
+
+    // The player's preferences
+    uint8_t MusicOn, EffectsOn, CarsOn;
+    std::string VersionLabel;
+
+    // The viewer's own stream for cosmetic draws where the game's is not shared.
+    uint32_t CosmeticSeed;
+
     // User interface: not part of the data model.
     std::string UiText;                  // scratch line of the text pass; keeps its capacity
     std::vector<std::string> MapFiles;   // the "*.map" entries of the working folder, read once
@@ -262,22 +333,11 @@ struct World {
     int32_t PendingSlotNumber;
     std::string SlotLines[SaveSlotCount + 1][2];
     std::string SlotMessage;
-    // The running game as it was when it started (the restart goes back to it); empty when none.
-    std::vector<uint8_t> StartSnapshot;
     std::string SaveFolder;              // where the slots are; empty: the player's data folder
-    std::string LoadedMap;               // the map set last read whole (a save names its game by it)
-
-    // Beyond the rules: the pause, and side 1's tallies of the game in progress for its end.
-    uint8_t Paused;          // 1: the world, its clock and its production stand still
     uint32_t KeysHeldBefore; // bit k: key k was held at the previous poll (a pause ends on a new press)
-    uint8_t GameSides;       // bit s: side s held a base, a robot or a tower when the game began; 0: no game
-    int32_t StartRobots;     // side 1's robots when the game began
-    int32_t RobotsBuilt, BasesTaken, FactoriesTaken;
-    int32_t EndDay;          // DayCount when the game was decided
 
     // Not part of the data model: run counters for the scenario dumps.
     uint64_t FrameCount;
-    uint64_t TickCount;
     bool CloseRequested;  // the form is closing (".Закончить" in the main menu)
 
     // Not part of the data model: what the routines reach the outside through (not owned).
@@ -287,26 +347,71 @@ struct World {
     // The texts of the chosen language (world/texts.h); empty for Russian.
     Catalogue Language;
     Scheduler* scheduler;  // its timers' due times are saved with the game; null when none runs
+    // How this viewer's sounds reach its device (set by the audio layer's user); null: silent.
+    void (*effectPlayer)(Viewer& v, int number);
 };
 
-// Every table and variable back to zero, as before start-up (the outside links and the save
-// folder are kept).
-void ResetWorld(World& w);
+// The viewer's state and its links to the game it looks at.
+struct Viewer : ViewerState {
+    // The game looked at; const through a const viewer, so what only draws only reads.
+    std::experimental::propagate_const<Game*> game;
+    // The game this viewer made for itself (NewWorld), or null when it looks at another's.
+    GamePtr ownGame;
+    // What this viewer gives its game to hand over through, once it watches it (Watch).
+    std::unique_ptr<Onlooker> lookout;
+};
+
+// The onlooker a viewer gives its game: the unit screen follows its unit, sounds reach the
+// viewer's device, the screen shakes, the developer view gets its path copy.
+class ViewerOnlooker final : public Onlooker {
+public:
+    explicit ViewerOnlooker(Viewer& v) : v_(v) {}
+    void UnitStepped() override;
+    void Effect(int number) override;
+    void EffectWithin(int number, int x, int y, int range) override;
+    void Shake(int amount) override;
+    void ShakeDecays() override;
+    PathCopy* PathWallsCopy(int side, int slot) override;
+    PathCopy* PathWaveCopy(int side, int slot) override;
+
+private:
+    Viewer& v_;
+};
+
+// The game's tables and variables back to zero, as before start-up (the onlooker is kept).
+void ResetGame(Game& g);
+// The viewer's back to zero (its game, its links and its save folder are kept), and its game's.
+void ResetWorld(Viewer& w);
 
 // The next visibility upkeep rebuilds the whole layer instead of the squares seen since the last.
-inline void InvalidateVisibility(World& w) { w.SeenValid = 0; }
+inline void InvalidateVisibility(Game& g) { g.SeenValid = 0; }
 
-// Uniform integer 0 .. n - 1 from the shared generator; 0 when n <= 0.
-int32_t RandomBelow(World& w, int32_t n);
+// Uniform integer 0 .. n - 1 from the game's stream; 0 when n <= 0.
+int32_t RandomBelow(Game& g, int32_t n);
+// The same for a draw that only one viewer sees (the clock line's flicker, the music, the cars):
+// from the game's stream where the viewer is its only one, else from the viewer's own.
+int32_t CosmeticBelow(Viewer& v, int32_t n);
 
-// Side 1 can buy one part of the kind: its credits cover the price and one is in stock.
-inline bool PartAffordable(const World& w, int kind) {
-    return w.SideStock[1][Credits] >= w.PartPrice[1][kind] && w.SideStock[1][StockOf(kind)] > 0;
+// The side can buy one part of the kind: its credits cover the price and one is in stock.
+inline bool PartAffordable(const Game& g, int side, int kind) {
+    return g.SideStock[side][Credits] >= g.PartPrice[side][kind] && g.SideStock[side][StockOf(kind)] > 0;
 }
 
-// Allocates a zeroed world on the heap (it is tens of megabytes).
-struct WorldDeleter { void operator()(World* w) const; };
-using WorldPtr = std::unique_ptr<World, WorldDeleter>;
+// A zeroed game on the heap (it is tens of megabytes), with an onlooker that ignores everything.
+GamePtr NewGame();
+// A zeroed viewer of `game` (not owned), on the heap.
+struct ViewerDeleter { void operator()(Viewer* v) const; };
+using WorldPtr = std::unique_ptr<Viewer, ViewerDeleter>;
+WorldPtr NewViewer(Game& game);
+// A viewer with a zeroed game of its own that it watches: the game against the computer.
 WorldPtr NewWorld();
+// On the unit screen the view moves a cell toward the selected unit: the move step hands this
+// over for every unit (of any side) that moves on within its step.
+void FollowSelectedUnit(Viewer& w);
+// Copies the game and the viewer's state of `from` into `to`; `to` keeps its own game, onlooker
+// and the game's link to it.
+void CopyWorld(Viewer& to, const Viewer& from);
+// Makes `v` its game's onlooker (NewWorld does this for its own game).
+void Watch(Viewer& v);
 
 }  // namespace tv

@@ -20,7 +20,7 @@ namespace {
 // Every variable and table the scenario runner can name, as bytes.
 using Snapshot = std::map<std::string, std::string>;
 
-Snapshot Take(World& w) {
+Snapshot Take(Viewer& w) {
     Snapshot s;
     for (const VarInfo& v : ScalarVariables(w))
         s[v.name] = v.type == VarType::Str ? *static_cast<const std::string*>(v.ptr) : std::to_string(ReadVar(v));
@@ -50,18 +50,18 @@ struct FrameStepsTest : ::testing::Test {
         w_->platform = &hp_.platform;
         w_->canvas = &canvas_;
         w_->assets = &assets_;
-        w_->MapMaxX = 500;
-        w_->MapMaxY = 500;
+        w_->game->MapMaxX = 500;
+        w_->game->MapMaxY = 500;
     }
-    World& W() { return *w_; }
+    Viewer& W() { return *w_; }
 
     // States in which the passes used to change the world.
     void MapViewWithPanelsOnTheirWay() {
-        World& w = W();
+        Viewer& w = W();
         w.GameState = MapView;
         w.MouseX = 350, w.MouseY = 261;
         w.SelectedIndex = 1;
-        w.BaseTable[1][BldOwner] = 2;
+        w.game->BaseTable[1][BldOwner] = 2;
         const int pos[PanelRecords + 1] = {0, -300, 720, -300, 0, 700, -100, 400, 400};
         const int open[PanelRecords + 1] = {0, 0, 1, 1, 0, 0, 1, 1, 0};
         for (int r = 1; r <= PanelRecords; ++r) {
@@ -70,33 +70,33 @@ struct FrameStepsTest : ::testing::Test {
         }
     }
     void BaseScreenOfALostBase() {
-        World& w = W();
+        Viewer& w = W();
         w.GameState = BaseScreen;
         w.SelectedIndex = 1;
-        w.BaseTable[1][BldOwner] = 2;
+        w.game->BaseTable[1][BldOwner] = 2;
         w.PanelTable[BasePanel][PanelOpen] = 1;
         w.PanelTable[BasePanel][PanelPos] = -150;
     }
     void UnitScreenWithOverlays() {
-        World& w = W();
+        Viewer& w = W();
         w.GameState = UnitScreen;
         w.SelectedIndex = 3;
-        w.ROBOTS[1][3][Life] = 10;
-        w.ROBOTS[1][3][X] = 50, w.ROBOTS[1][3][Y] = 40;
+        w.game->ROBOTS[1][3][Life] = 10;
+        w.game->ROBOTS[1][3][X] = 50, w.game->ROBOTS[1][3][Y] = 40;
         w.PanelTable[UnitInfoPanel][PanelOpen] = 1;
         w.PanelTable[UnitInfoPanel][PanelPos] = -100;
         w.DebugOverlay = w.DebugUnitDump = w.DebugPaths = 1;
     }
     void MainMenuAtATourStop() {
-        World& w = W();
+        Viewer& w = W();
         w.GameState = MainMenu;
-        w.SlowTicks = 26;
+        w.game->SlowTicks = 26;
         w.FadeLevel = 200;
     }
     void IntroAtItsEnd() {
-        World& w = W();
+        Viewer& w = W();
         w.GameState = IntroScreen;
-        w.SlowTicks = 2;
+        w.game->SlowTicks = 2;
         w.FadeLevel = 255;
     }
 
@@ -114,8 +114,8 @@ TEST_F(FrameStepsTest, NoDrawingPassChangesTheWorld) {
         {"main menu", &FrameStepsTest::MainMenuAtATourStop},
         {"intro", &FrameStepsTest::IntroAtItsEnd},
     };
-    const std::pair<const char*, std::function<void(const World&)>> passes[] = {
-        {"PickHoverCell", [](const World& w) { PickHoverCell(w); }},
+    const std::pair<const char*, std::function<void(const Viewer&)>> passes[] = {
+        {"PickHoverCell", [](const Viewer& w) { PickHoverCell(w); }},
         {"DrawTerrain", DrawTerrain},
         {"DrawCellCursor", DrawCellCursor},
         {"DrawWorldObjects", DrawWorldObjects},
@@ -150,7 +150,7 @@ TEST_F(FrameStepsTest, EachStepChangesWhatItsNameSays) {
     struct Case {
         const char* step;
         void (FrameStepsTest::*setup)();
-        std::function<void(World&)> run;
+        std::function<void(Viewer&)> run;
         std::set<std::string> changes;
     };
     const Case cases[] = {
@@ -158,7 +158,7 @@ TEST_F(FrameStepsTest, EachStepChangesWhatItsNameSays) {
         {"LeaveLostBaseScreen", &FrameStepsTest::BaseScreenOfALostBase, LeaveLostBaseScreen,
          {"PanelTable", "GameState"}},
         {"StoreHoverCell", &FrameStepsTest::MapViewWithPanelsOnTheirWay,
-         [](World& w) { StoreHoverCell(w, uint16_t(0x07E0)); },
+         [](Viewer& w) { StoreHoverCell(w, uint16_t(0x07E0)); },
          {"HoverCellDX", "HoverCellDY", "CursorDX", "CursorDY"}},
         {"AdvanceTitleTour", &FrameStepsTest::MainMenuAtATourStop, AdvanceTitleTour, {"ViewX", "ViewY"}},
         {"EndIntro", &FrameStepsTest::IntroAtItsEnd, EndIntro, {"GameState"}},
@@ -167,7 +167,7 @@ TEST_F(FrameStepsTest, EachStepChangesWhatItsNameSays) {
     };
     for (const Case& c : cases) {
         w_ = NewWorld();
-        w_->MapMaxX = w_->MapMaxY = 500;
+        w_->game->MapMaxX = w_->game->MapMaxY = 500;
         (this->*c.setup)();
         const Snapshot before = Take(W());
         c.run(W());

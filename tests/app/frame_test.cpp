@@ -12,8 +12,8 @@ protected:
         w_->platform = &hp_.platform;
         w_->canvas = &canvas_;
         w_->assets = &assets_;
-        w_->MapMaxX = 500;
-        w_->MapMaxY = 500;
+        w_->game->MapMaxX = 500;
+        w_->game->MapMaxY = 500;
     }
     HeadlessPlatform hp_;
     Canvas canvas_;
@@ -43,20 +43,20 @@ TEST_F(FrameTest, EscPausesPlayStatesOnly) {
     hp_.input.held[KeyEsc] = true;
     for (int state : {1, 2, 3, 4}) {
         w_->GameState = uint8_t(state);
-        w_->Difficulty = 3;
+        w_->game->Difficulty = 3;
         PollKeys(*w_);
         EXPECT_EQ(w_->GameState, GameMenu);
-        EXPECT_EQ(w_->Difficulty, state);
-        EXPECT_EQ(w_->StartUpgrades, GameMenu);
+        EXPECT_EQ(w_->game->Difficulty, state);
+        EXPECT_EQ(w_->game->StartUpgrades, GameMenu);
     }
     for (int state : {5, 9, 12, 13, 14}) {
         w_->GameState = uint8_t(state);
-        w_->Difficulty = 3;
-        w_->StartUpgrades = 1;
+        w_->game->Difficulty = 3;
+        w_->game->StartUpgrades = 1;
         PollKeys(*w_);
         EXPECT_EQ(w_->GameState, state);
-        EXPECT_EQ(w_->Difficulty, 3);
-        EXPECT_EQ(w_->StartUpgrades, 1);
+        EXPECT_EQ(w_->game->Difficulty, 3);
+        EXPECT_EQ(w_->game->StartUpgrades, 1);
     }
 }
 
@@ -117,21 +117,21 @@ TEST_F(FrameTest, ALostSelectedUnitEndsTheFrameAndReturnsToTheMap) {
     w_->SelectedIndex = 7;
     w_->PanelTable[OrdersPanel][PanelOpen] = 1;
     w_->PanelTable[UnitInfoPanel][PanelOpen] = 1;
-    w_->ROBOTS[1][7][Life] = 0;
+    w_->game->ROBOTS[1][7][Life] = 0;
     FrameDispatch(*w_);
     EXPECT_EQ(w_->GameState, MapView);
     EXPECT_EQ(w_->SelectedIndex, 0);
     EXPECT_EQ(w_->PanelTable[OrdersPanel][PanelOpen], 0);
     EXPECT_EQ(w_->PanelTable[UnitInfoPanel][PanelOpen], 0);
-    EXPECT_EQ(w_->TickCount, 0u);  // nothing more in that frame, no tick either
+    EXPECT_EQ(w_->game->TickCount, 0u);  // nothing more in that frame, no tick either
 }
 
 TEST_F(FrameTest, TheFollowOffsetsComeFromTheSelectedUnitInTheUnitScreen) {
     w_->GameState = UnitScreen;
     w_->SelectedIndex = 3;
-    w_->ROBOTS[1][3][Life] = 10;
-    w_->ROBOTS[1][3][XX] = 40;
-    w_->ROBOTS[1][3][YY] = -20;
+    w_->game->ROBOTS[1][3][Life] = 10;
+    w_->game->ROBOTS[1][3][XX] = 40;
+    w_->game->ROBOTS[1][3][YY] = -20;
     FrameDispatch(*w_);
     EXPECT_EQ(w_->FollowDX, 40);
     EXPECT_EQ(w_->FollowDY, -20);
@@ -145,10 +145,10 @@ TEST_F(FrameTest, TheSimulationRunsInEveryStateButTheTitle) {
     for (int state : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 6}) {
         w_->GameState = uint8_t(state);
         w_->SelectedIndex = 1;
-        w_->ROBOTS[1][1][Life] = 5;
-        uint64_t before = w_->TickCount;
+        w_->game->ROBOTS[1][1][Life] = 5;
+        uint64_t before = w_->game->TickCount;
         FrameDispatch(*w_);
-        EXPECT_EQ(w_->TickCount - before, state == 6 ? 0u : 1u) << state;
+        EXPECT_EQ(w_->game->TickCount - before, state == 6 ? 0u : 1u) << state;
     }
 }
 
@@ -162,10 +162,10 @@ TEST_F(FrameTest, APausedFrameDrawsWithoutATickAndTheEndScreensStandStill) {
     };
     for (const auto& c : cases) {
         w_->GameState = uint8_t(c.state);
-        w_->Paused = uint8_t(c.paused);
-        const uint64_t before = w_->TickCount;
+        w_->game->Paused = uint8_t(c.paused);
+        const uint64_t before = w_->game->TickCount;
         FrameDispatch(*w_);
-        EXPECT_EQ(w_->TickCount - before, c.ticks) << c.state;
+        EXPECT_EQ(w_->game->TickCount - before, c.ticks) << c.state;
         EXPECT_EQ(w_->GameState, c.state);
     }
 }
@@ -175,14 +175,14 @@ TEST_F(FrameTest, APollOfThePauseKeyTakesTheFrameAndAHeldKeyDoesNotGoOn) {
     hp_.input.held[KeyP] = true;
     hp_.input.held[KeyTab] = true;
     PollKeys(*w_);
-    EXPECT_EQ(w_->Paused, 1);
+    EXPECT_EQ(w_->game->Paused, 1);
     EXPECT_EQ(w_->DebugOverlay, 0) << "the pausing poll reads no other key";
     PollKeys(*w_);
-    EXPECT_EQ(w_->Paused, 1);
+    EXPECT_EQ(w_->game->Paused, 1);
     hp_.input.held[KeyP] = false;
     hp_.input.held[KeyEsc] = true;
     PollKeys(*w_);
-    EXPECT_EQ(w_->Paused, 0);
+    EXPECT_EQ(w_->game->Paused, 0);
     EXPECT_EQ(w_->GameState, MapView) << "the key that goes on opens no menu";
     PollKeys(*w_);
     EXPECT_EQ(w_->GameState, GameMenu);
@@ -209,13 +209,13 @@ TEST_F(FrameTest, SchedulerOrdersTimersBeforeTheFrameAndNeverCatchesUp) {
     w_->GameState = IntroScreen;
     s.AdvanceTo(20);
     // By 20 ms: Timer1 at 5, 10, 15, 20; Timer2 at 10, 20; one frame at 20.
-    EXPECT_EQ(w_->AnimA, 4);
-    EXPECT_EQ(w_->Minute, 4);
+    EXPECT_EQ(w_->game->AnimA, 4);
+    EXPECT_EQ(w_->game->Minute, 4);
     EXPECT_EQ(w_->FrameCount, 1u);
     // A late instant fires each timer once.
     s.RunInstant(500);
-    EXPECT_EQ(w_->AnimA, 5);
-    EXPECT_EQ(w_->Minute, 6);
+    EXPECT_EQ(w_->game->AnimA, 5);
+    EXPECT_EQ(w_->game->Minute, 6);
     EXPECT_EQ(w_->FrameCount, 2u);
     EXPECT_EQ(s.NextDue(), 505u);
 }

@@ -8,7 +8,7 @@ namespace {
 
 // A game nobody gave a device: every slot is the null one, and the shell runs on them.
 TEST(NullPlatform, AGameWithoutDevicesStartsUpToItsFirstFileAndRunsTheClock) {
-    Game game;
+    Program game;
     const Platform& p = game.platform;
     for (const void* slot : {static_cast<const void*>(p.display), static_cast<const void*>(p.input),
                              static_cast<const void*>(p.clock), static_cast<const void*>(p.media),
@@ -16,7 +16,7 @@ TEST(NullPlatform, AGameWithoutDevicesStartsUpToItsFirstFileAndRunsTheClock) {
                              static_cast<const void*>(p.errors)})
         EXPECT_NE(slot, nullptr);
 
-    World& w = *game.world;
+    Viewer& w = *game.world;
     // The opening music finds no device and stays closed; the demonstration map is not there.
     EXPECT_FALSE(RunSequence(w, [&w] { FormCreate(w); }));
     EXPECT_EQ(w.GameState, IntroScreen);
@@ -35,8 +35,8 @@ TEST(NullPlatform, AGameWithoutDevicesStartsUpToItsFirstFileAndRunsTheClock) {
 // The quick start of the main menu runs in the click's own sequence; one that fails is taken
 // off, so the next click on another screen starts nothing.
 TEST(NullPlatform, AStartAskedForByAClickRunsOnceInThatClick) {
-    Game game;
-    World& w = *game.world;
+    Program game;
+    Viewer& w = *game.world;
     w.GameState = MainMenu;
     w.HoverItem = 2;
     DXDraw1Click(w);

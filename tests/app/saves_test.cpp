@@ -23,7 +23,7 @@ namespace tv::test::app {
 namespace {
 
 // Every table and variable of the world filled with values from `seed`.
-void Scramble(World& w, uint32_t seed) {
+void Scramble(Viewer& w, uint32_t seed) {
     std::mt19937 rng(seed);
     for (const TableInfo& t : Tables(w)) {
         const size_t n = size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]);
@@ -32,37 +32,42 @@ void Scramble(World& w, uint32_t seed) {
     }
     for (const VarInfo& v : ScalarVariables(w))
         if (v.type != VarType::Str) WriteVar(v, int64_t(rng()));
-    w.MapName = "карта " + std::to_string(seed) + ".map";
-    w.LoadedMap = w.MapName;
+    w.game->MapName = "карта " + std::to_string(seed) + ".map";
+    w.game->LoadedMap = w.game->MapName;
     for (uint8_t& c : w.CarPlaced) c = uint8_t(rng());
-    w.PathWalls[7][9] = int32_t(rng());
-    w.PathWave[100][3] = int32_t(rng());
-    w.ShotRowsUsedBelow = int32_t(rng() % 500);
+    w.game->AssemblySlots[4][2] = uint8_t(rng());
+    w.game->PathWalls[7][9] = int32_t(rng());
+    w.game->PathWave[100][3] = int32_t(rng());
+    w.game->ShotRowsUsedBelow = int32_t(rng() % 500);
     w.FrameCount = rng();
-    w.TickCount = uint64_t(rng()) << 20;
+    w.game->TickCount = uint64_t(rng()) << 20;
     // A start of its own, apart from the game as it is now.
     TakeStartSnapshot(w);
-    w.DayCount = int32_t(rng());
+    w.game->DayCount = int32_t(rng());
 }
 
 // All that a save holds, as one string of bytes, to compare two worlds by.
-std::string Contents(World& w) {
+std::string Contents(Viewer& w) {
     std::string s;
     auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
     for (const TableInfo& t : Tables(w))
         add(t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]) * (t.type == VarType::U8 ? 1 : 4));
     for (const VarInfo& v : ScalarVariables(w)) {
+        // The player's preferences stay the loading player's.
+        const std::string_view n = v.name;
+        if (n == "MusicOn" || n == "EffectsOn" || n == "CarsOn") continue;
         const int64_t x = v.type == VarType::Str ? 0 : ReadVar(v);
         add(&x, sizeof x);
     }
-    s += w.MapName + "|" + w.LoadedMap + "|";
+    s += w.game->MapName + "|" + w.game->LoadedMap + "|";
     add(w.CarPlaced, sizeof w.CarPlaced);
-    add(w.PathWalls, sizeof w.PathWalls);
-    add(w.PathWave, sizeof w.PathWave);
-    add(&w.ShotRowsUsedBelow, sizeof w.ShotRowsUsedBelow);
+    add(w.game->AssemblySlots, sizeof w.game->AssemblySlots);
+    add(w.game->PathWalls, sizeof w.game->PathWalls);
+    add(w.game->PathWave, sizeof w.game->PathWave);
+    add(&w.game->ShotRowsUsedBelow, sizeof w.game->ShotRowsUsedBelow);
     add(&w.FrameCount, sizeof w.FrameCount);
-    add(&w.TickCount, sizeof w.TickCount);
-    add(w.StartSnapshot.data(), w.StartSnapshot.size());
+    add(&w.game->TickCount, sizeof w.game->TickCount);
+    add(w.game->StartSnapshot.data(), w.game->StartSnapshot.size());
     return s;
 }
 
@@ -104,9 +109,9 @@ size_t SectionAt(const std::vector<uint8_t>& body, const std::string& name) {
 TEST(SaveFile, EverythingSavedComesBackAndTheSummaryNamesTheGame) {
     WorldPtr a = NullWorld(), b = NullWorld();
     Scramble(*a, 1);
-    a->DayCount = 23;
-    a->Hour = 7;
-    a->Minute = 4;
+    a->game->DayCount = 23;
+    a->game->Hour = 7;
+    a->game->Minute = 4;
     a->VersionLabel = "saved by this program";
     Scramble(*b, 2);
     b->VersionLabel = "the loading program";
@@ -116,7 +121,7 @@ TEST(SaveFile, EverythingSavedComesBackAndTheSummaryNamesTheGame) {
     std::string error;
     SaveSummary s;
     ASSERT_TRUE(ReadSaveSummary(file, s, error)) << error;
-    EXPECT_EQ(s.mapName, a->LoadedMap);
+    EXPECT_EQ(s.mapName, a->game->LoadedMap);
     EXPECT_EQ(s.day, 23);
     EXPECT_EQ(s.hour, 7);
     EXPECT_EQ(s.minute, 4);
@@ -126,10 +131,25 @@ TEST(SaveFile, EverythingSavedComesBackAndTheSummaryNamesTheGame) {
     EXPECT_EQ(b->VersionLabel, "the loading program");  // the program's own, not the game's
 }
 
-// A field of the world that the save neither holds nor leaves out by name would be lost by a load.
+// A field of the game or the viewer that the save neither holds nor leaves out by name would be
+// lost by a load.
 TEST(SaveFile, EveryFieldOfTheWorldIsSavedOrNamedAsLeftOut) {
-    EXPECT_EQ(FirstUnsavedWorldByte(), -1)
-        << "a field of World at this offset is in neither WorldFields nor LeftOutFields (src/app/saves.cpp)";
+    EXPECT_EQ(FirstUnsavedGameByte(), -1)
+        << "a field of Game at this offset is in neither GameFields nor LeftOutGameFields (src/app/saves.cpp)";
+    EXPECT_EQ(FirstUnsavedViewerByte(), -1)
+        << "a field of Viewer at this offset is in neither ViewerFields nor LeftOutViewerFields (src/app/saves.cpp)";
+}
+
+// The player's music, effects and cars are his own: a save made by another never changes them.
+TEST(SaveFile, ALoadLeavesThePlayersPreferencesAsTheyWere) {
+    WorldPtr a = NullWorld(), b = NullWorld();
+    a->MusicOn = a->EffectsOn = a->CarsOn = 1;
+    b->MusicOn = b->EffectsOn = b->CarsOn = 0;
+    std::string error;
+    ASSERT_TRUE(LoadSave(*b, EncodeSave(*a), error)) << error;
+    EXPECT_EQ(b->MusicOn, 0);
+    EXPECT_EQ(b->EffectsOn, 0);
+    EXPECT_EQ(b->CarsOn, 0);
 }
 
 TEST(SaveFile, ASaveFromTheSlotScreenResumesTheGameScreen) {
@@ -200,7 +220,7 @@ TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
     // A whole file around a start that is not a whole game.
     WorldPtr badStart = NullWorld();
     Scramble(*badStart, 9);
-    badStart->StartSnapshot.assign(40, 7);
+    badStart->game->StartSnapshot.assign(40, 7);
     cases.push_back({"a damaged start of the game", EncodeSave(*badStart), "начало игры", false});
 
     WorldPtr running = NullWorld();
@@ -250,7 +270,7 @@ protected:
 
 TEST_F(SaveSlots, ASaveCutOffBeforeItsRenameLeavesTheOldOne) {
     Scramble(*w, 5);
-    w->DayCount = 11;
+    w->game->DayCount = 11;
     const std::string old = Contents(*w);
     std::string error;
     ASSERT_TRUE(SaveToSlot(*w, 3, error)) << error;
@@ -258,7 +278,7 @@ TEST_F(SaveSlots, ASaveCutOffBeforeItsRenameLeavesTheOldOne) {
     // The next save of the slot is written out but the program dies before the rename.
     WorldPtr next = NullWorld();
     Scramble(*next, 6);
-    next->DayCount = 12;
+    next->game->DayCount = 12;
     const std::vector<uint8_t> file = EncodeSave(*next);
     ASSERT_FALSE(WriteTempFile(SaveSlotPath(*w, 3), file.data(), file.size(), error).empty()) << error;
 
@@ -273,14 +293,14 @@ TEST_F(SaveSlots, ASaveCutOffBeforeItsRenameLeavesTheOldOne) {
     next->SaveFolder = folder.str();
     ASSERT_TRUE(SaveToSlot(*next, 3, error)) << error;
     ASSERT_TRUE(LoadFromSlot(*loaded, 3, error)) << error;
-    EXPECT_EQ(loaded->DayCount, 12);
+    EXPECT_EQ(loaded->game->DayCount, 12);
 }
 
 TEST_F(SaveSlots, SlotsListWhatTheyHoldAndRefuseWhatTheyCannot) {
-    w->LoadedMap = "дуэль.map";
-    w->DayCount = 5;
-    w->Hour = 9;
-    w->Minute = 2;
+    w->game->LoadedMap = "дуэль.map";
+    w->game->DayCount = 5;
+    w->game->Hour = 9;
+    w->game->Minute = 2;
     std::string error;
     ASSERT_TRUE(SaveToSlot(*w, 1, error)) << error;
     test::WriteBytes(SaveSlotPath(*w, 2), {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
@@ -309,15 +329,15 @@ TEST(Restart, GoesBackToTheSnapshotAndKeepsIt) {
     WorldPtr w = NullWorld();
     EXPECT_FALSE(RestartGame(*w));  // no game started: nothing happens
     Scramble(*w, 7);
-    w->StartSnapshot.clear();
+    w->game->StartSnapshot.clear();
     TakeStartSnapshot(*w);
     const std::string start = Contents(*w);
-    const std::vector<uint8_t> snapshot = w->StartSnapshot;
+    const std::vector<uint8_t> snapshot = w->game->StartSnapshot;
     Scramble(*w, 8);
-    w->StartSnapshot = snapshot;
+    w->game->StartSnapshot = snapshot;
     ASSERT_TRUE(RestartGame(*w));
     EXPECT_EQ(Contents(*w), start);
-    EXPECT_EQ(w->StartSnapshot, snapshot);  // a second restart goes back to the same start
+    EXPECT_EQ(w->game->StartSnapshot, snapshot);  // a second restart goes back to the same start
 }
 
 }  // namespace

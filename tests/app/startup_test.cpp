@@ -14,28 +14,28 @@ protected:
         game_.platform = hp_.platform;
         hp_.errors.quiet = true;
     }
-    World& w() { return *game_.world; }
+    Viewer& w() { return *game_.world; }
     bool Start() { return RunSequence(w(), [this] { FormCreate(w()); }); }
 
     test::TempFolder data_;
     HeadlessPlatform hp_;
-    Game game_;
+    Program game_;
 };
 
 TEST_F(StartupTest, TheStartStateOfTheWorld) {
     ASSERT_TRUE(Start());
-    World& x = w();
+    Viewer& x = w();
     EXPECT_EQ(x.GameState, IntroScreen);
     EXPECT_EQ(x.ViewX, 89);
     EXPECT_EQ(x.ViewY, 59);
     EXPECT_EQ(x.FadeLevel, 255);
-    EXPECT_EQ(x.MapMaxX, 500);
-    EXPECT_EQ(x.MapMaxY, 500);
-    EXPECT_EQ(x.Difficulty, 1);
-    EXPECT_EQ(x.StartUpgrades, 1);
-    EXPECT_EQ(x.StartResources, 2);
-    EXPECT_EQ(x.SkinChoice, 1);
-    EXPECT_EQ(x.Weekday, 1);
+    EXPECT_EQ(x.game->MapMaxX, 500);
+    EXPECT_EQ(x.game->MapMaxY, 500);
+    EXPECT_EQ(x.game->Difficulty, 1);
+    EXPECT_EQ(x.game->StartUpgrades, 1);
+    EXPECT_EQ(x.game->StartResources, 2);
+    EXPECT_EQ(x.game->SkinChoice, 1);
+    EXPECT_EQ(x.game->Weekday, 1);
     EXPECT_EQ(x.MusicOn, 1);
     EXPECT_EQ(x.EffectsOn, 1);
     EXPECT_EQ(x.CarsOn, 1);
@@ -47,23 +47,23 @@ TEST_F(StartupTest, TheStartStateOfTheWorld) {
         EXPECT_EQ(x.PanelTable[p[0]][PanelOpen], 0) << p[0];
     }
     for (int s = 1; s <= 6; ++s) {
-        EXPECT_EQ(x.SideStock[s][Credits], 300000);
-        EXPECT_EQ(x.SideStock[s][StockOf(PartBiochip)], 400);
-        EXPECT_EQ(x.SideStock[s][StockOf(PartMetalLegs)], 300);
-        EXPECT_EQ(x.PartPrice[s][PartMetalLegs], 850);
-        EXPECT_EQ(x.PartPrice[s][PartBiochip], 9000);
-        for (int r = 1; r <= 20; ++r) EXPECT_EQ(x.UpgradeFlags[s][r], 1);
+        EXPECT_EQ(x.game->SideStock[s][Credits], 300000);
+        EXPECT_EQ(x.game->SideStock[s][StockOf(PartBiochip)], 400);
+        EXPECT_EQ(x.game->SideStock[s][StockOf(PartMetalLegs)], 300);
+        EXPECT_EQ(x.game->PartPrice[s][PartMetalLegs], 850);
+        EXPECT_EQ(x.game->PartPrice[s][PartBiochip], 9000);
+        for (int r = 1; r <= 20; ++r) EXPECT_EQ(x.game->UpgradeFlags[s][r], 1);
     }
-    EXPECT_EQ(x.UpgradeTable[3][UpgAvail], 2);
-    EXPECT_EQ(x.UpgradeTable[10][UpgCredits], 50000);
-    EXPECT_EQ(x.UpgradeTable[20][UpgElectronics], 15);
-    EXPECT_EQ(x.UpgradeTable[5][UpgText], 3);
+    EXPECT_EQ(x.game->UpgradeTable[3][UpgAvail], 2);
+    EXPECT_EQ(x.game->UpgradeTable[10][UpgCredits], 50000);
+    EXPECT_EQ(x.game->UpgradeTable[20][UpgElectronics], 15);
+    EXPECT_EQ(x.game->UpgradeTable[5][UpgText], 3);
     // The demonstration map, its object blocked, and the cars on its roads.
-    EXPECT_EQ(x.MapLayers[Terrain][10][10], 26);
-    EXPECT_EQ(x.MapLayers[Mask][20][20], 11);
+    EXPECT_EQ(x.game->MapLayers[Terrain][10][10], 26);
+    EXPECT_EQ(x.game->MapLayers[Mask][20][20], 11);
     for (int i = 1; i <= CarCount; ++i) {
         ASSERT_EQ(x.CarPlaced[i], 1);
-        int t = x.MapLayers[Terrain][x.CarTable[i][CarX]][x.CarTable[i][CarY]];
+        int t = x.game->MapLayers[Terrain][x.CarTable[i][CarX]][x.CarTable[i][CarY]];
         ASSERT_TRUE(t >= 24 && t <= 27);
     }
     // The standard chassis list is not loaded at start-up: the new one is.
@@ -90,19 +90,19 @@ TEST_F(StartupTest, AFailedStepStopsStartUpThere) {
     for (const Case& c : cases) {
         test::MakeDataFolder(data_.path());
         std::filesystem::remove(data_.path() / c.remove);
-        Game g;
+        Program g;
         g.platform = hp_.platform;
         hp_.waves.Load({});
         hp_.errors.reported.clear();
-        World& x = *g.world;
+        Viewer& x = *g.world;
         EXPECT_FALSE(RunSequence(x, [&x] { FormCreate(x); })) << c.remove;
         ASSERT_EQ(hp_.errors.reported.size(), 1u) << c.remove;
         EXPECT_EQ(x.GameState, c.state) << c.remove;
-        EXPECT_EQ(x.MapLayers[Terrain][10][10] == 26, c.terrainLoaded) << c.remove;
-        EXPECT_EQ(x.UpgradeFlags[1][ResearchSight1] == 1, c.flagsSet) << c.remove;
+        EXPECT_EQ(x.game->MapLayers[Terrain][10][10] == 26, c.terrainLoaded) << c.remove;
+        EXPECT_EQ(x.game->UpgradeFlags[1][ResearchSight1] == 1, c.flagsSet) << c.remove;
         EXPECT_EQ(hp_.waves.Count() == 18, c.wavesLoaded) << c.remove;
         EXPECT_EQ(!g.assets.lists[ListLand].empty(), c.landLoaded) << c.remove;
-        EXPECT_EQ(x.SideStock[1][Credits] == 300000, c.tablesSet) << c.remove;
+        EXPECT_EQ(x.game->SideStock[1][Credits] == 300000, c.tablesSet) << c.remove;
         EXPECT_EQ(x.CarPlaced[1], 0) << c.remove;
         EXPECT_FALSE(hp_.display.initialised && !c.tablesSet) << c.remove;
     }
@@ -138,11 +138,11 @@ TEST_F(StartupTest, TheFirstFailingListInOrderIsReportedAndOnlyTheListsBeforeItA
         test::MakeDataFolder(data_.path());
         test::WriteBytes(data_.path() / c.damage, junk);
         if (c.remove) std::filesystem::remove(data_.path() / c.remove);
-        Game g;
+        Program g;
         g.platform = hp_.platform;
         hp_.waves.Load({});
         hp_.errors.reported.clear();
-        World& x = *g.world;
+        Viewer& x = *g.world;
         EXPECT_FALSE(RunSequence(x, [&x] { FormCreate(x); })) << c.damage;
         ASSERT_EQ(hp_.errors.reported.size(), 1u) << c.damage;
         if (c.error) {
@@ -157,14 +157,14 @@ TEST_F(StartupTest, TheFirstFailingListInOrderIsReportedAndOnlyTheListsBeforeItA
             EXPECT_EQ(!g.assets.lists[list].empty(), before) << c.damage << " list " << list;
             EXPECT_EQ(g.assets.files[list].empty(), !before) << c.damage << " list " << list;
         }
-        EXPECT_EQ(x.SideStock[1][Credits] == 300000, false) << c.damage;
+        EXPECT_EQ(x.game->SideStock[1][Credits] == 300000, false) << c.damage;
     }
 }
 
 TEST_F(StartupTest, NoDisplayModeIsAnErrorAfterEverythingElse) {
     hp_.display.failInitialise = true;
     EXPECT_FALSE(Start());
-    EXPECT_EQ(w().SideStock[1][Credits], 300000);
+    EXPECT_EQ(w().game->SideStock[1][Credits], 300000);
     EXPECT_EQ(w().CarPlaced[1], 1);
 }
 

@@ -59,11 +59,11 @@ TEST_F(SoundTest, TheRotationStartsWhenATrackHasPlayedToItsEnd) {
     hp_.clock.SleepUntil(uint64_t(len) - 1);
     MusicKeepAlive(*w_);
     EXPECT_EQ(hp_.media.FileName(), "mp3\\a1.mp3");
-    uint32_t seed = w_->RandomSeed;
+    uint32_t seed = w_->game->RandomSeed;
     hp_.clock.SleepUntil(uint64_t(len));
     MusicKeepAlive(*w_);
-    EXPECT_NE(w_->RandomSeed, seed);
-    World copy;
+    EXPECT_NE(w_->game->RandomSeed, seed);
+    Game copy{};
     copy.RandomSeed = seed;
     int n = RandomBelow(copy, 8) + 1;
     EXPECT_EQ(hp_.media.FileName(), "mp3/b" + std::to_string(n) + ".mp3");
@@ -114,7 +114,7 @@ TEST_F(SoundTest, KeepAliveWithNoTrackOpenCompletesAndTheClockRuns) {
     EXPECT_FALSE(hp_.media.IsOpen());
     EXPECT_THROW(hp_.media.Length(), GameError);
     Timer2Timer(*w_);
-    EXPECT_EQ(w_->Minute, 2);
+    EXPECT_EQ(w_->game->Minute, 2);
 }
 
 TEST_F(SoundTest, AMissingRotationTrackEndsTheTimerTickWithAnError) {
@@ -127,10 +127,10 @@ TEST_F(SoundTest, AMissingRotationTrackEndsTheTimerTickWithAnError) {
     PlayOpeningTrack(*w_);
     hp_.clock.SleepUntil(5000);
     EXPECT_FALSE(RunSequence(*w_, [this] { Timer2Timer(*w_); }));
-    EXPECT_EQ(w_->Minute, 0);  // the tick ended at the keep-alive
+    EXPECT_EQ(w_->game->Minute, 0);  // the tick ended at the keep-alive
     EXPECT_EQ(hp_.errors.reported.size(), 1u);
     EXPECT_TRUE(RunSequence(*w_, [this] { Timer2Timer(*w_); }));  // nothing open now: silent
-    EXPECT_EQ(w_->Minute, 2);
+    EXPECT_EQ(w_->game->Minute, 2);
     for (int i = 1; i <= 8; ++i)
         std::filesystem::rename(data_->path() / "mp3" / ("b" + std::to_string(i) + ".bak"),
                                 data_->path() / "mp3" / ("b" + std::to_string(i) + ".mp3"));

@@ -15,7 +15,7 @@ using namespace tv;
 struct Rig {
     HeadlessPlatform hp{fuzz::DataFolder()};
     fuzz::MemoryFiles files{hp.files};
-    Game game;
+    Program game;
     WorldPtr started = NewWorld();  // the world after start-up, copied back before every input
     Rig() {
         hp.errors.quiet = true;
@@ -34,10 +34,10 @@ constexpr int Screens[] = {MapView,      BaseScreen,     UnitScreen, ResearchScr
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Rig* rig = new Rig;
-    World& w = *rig->game.world;
+    Viewer& w = *rig->game.world;
     w = *rig->started;
     fuzz::PutMapSet(rig->files, "fuzz.map", fuzz::EditedMapSet(data, size));
-    w.MapName = "fuzz.map";
+    w.game->MapName = "fuzz.map";
     if (!RunSequence(w, [&w] { StartCustomGame(w); })) return 0;
     for (int screen : Screens) {
         w.GameState = uint8_t(screen);
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int tick = 1; tick <= 200; ++tick) {
         RunSequence(w, [&w] { Timer2Timer(w); });
         RunSequence(w, [&w] { Timer2Timer(w); });
-        RunSequence(w, [&w] { SimulationTick(w); });
+        RunSequence(w, [&w] { SimulationTick(*w.game); });
         if (tick % 100 == 0) RunSequence(w, [&w] { Timer3Timer(w); });
     }
     return 0;

@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tv::DiskFiles none("/nonexistent");
     tv::fuzz::MemoryFiles files(none);
     tv::fuzz::PutMapSet(files, "f.map", tv::fuzz::EditedMapSet(data, size));
-    w->MapMaxX = w->MapMaxY = tv::MapSize;
+    w->game->MapMaxX = w->game->MapMaxY = tv::MapSize;
     try {
-        tv::LoadMapSet(*w, files, "f.map");
+        tv::LoadMapSet(*w->game, files, "f.map");
     } catch (const tv::GameError&) {
         return 0;
     }
-    tv::LoadMapInfo(*w, files, "f.map");
+    tv::LoadMapInfo(*w->game, files, "f.map");
     tvmap::MapSummary(*w);
     tvmap::CheckMap(*w, {});
     tvmap::RenderOverview(*w, 1, {{w->ViewX, w->ViewY}});

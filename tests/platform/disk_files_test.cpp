@@ -46,8 +46,8 @@ TEST(DiskFiles, OnlyRegularFilesOfBoundedSizeAreRead) {
     test::WriteBytes(f.path() / "m.map", std::vector<uint8_t>(TerrainFileBytes, 0));
     ASSERT_EQ(::mkfifo((f.path() / "m.map.rob").c_str(), 0600), 0);
     auto w = NewWorld();
-    EXPECT_EQ(ErrorOf([&] { LoadMapSet(*w, files, "m.map"); }), "m.map.rob: not a regular file");
-    EXPECT_EQ(ErrorOf([&] { LoadMapInfo(*w, files, "pipe.map"); }), "no error");
+    EXPECT_EQ(ErrorOf([&] { LoadMapSet(*w->game, files, "m.map"); }), "m.map.rob: not a regular file");
+    EXPECT_EQ(ErrorOf([&] { LoadMapInfo(*w->game, files, "pipe.map"); }), "no error");
 }
 
 TEST(DiskFiles, NamesThatLeaveTheFolderAreNeitherListedNorOpened) {

@@ -30,8 +30,8 @@ private:
     WaveDevice& real_;
 };
 
-void PlaceGunner(World& w, int side, int slot, int x, int y) {
-    int32_t* u = w.ROBOTS[side][slot];
+void PlaceGunner(Viewer& w, int side, int slot, int x, int y) {
+    int32_t* u = w.game->ROBOTS[side][slot];
     u[Life] = u[MaxLife] = 100;
     u[X] = x;
     u[Y] = y;
@@ -43,7 +43,7 @@ void PlaceGunner(World& w, int side, int slot, int x, int y) {
     u[Speed] = 10;
     u[HomeX] = x;
     u[HomeY] = y;
-    w.MapLayers[Occupant][x][y] = (side - 1) * 500 + slot;
+    w.game->MapLayers[Occupant][x][y] = (side - 1) * 500 + slot;
 }
 
 // The real SDL build, with SDL's disk audio driver standing in for a sound card: the opening
@@ -59,11 +59,11 @@ TEST(SdlAudio, MusicAndEffectsGoThroughTheMixer) {
     {
         SdlPlatform sdl(data.str(), SdlOptions{.window = true, .scale = 1});
         ASSERT_FALSE(sdl.silent()) << "the disk audio driver did not open";
-        Game game;
+        Program game;
         game.platform = sdl.platform();
         CountingWaves waves(*sdl.platform().waves);
         game.platform.waves = &waves;
-        World& w = *game.world;
+        Viewer& w = *game.world;
         ASSERT_TRUE(RunSequence(w, [&w] { FormCreate(w); }));
         EXPECT_EQ(game.platform.media->FileName(), "mp3\\a1.mp3");
         EXPECT_TRUE(game.platform.media->IsPlaying());
@@ -197,9 +197,9 @@ TEST(SdlAudio, NoAudioDeviceRunsTheGameSilent) {
     {
         SdlPlatform sdl(data.str(), SdlOptions{true, 1});
         EXPECT_TRUE(sdl.silent());
-        Game game;
+        Program game;
         game.platform = sdl.platform();
-        World& w = *game.world;
+        Viewer& w = *game.world;
         ASSERT_TRUE(RunSequence(w, [&w] { FormCreate(w); }));
         game.platform.waves->Play(1);
         EXPECT_EQ(w.GameState, IntroScreen);

@@ -30,9 +30,9 @@ TEST(DrawShot, HeightPerMountAndOffsets) {
     };
     for (const Case& c : cases) {
         EffectScene s;
-        World& w = s.W();
+        Viewer& w = s.W();
         s.Layer(ShotLayer, 106, 106) = 500;
-        int32_t* shot = w.ShotTable[500];
+        int32_t* shot = w.game->ShotTable[500];
         shot[ShotKind] = 3;
         shot[ShotHeading] = 2;
         shot[ShotOffX] = c.ox;
@@ -52,7 +52,7 @@ TEST(DrawShot, RowsOutsideTheTableAndBadFields) {
         EXPECT_EQ(s.Lit(), 0) << row;
     }
     EffectScene s;
-    int32_t* shot = s.W().ShotTable[1];
+    int32_t* shot = s.W().game->ShotTable[1];
     s.Layer(ShotLayer, 106, 106) = 1;
     shot[ShotKind] = INT_MIN;
     shot[ShotHeading] = INT_MIN;
@@ -84,10 +84,10 @@ TEST(DrawExplosion, KindsFramesAndOpacities) {
     };
     for (const Case& c : cases) {
         EffectScene s;
-        World& w = s.W();
+        Viewer& w = s.W();
         s.Layer(ExplosionLayer, 106, 106) = 17;
-        w.ExplosionTable[17][ExplKind] = c.kind;
-        w.ExplosionTable[17][ExplFrame] = c.frame;
+        w.game->ExplosionTable[17][ExplKind] = c.kind;
+        w.game->ExplosionTable[17][ExplFrame] = c.frame;
         DrawWorldObjects(w);
         Canvas want;
         if (c.drawn) want.DrawAlpha(s.L(ListBooms), c.item, c.rect, c.opacity);
@@ -102,8 +102,8 @@ TEST(DrawExplosion, BigBlastFadesTwiceAsFast) {
         EffectScene s;
         for (Image& img : s.L(ListBooms)) img = Solid(0xFFFF, 1, 1);
         s.Layer(ExplosionLayer, 106, 106) = 1;
-        s.W().ExplosionTable[1][ExplKind] = kind;
-        s.W().ExplosionTable[1][ExplFrame] = frame;
+        s.W().game->ExplosionTable[1][ExplKind] = kind;
+        s.W().game->ExplosionTable[1][ExplFrame] = frame;
         DrawWorldObjects(s.W());
         return int(s.Px(400, 299) >> 11);  // red channel at the centre of both rects
     };
@@ -128,10 +128,10 @@ TEST(DrawExplosion, BadRowsAndFrames) {
     for (int frame : {INT_MIN, INT_MAX}) {
         EffectScene s;
         s.Layer(ExplosionLayer, 106, 106) = 2;
-        s.W().ExplosionTable[2][ExplKind] = INT_MAX;
-        s.W().ExplosionTable[2][ExplFrame] = frame;
+        s.W().game->ExplosionTable[2][ExplKind] = INT_MAX;
+        s.W().game->ExplosionTable[2][ExplFrame] = frame;
         DrawWorldObjects(s.W());
-        s.W().ExplosionTable[2][ExplKind] = 1;
+        s.W().game->ExplosionTable[2][ExplKind] = 1;
         DrawWorldObjects(s.W());
         EXPECT_EQ(s.Lit(), 0) << frame;
     }
@@ -140,19 +140,19 @@ TEST(DrawExplosion, BadRowsAndFrames) {
 // Within a cell: object, unit, shot, explosion, then base or factory.
 TEST(DrawCell, EffectsLieBetweenTheUnitAndTheBuildings) {
     EffectScene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     s.L(ListObjects)[0] = Solid(Colour(ListObjects, 0), 100, 100);
     s.L(ListFoot)[0] = Solid(Colour(ListFoot, 0), 200, 200);
     s.Layer(Object, 106, 106) = 1;
     s.Layer(Occupant, 106, 106) = 1;
-    w.ROBOTS[1][1][Foot] = 1;
-    w.ROBOTS[1][1][R] = 1;
+    w.game->ROBOTS[1][1][Foot] = 1;
+    w.game->ROBOTS[1][1][R] = 1;
     s.Layer(ShotLayer, 106, 106) = 1;
-    w.ShotTable[1][ShotKind] = 1;
-    w.ShotTable[1][ShotHeading] = 1;
-    w.ShotTable[1][ShotMount] = 1;
+    w.game->ShotTable[1][ShotKind] = 1;
+    w.game->ShotTable[1][ShotHeading] = 1;
+    w.game->ShotTable[1][ShotMount] = 1;
     s.Layer(ExplosionLayer, 106, 106) = 1;
-    w.ExplosionTable[1][ExplKind] = 2;
+    w.game->ExplosionTable[1][ExplKind] = 2;
     DrawWorldObjects(w);
     EXPECT_EQ(s.Px(360, 360), Colour(ListFoot, 0));    // the chassis over the object
     EXPECT_EQ(s.Px(350, 224), Colour(ListShots, 0));   // the shot over the chassis

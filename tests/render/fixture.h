@@ -81,12 +81,12 @@ struct Scene {
     Scene() {
         w->assets = &assets;
         w->canvas = &canvas;
-        w->MapMaxX = w->MapMaxY = MapSize;
+        w->game->MapMaxX = w->game->MapMaxY = MapSize;
         w->CarsOn = 1;
         for (int n = 1; n <= ImageListCount; ++n) assets.lists[n] = SolidList(n, ItemCount(n));
         assets.lists[ListIcons][38] = PickMask();
     }
-    World& W() { return *w; }
+    Viewer& W() { return *w; }
     ImageList& L(int n) { return assets.lists[n]; }
     uint16_t Px(int x, int y) const { return canvas.ReadPixel(x, y); }
     int Lit() const {
@@ -94,7 +94,7 @@ struct Scene {
         for (int i = 0; i < ScreenW * ScreenH; ++i) n += canvas.Pixels()[i] != 0;
         return n;
     }
-    int32_t& Layer(int layer, int x, int y) { return w->MapLayers[layer][x][y]; }
+    int32_t& Layer(int layer, int x, int y) { return w->game->MapLayers[layer][x][y]; }
     ScreenPoint At(int x, int y, int shake = 0) const { return CellToScreen(*w, x, y, shake); }
 };
 
@@ -120,7 +120,7 @@ inline uint16_t CodeColour(int list, int item) { return uint16_t(list * 1024 + i
 
 struct RenderFixture {
     WorldPtr world = tv::test::NullWorld();
-    World& w = *world;
+    Viewer& w = *world;
     Assets assets;
     Canvas canvas;
 

@@ -18,7 +18,7 @@ struct ObjectScene : Scene {
         W().CarsOn = 0;
     }
     void See(int x, int y, int v = 1) { Layer(Visibility, x, y) = v; }
-    int32_t* Unit(int side, int slot) { return W().ROBOTS[side][slot]; }
+    int32_t* Unit(int side, int slot) { return W().game->ROBOTS[side][slot]; }
 };
 
 // ---- Visiting order and window --------------------------------------------------------------------
@@ -64,9 +64,9 @@ TEST(DrawWorldObjects, WindowAndSkips) {
     };
     for (const Case& c : cases) {
         ObjectScene s;
-        World& w = s.W();
+        Viewer& w = s.W();
         w.ScreenShake = c.shake;
-        w.BaseTable[1][BaseGate] = 3;
+        w.game->BaseTable[1][BaseGate] = 3;
         s.See(c.x, c.y, c.vis);
         s.Layer(Occupant, c.x, c.y) = BaseCode + 1;
         DrawWorldObjects(w);
@@ -82,20 +82,20 @@ TEST(DrawWorldObjects, WindowAndSkips) {
 
 TEST(DrawWorldObjects, OffTheMapAndPastTheStorage) {
     ObjectScene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     s.See(105, 106);
     s.Layer(Object, 105, 106) = 1;
-    w.MapMaxX = 104;
+    w.game->MapMaxX = 104;
     DrawWorldObjects(w);
     EXPECT_EQ(s.Lit(), 0);
-    w.MapMaxX = 105;
+    w.game->MapMaxX = 105;
     DrawWorldObjects(w);
     EXPECT_EQ(s.Lit(), 1);
 
     // A bad map info file must not open cells past the 500 x 500 storage.
     ObjectScene t;
-    World& v = t.W();
-    v.MapMaxX = v.MapMaxY = 900;
+    Viewer& v = t.W();
+    v.game->MapMaxX = v.game->MapMaxY = 900;
     v.ViewX = 490;
     v.ViewY = 495;
     t.See(500, 500);
@@ -138,21 +138,21 @@ TEST(DrawCell, HugeMaskStacksUpToTheTopOfTheScreen) {
 
 TEST(DrawCell, RememberedObjectTranslucentAndNothingElse) {
     ObjectScene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     s.See(106, 106, 2);
     s.Layer(Object, 106, 106) = 3;
     s.Layer(Mask, 106, 106) = 14;
     s.Layer(Occupant, 106, 106) = 501;
-    w.ROBOTS[2][1][Foot] = 1;
-    w.ROBOTS[2][1][R] = 1;
-    w.ROBOTS[2][1][Gun1] = 1;
-    w.ROBOTS[2][1][TurretR] = 1;
+    w.game->ROBOTS[2][1][Foot] = 1;
+    w.game->ROBOTS[2][1][R] = 1;
+    w.game->ROBOTS[2][1][Gun1] = 1;
+    w.game->ROBOTS[2][1][TurretR] = 1;
     s.Layer(ShotLayer, 106, 106) = 4;
-    w.ShotTable[4][ShotKind] = 1;
-    w.ShotTable[4][ShotHeading] = 1;
-    w.ShotTable[4][ShotMount] = 1;
+    w.game->ShotTable[4][ShotKind] = 1;
+    w.game->ShotTable[4][ShotHeading] = 1;
+    w.game->ShotTable[4][ShotMount] = 1;
     s.Layer(ExplosionLayer, 106, 106) = 9;
-    w.ExplosionTable[9][ExplKind] = 2;
+    w.game->ExplosionTable[9][ExplKind] = 2;
     DrawWorldObjects(w);
     Canvas want;
     want.DrawAlpha(s.L(ListObjects), 2, {350, 274, 100, 100}, 200);
@@ -160,9 +160,9 @@ TEST(DrawCell, RememberedObjectTranslucentAndNothingElse) {
 
     // The same cell seen now shows the object opaque, stacked, and everything on it.
     ObjectScene t;
-    std::memcpy(t.w.get()->ROBOTS, w.ROBOTS, sizeof w.ROBOTS);
-    std::memcpy(t.w.get()->ShotTable, w.ShotTable, sizeof w.ShotTable);
-    std::memcpy(t.w.get()->ExplosionTable, w.ExplosionTable, sizeof w.ExplosionTable);
+    std::memcpy(t.w.get()->game->ROBOTS, w.game->ROBOTS, sizeof w.game->ROBOTS);
+    std::memcpy(t.w.get()->game->ShotTable, w.game->ShotTable, sizeof w.game->ShotTable);
+    std::memcpy(t.w.get()->game->ExplosionTable, w.game->ExplosionTable, sizeof w.game->ExplosionTable);
     for (int layer = 0; layer < LayerCount; ++layer) t.Layer(layer, 106, 106) = s.Layer(layer, 106, 106);
     t.See(106, 106, 1);
     DrawWorldObjects(t.W());
@@ -184,7 +184,7 @@ struct RobotScene : ObjectScene {
     int32_t* Place(int code) {
         Layer(Occupant, CX, CY) = code;
         int side = (code - 1) / 500 + 1;
-        return W().ROBOTS[side][code - (side - 1) * 500];
+        return W().game->ROBOTS[side][code - (side - 1) * 500];
     }
 };
 
@@ -296,7 +296,7 @@ TEST(DrawRobot, TowersHaveNoChassis) {
 TEST(DrawRobot, UnitCodesAndBadFields) {
     // Codes past side 6 name no record; fields that overflow an item number name no item.
     RobotScene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     for (int code : {3001, 50000, 99998}) {
         s.Layer(Occupant, ObjectScene::CX, ObjectScene::CY) = code;
         DrawWorldObjects(w);
@@ -321,13 +321,13 @@ TEST(DrawRobot, UnitCodesAndBadFields) {
 TEST(DrawBase, ThreeStoreysBeaconAndFlag) {
     for (int owner : {0, 1, 6}) {
         ObjectScene s;
-        World& w = s.W();
+        Viewer& w = s.W();
         s.See(106, 106);
         s.Layer(Occupant, 106, 106) = BaseCode + 20;
-        w.BaseTable[20][BldOwner] = owner;
-        w.BaseTable[20][BaseGate] = 7;
-        w.AnimB = 9;
-        w.AnimC = 19;
+        w.game->BaseTable[20][BldOwner] = owner;
+        w.game->BaseTable[20][BaseGate] = 7;
+        w.game->AnimB = 9;
+        w.game->AnimC = 19;
         DrawWorldObjects(w);
         for (int y : {299 - 44, 299 - 85, 299 - 126}) EXPECT_EQ(s.Px(281, y), Colour(ListAnimObjects, 7)) << y;
         EXPECT_EQ(s.Px(300, 130), Colour(ListAnimObjects, 19));
@@ -367,14 +367,14 @@ TEST(DrawFactory, FlagBeaconAndPulsingProduct) {
     for (const Case& c : cases) {
         for (int owner : {0, 2, 7}) {
             ObjectScene s;
-            World& w = s.W();
+            Viewer& w = s.W();
             s.See(106, 106);
             s.Layer(Occupant, 106, 106) = FactoryCode + 100;
-            w.FactoryTable[100][BldOwner] = owner;
-            w.FactoryTable[100][FactProduct] = c.kind;
-            w.AnimB = 4;
-            w.AnimC = 8;  // pulse trunc(30 sin 8 + 200) = 229
-            w.AnimD = animD;
+            w.game->FactoryTable[100][BldOwner] = owner;
+            w.game->FactoryTable[100][FactProduct] = c.kind;
+            w.game->AnimB = 4;
+            w.game->AnimC = 8;  // pulse trunc(30 sin 8 + 200) = 229
+            w.game->AnimD = animD;
             DrawWorldObjects(w);
             Canvas want;
             if (owner >= 1 && owner <= 6) want.DrawPlain(s.L(ListFlags), (owner - 1) * 20 + 8, 300, 164);
@@ -397,7 +397,7 @@ TEST(DrawFactory, NumbersOutsideTheTableDrawNothing) {
 
 // ---- Cars ---------------------------------------------------------------------------------------
 
-void PutCar(World& w, int n, int kind, int x, int y, int heading, int ox = 0, int oy = 0) {
+void PutCar(Viewer& w, int n, int kind, int x, int y, int heading, int ox = 0, int oy = 0) {
     int32_t* c = w.CarTable[n];
     c[CarKind] = kind;
     c[CarX] = x;
@@ -417,7 +417,7 @@ TEST(DrawCar, OnSeenAndRememberedCellsOnly) {
     for (const Case& c : cases) {
         for (bool literal : {false, true}) {
             ObjectScene s;
-            World& w = s.W();
+            Viewer& w = s.W();
             w.CarsOn = uint8_t(c.carsOn);
             s.See(106, 106, c.vis);
             PutCar(w, 77, 2, 106, 106, 3, 10, 0);
@@ -433,7 +433,7 @@ TEST(DrawCar, OnSeenAndRememberedCellsOnly) {
 TEST(DrawCar, AscendingCarNumberWithinACellAndUnderTheObject) {
     for (bool literal : {false, true}) {
         ObjectScene s;
-        World& w = s.W();
+        Viewer& w = s.W();
         w.CarsOn = 1;
         s.L(ListCars) = SolidList(ListCars, 20, 30, 20);
         s.See(106, 106);
@@ -465,7 +465,7 @@ TEST(DrawWorldObjects, BucketedCarsMatchTheLiteralScan) {
     s.L(ListCars) = SolidList(ListCars, 20, 30, 20);
     ImageList& objects = s.L(ListObjects);
     for (int i = 0; i < 16; ++i) objects[size_t(i)] = Solid(Colour(ListObjects, i), 60, 40);
-    World& w = s.W();
+    Viewer& w = s.W();
     int roundsWithCars = 0;
     for (int round = 0; round < 60; ++round) {
         w.ViewX = pick(-20, 510);
@@ -473,8 +473,8 @@ TEST(DrawWorldObjects, BucketedCarsMatchTheLiteralScan) {
         w.FollowDX = pick(-99, 99);
         w.FollowDY = pick(-99, 99);
         w.ScreenShake = pick(-20, 20);
-        w.MapMaxX = pick(1, 3) == 1 ? pick(50, 500) : 500;
-        w.MapMaxY = 500;
+        w.game->MapMaxX = pick(1, 3) == 1 ? pick(50, 500) : 500;
+        w.game->MapMaxY = 500;
         w.CarsOn = uint8_t(pick(0, 5) != 0);
         for (int x = std::max(1, w.ViewX - 20); x <= std::min(500, w.ViewX + 30); ++x) {
             for (int y = std::max(1, w.ViewY - 20); y <= std::min(500, w.ViewY + 30); ++y) {
@@ -508,7 +508,7 @@ TEST(DrawWorldObjects, BucketedCarsMatchTheLiteralScan) {
 
 TEST(BuildCarBuckets, EveryWindowCellListsItsCarsAscending) {
     ObjectScene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     std::mt19937 rng(7);
     w.ViewX = 37;
     w.ViewY = -3;

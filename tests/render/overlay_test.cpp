@@ -107,8 +107,8 @@ TEST_F(OverlayTest, RecordDumpWithShadowsLabelsAndTheCurrentFontSize) {
     w.GameState = UnitScreen;
     w.DebugUnitDump = 1;
     w.SelectedIndex = 12;
-    for (int n = 1; n <= UnitFields; ++n) w.ROBOTS[1][12][n] = n * 7 - 50;
-    w.ROBOTS[1][12][R] = 3;
+    for (int n = 1; n <= UnitFields; ++n) w.game->ROBOTS[1][12][n] = n * 7 - 50;
+    w.game->ROBOTS[1][12][R] = 3;
     const char* labels[15] = {"",
                               "; ЖИЗНИ",
                               "; X",
@@ -128,7 +128,7 @@ TEST_F(OverlayTest, RecordDumpWithShadowsLabelsAndTheCurrentFontSize) {
         for (int n = 1; n <= UnitFields; ++n) {
             const int y = 210 + 12 * n;
             const std::string name = "ROBOTS [1,12," + std::to_string(n) + "]:=";
-            const std::string value = std::to_string(w.ROBOTS[1][12][n]);
+            const std::string value = std::to_string(w.game->ROBOTS[1][12][n]);
             Text(10, y, name, points, Black);
             Text(150, y, value, points, Black);
             Text(11, y, name, points, White);

@@ -84,7 +84,7 @@ TEST_F(PanelsTest, PanelsAreDrawnInTheirOrder) {
         w.PanelTable[r][PanelPos] = open[r];
     }
     // The statistics panel shares the radar's picture: tell them apart by a statistics bar.
-    w.SideCounts[1][CountRobots] = 1;
+    w.game->SideCounts[1][CountRobots] = 1;
     for (int r : order) {
         canvas.Fill(0);
         DrawPanels(w);
@@ -131,7 +131,7 @@ struct UnitBarsTest : PanelsTest {
 };
 
 TEST_F(UnitBarsTest, LifeShowsOneSegmentMoreThanItsHitPoints) {
-    int32_t* u = w.ROBOTS[1][7];
+    int32_t* u = w.game->ROBOTS[1][7];
     u[Life] = 50;
     DrawPanels(w);
     EXPECT_EQ(At(X(0), 42), Icon(2));
@@ -148,7 +148,7 @@ TEST_F(UnitBarsTest, LifeShowsOneSegmentMoreThanItsHitPoints) {
 }
 
 TEST_F(UnitBarsTest, ReloadBarsPerMountCappedAt66) {
-    int32_t* u = w.ROBOTS[1][7];
+    int32_t* u = w.game->ROBOTS[1][7];
     u[Life] = 100;
     u[Gun1] = 1, u[Cool1] = 80;  // capped: 67 segments
     u[Gun2] = 6, u[Cool2] = 30;  // A-bomb: no track, no bar
@@ -165,7 +165,7 @@ TEST_F(UnitBarsTest, ReloadBarsPerMountCappedAt66) {
 }
 
 TEST_F(UnitBarsTest, BarsFollowThePanelAndNeedASelectedUnit) {
-    int32_t* u = w.ROBOTS[1][7];
+    int32_t* u = w.game->ROBOTS[1][7];
     u[Life] = 20;
     w.PanelTable[UnitInfoPanel][PanelPos] = -100;
     SlidePanels(w);
@@ -204,11 +204,11 @@ struct PartIconsScene : PanelsScene {
         w.PanelTable[BasePanel][PanelPos] = 0;
         w.GameState = BaseScreen;
         w.SelectedIndex = 1;
-        w.BaseTable[1][BldOwner] = 1;
-        w.SideStock[1][Credits] = 100000;
+        w.game->BaseTable[1][BldOwner] = 1;
+        w.game->SideStock[1][Credits] = 100000;
         for (int k = 1; k <= PartKinds; ++k) {
-            w.SideStock[1][StockOf(k)] = 5;
-            w.PartPrice[1][k] = 1000;
+            w.game->SideStock[1][StockOf(k)] = 5;
+            w.game->PartPrice[1][k] = 1000;
         }
     }
     // Opacity of the icon whose rectangle holds (x, y): the inverse of the blend of white on black.
@@ -231,62 +231,62 @@ struct PartIconsTest : ::testing::Test, PartIconsScene {};
 TEST_F(PartIconsTest, OpacityByCreditsStockAndAssembly) {
     struct Case {
         const char* what;
-        std::function<void(World&)> setup;
+        std::function<void(Viewer&)> setup;
         int expected[PartKinds + 1];
     };
     const Case cases[] = {
-        {"everything affordable", [](World&) {}, {0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 150, 150}},
+        {"everything affordable", [](Viewer&) {}, {0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 150, 150}},
         {"electronics fitted after a weapon",
-         [](World& w) {
-             w.AssemblySlots[AsmGun1] = 1;
-             w.AssemblySlots[AsmElectronics] = 1;
+         [](Viewer& w) {
+             w.game->AssemblySlots[1][AsmGun1] = 1;
+             w.game->AssemblySlots[1][AsmElectronics] = 1;
          },
          {0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
         {"credits one short of every price",
-         [](World& w) {
-             w.SideStock[1][Credits] = 999;
-             w.AssemblySlots[AsmGun1] = 1;
-             w.AssemblySlots[AsmElectronics] = 1;
+         [](Viewer& w) {
+             w.game->SideStock[1][Credits] = 999;
+             w.game->AssemblySlots[1][AsmGun1] = 1;
+             w.game->AssemblySlots[1][AsmElectronics] = 1;
          },
          {0, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}},
         {"credits exactly the price, no cannon in stock",
-         [](World& w) {
-             w.SideStock[1][Credits] = 1000;
-             w.SideStock[1][StockOf(PartCannon)] = 0;
+         [](Viewer& w) {
+             w.game->SideStock[1][Credits] = 1000;
+             w.game->SideStock[1][StockOf(PartCannon)] = 0;
          },
          {0, 255, 255, 255, 255, 255, 50, 255, 255, 255, 255, 150, 150}},
         {"no electronics and no biochips in stock: the 150 rule needs stock",
-         [](World& w) {
-             w.SideStock[1][StockOf(PartElectronics)] = 0;
-             w.SideStock[1][StockOf(PartBiochip)] = 0;
+         [](Viewer& w) {
+             w.game->SideStock[1][StockOf(PartElectronics)] = 0;
+             w.game->SideStock[1][StockOf(PartBiochip)] = 0;
          },
          {0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 50, 50}},
         {"antigrav with one weapon, no research",
-         [](World& w) {
-             w.AssemblySlots[AsmChassis] = 4;
-             w.AssemblySlots[AsmGun1] = 2;
+         [](Viewer& w) {
+             w.game->AssemblySlots[1][AsmChassis] = 4;
+             w.game->AssemblySlots[1][AsmGun1] = 2;
          },
          {0, 255, 255, 255, 255, 50, 50, 50, 50, 50, 50, 255, 150}},
         {"antigrav with one weapon and row 7",
-         [](World& w) {
-             w.AssemblySlots[AsmChassis] = 4;
-             w.AssemblySlots[AsmGun1] = 2;
-             w.UpgradeFlags[1][ResearchAntigravGun2] = 1;
+         [](Viewer& w) {
+             w.game->AssemblySlots[1][AsmChassis] = 4;
+             w.game->AssemblySlots[1][AsmGun1] = 2;
+             w.game->UpgradeFlags[1][ResearchAntigravGun2] = 1;
          },
          {0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 150}},
         {"antigrav with two weapons, row 7 but not row 8",
-         [](World& w) {
-             w.AssemblySlots[AsmChassis] = 4;
-             w.AssemblySlots[AsmGun1] = 2;
-             w.AssemblySlots[AsmGun2] = 2;
-             w.UpgradeFlags[1][ResearchAntigravGun2] = 1;
+         [](Viewer& w) {
+             w.game->AssemblySlots[1][AsmChassis] = 4;
+             w.game->AssemblySlots[1][AsmGun1] = 2;
+             w.game->AssemblySlots[1][AsmGun2] = 2;
+             w.game->UpgradeFlags[1][ResearchAntigravGun2] = 1;
          },
          {0, 255, 255, 255, 255, 50, 50, 50, 50, 50, 50, 255, 150}},
         {"tracks with two weapons and no research",
-         [](World& w) {
-             w.AssemblySlots[AsmChassis] = 3;
-             w.AssemblySlots[AsmGun1] = 2;
-             w.AssemblySlots[AsmGun2] = 2;
+         [](Viewer& w) {
+             w.game->AssemblySlots[1][AsmChassis] = 3;
+             w.game->AssemblySlots[1][AsmGun1] = 2;
+             w.game->AssemblySlots[1][AsmGun2] = 2;
          },
          {0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 150}},
     };
@@ -304,9 +304,9 @@ TEST_F(PartIconsTest, OpacityByCreditsStockAndAssembly) {
 TEST_F(PartIconsTest, PicturesFollowTheAnimationAndThePanel) {
     CodedList(ListFoot, 672, 200, 200);
     CodedList(ListGun, 824, 100, 100);
-    w.AssemblySlots[AsmGun1] = 1;  // so that electronics and biochip are at full opacity
-    w.AssemblySlots[AsmElectronics] = 1;
-    w.AnimD = 5;
+    w.game->AssemblySlots[1][AsmGun1] = 1;  // so that electronics and biochip are at full opacity
+    w.game->AssemblySlots[1][AsmElectronics] = 1;
+    w.game->AnimD = 5;
     w.PanelTable[BasePanel][PanelPos] = -150;  // slides to 0 in this frame
     SlidePanels(w);
     DrawPanels(w);
@@ -330,7 +330,7 @@ TEST_F(PartIconsTest, PicturesFollowTheAnimationAndThePanel) {
 }
 
 TEST_F(PartIconsTest, LostBaseClosesTheBaseScreenAfterTheChassisIcons) {
-    w.BaseTable[1][BldOwner] = 2;
+    w.game->BaseTable[1][BldOwner] = 2;
     DrawPanels(w);
     LeaveLostBaseScreen(w);
     EXPECT_EQ(w.GameState, MapView);
@@ -342,7 +342,7 @@ TEST_F(PartIconsTest, LostBaseClosesTheBaseScreenAfterTheChassisIcons) {
     // Own or neutral-zero base: nothing changes.
     for (int owner : {0, 1}) {
         PartIconsScene fresh;
-        fresh.w.BaseTable[1][BldOwner] = owner;
+        fresh.w.game->BaseTable[1][BldOwner] = owner;
         LeaveLostBaseScreen(fresh.w);
         EXPECT_EQ(fresh.w.GameState, BaseScreen);
         EXPECT_EQ(fresh.w.PanelTable[BasePanel][PanelOpen], 1);
@@ -351,7 +351,7 @@ TEST_F(PartIconsTest, LostBaseClosesTheBaseScreenAfterTheChassisIcons) {
     PartIconsScene unit;
     unit.w.GameState = UnitScreen;
     unit.w.SelectedIndex = 1;
-    unit.w.BaseTable[1][BldOwner] = 3;
+    unit.w.game->BaseTable[1][BldOwner] = 3;
     unit.w.PanelTable[BasePanel][PanelOpen] = 0;
     SlidePanels(unit.w);
     LeaveLostBaseScreen(unit.w);
@@ -379,8 +379,8 @@ struct ResearchTest : PanelsTest {
         w.PanelTable[ResearchPanel][PanelOpen] = 1;
         w.PanelTable[ResearchPanel][PanelPos] = 0;
         for (int i = 1; i <= UpgradeRows; ++i) {
-            w.UpgradeTable[i][UpgAvail] = 0;
-            w.UpgradeTable[i][UpgText] = i;
+            w.game->UpgradeTable[i][UpgAvail] = 0;
+            w.game->UpgradeTable[i][UpgText] = i;
         }
     }
     // Corner of row i's box with the panel open.
@@ -388,12 +388,12 @@ struct ResearchTest : PanelsTest {
 };
 
 TEST_F(ResearchTest, RowStates) {
-    w.UpgradeTable[1][UpgAvail] = 1;  // buyable: picture of description 1 (item 22) and frame
-    w.UpgradeTable[6][UpgAvail] = 2;  // locked: darkened and framed
-    w.UpgradeTable[6][UpgText] = 18;
-    w.UpgradeTable[11][UpgAvail] = 0;  // bought: empty box
-    w.UpgradeTable[12][UpgAvail] = 1;  // a description number off the table: frame only
-    w.UpgradeTable[12][UpgText] = 40;
+    w.game->UpgradeTable[1][UpgAvail] = 1;  // buyable: picture of description 1 (item 22) and frame
+    w.game->UpgradeTable[6][UpgAvail] = 2;  // locked: darkened and framed
+    w.game->UpgradeTable[6][UpgText] = 18;
+    w.game->UpgradeTable[11][UpgAvail] = 0;  // bought: empty box
+    w.game->UpgradeTable[12][UpgAvail] = 1;  // a description number off the table: frame only
+    w.game->UpgradeTable[12][UpgText] = 40;
     DrawPanels(w);
     auto [x1, y1] = Box(1);
     EXPECT_EQ(At(x1 + 45, y1 + 45), Icon(22));
@@ -418,7 +418,7 @@ TEST_F(ResearchTest, LockedVeilBlendsTwiceUnderThePlainCopy) {
     SetItem(ListIcons, 7, MakeImage("veil", 90, 90, veil));
     SetItem(ListIcons, 22, 90, 90, 0);  // black picture
     SetItem(ListIcons, 8, SolidImage(90, 90, 0xF81F));  // no frame
-    w.UpgradeTable[1][UpgAvail] = 2;
+    w.game->UpgradeTable[1][UpgAvail] = 2;
     DrawPanels(w);
     auto [x, y] = Box(1);
     // Stretched into 89 x 90 from bx + 1, then 89 x 89 from (bx + 1, by + 1): at the box's
@@ -436,8 +436,8 @@ TEST_F(ResearchTest, LockedVeilBlendsTwiceUnderThePlainCopy) {
 TEST_F(ResearchTest, SelectionGlowsAndTheBuyButtonNeedsABuyableRow) {
     const uint16_t grey = Rgb565(128, 128, 128);
     SetItem(ListIcons, 8, 90, 90, grey);
-    w.UpgradeTable[5][UpgAvail] = 1;
-    w.UpgradeTable[5][UpgText] = 3;
+    w.game->UpgradeTable[5][UpgAvail] = 1;
+    w.game->UpgradeTable[5][UpgText] = 3;
     SetItem(ListIcons, 26, 90, 90, 0);
     w.SelectedUpgrade = 5;
     struct Case {
@@ -446,7 +446,7 @@ TEST_F(ResearchTest, SelectionGlowsAndTheBuyButtonNeedsABuyableRow) {
     };
     // sin(AnimA / 6): 0 at 0, positive up to AnimA 18, negative from 19.
     for (Case c : {Case{0, false}, Case{9, true}, Case{18, true}, Case{19, false}, Case{20, false}}) {
-        w.AnimA = uint8_t(c.anim);
+        w.game->AnimA = uint8_t(c.anim);
         canvas.Fill(0);
         DrawPanels(w);
         auto [x, y] = Box(5);
@@ -461,7 +461,7 @@ TEST_F(ResearchTest, SelectionGlowsAndTheBuyButtonNeedsABuyableRow) {
     EXPECT_EQ(At(455 + 45, 455 + 45), grey);    // item 8 over item 10
     EXPECT_EQ(At(555 + 45, 455 + 45), 0x001F);           // item 9 over item 8
     for (int a : {0, 2}) {
-        w.UpgradeTable[5][UpgAvail] = a;
+        w.game->UpgradeTable[5][UpgAvail] = a;
         canvas.Fill(0);
         DrawPanels(w);
         EXPECT_EQ(At(455 + 45, 455 + 45), 0) << a;
@@ -476,7 +476,7 @@ TEST_F(ResearchTest, SelectionGlowsAndTheBuyButtonNeedsABuyableRow) {
 }
 
 TEST_F(ResearchTest, GridMovesWithThePanel) {
-    w.UpgradeTable[20][UpgAvail] = 1;  // column 5, line 4: box (555, 355)
+    w.game->UpgradeTable[20][UpgAvail] = 1;  // column 5, line 4: box (555, 355)
     w.PanelTable[ResearchPanel][PanelOpen] = 0;
     w.PanelTable[ResearchPanel][PanelPos] = 0;
     SlidePanels(w);
@@ -496,11 +496,11 @@ struct StatisticsTest : PanelsTest {
 };
 
 TEST_F(StatisticsTest, BarsTickMarksAndFlagsAddedOncePerStep) {
-    w.SideCounts[1][CountRobots] = 25;
-    w.SideCounts[3][CountBases] = 10;
-    w.SideCounts[6][CountFactories(1)] = 4;
-    w.SideCounts[6][CountFactories(12)] = 8;  // factories of all kinds together: 12, no ticks
-    w.SideCounts[2][CountRobots] = -3;        // nothing for a count of 0 or less
+    w.game->SideCounts[1][CountRobots] = 25;
+    w.game->SideCounts[3][CountBases] = 10;
+    w.game->SideCounts[6][CountFactories(1)] = 4;
+    w.game->SideCounts[6][CountFactories(12)] = 8;  // factories of all kinds together: 12, no ticks
+    w.game->SideCounts[2][CountRobots] = -3;        // nothing for a count of 0 or less
     DrawPanels(w);
     const int yRobots1 = 150 + 20 - 100, yBases3 = 300 + 60 - 100, yFact6 = 450 + 120 - 100;
     for (int k = 1; k <= 25; ++k) EXPECT_EQ(At(200 + 2 * k, yRobots1), Icon(k % 10 ? 4 : 3)) << k;
@@ -518,8 +518,8 @@ TEST_F(StatisticsTest, BarsTickMarksAndFlagsAddedOncePerStep) {
 }
 
 TEST_F(StatisticsTest, ManyStepsSaturateTheFlagAndRunOffTheScreen) {
-    w.SideCounts[4][CountRobots] = 400;
-    w.AnimC = 7;
+    w.game->SideCounts[4][CountRobots] = 400;
+    w.game->AnimC = 7;
     DrawPanels(w);
     const int y = 150 + 80 - 100;
     EXPECT_EQ(At(175, y), Rgb565(255, 255, 255));
@@ -552,7 +552,7 @@ TEST_F(BuildScreenTest, CharacteristicBarsAndResearch) {
         {470, 2, 120, 60, 160, 1}, {485, 3, 120, 40, 40, 2},
     };
     for (int researched : {0, 1}) {
-        for (int row : {5, 6, 17, 18}) w.UpgradeFlags[1][row] = uint8_t(researched);
+        for (int row : {5, 6, 17, 18}) w.game->UpgradeFlags[1][row] = uint8_t(researched);
         canvas.Fill(0);
         DrawBuildScreen(w);
         for (const Bar& b : bars)
@@ -560,7 +560,7 @@ TEST_F(BuildScreenTest, CharacteristicBarsAndResearch) {
                 << "bar at (" << b.x0 << ", " << b.y << ") research " << researched;
     }
     // Only row 5: 35 segments
-    w.UpgradeFlags[1][ResearchHyperdrive] = 0;
+    w.game->UpgradeFlags[1][ResearchHyperdrive] = 0;
     canvas.Fill(0);
     DrawBuildScreen(w);
     EXPECT_EQ(Segments(4, 390, 270), 35);
@@ -572,7 +572,7 @@ TEST_F(BuildScreenTest, CharacteristicBarsAndResearch) {
 }
 
 TEST_F(BuildScreenTest, AssemblyPreviewStacksEquipmentOnTheTopMount) {
-    w.AssemblySlots[AsmChassis] = 3;
+    w.game->AssemblySlots[1][AsmChassis] = 3;
     DrawBuildScreen(w);
     EXPECT_EQ(At(500, 180), CodeColour(ListFoot, 2 * 168));
     struct Case {
@@ -580,11 +580,11 @@ TEST_F(BuildScreenTest, AssemblyPreviewStacksEquipmentOnTheTopMount) {
     };
     for (Case c : {Case{2, 0, 0, 215}, Case{2, 5, 0, 200}, Case{2, 5, 1, 185}, Case{0, 0, 0, 230}}) {
         canvas.Fill(0);
-        w.AssemblySlots[AsmGun1] = uint8_t(c.g1);
-        w.AssemblySlots[AsmGun2] = uint8_t(c.g2);
-        w.AssemblySlots[AsmGun3] = uint8_t(c.g3);
-        w.AssemblySlots[AsmElectronics] = 0;
-        w.AssemblySlots[AsmBiochip] = 0;
+        w.game->AssemblySlots[1][AsmGun1] = uint8_t(c.g1);
+        w.game->AssemblySlots[1][AsmGun2] = uint8_t(c.g2);
+        w.game->AssemblySlots[1][AsmGun3] = uint8_t(c.g3);
+        w.game->AssemblySlots[1][AsmElectronics] = 0;
+        w.game->AssemblySlots[1][AsmBiochip] = 0;
         DrawBuildScreen(w);
         // Weapons: mount 3 at y 200 is drawn after mount 1 at 230, so read each mount's own rows.
         if (c.g1) {
@@ -596,8 +596,8 @@ TEST_F(BuildScreenTest, AssemblyPreviewStacksEquipmentOnTheTopMount) {
         if (c.g3) {
             EXPECT_EQ(At(550, 299), CodeColour(ListGun, (c.g3 - 1) * 160));
         }
-        w.AssemblySlots[AsmElectronics] = 1;
-        w.AssemblySlots[AsmBiochip] = 1;
+        w.game->AssemblySlots[1][AsmElectronics] = 1;
+        w.game->AssemblySlots[1][AsmBiochip] = 1;
         canvas.Fill(0);
         DrawBuildScreen(w);
         // Biochip (15 px above the electronics) is drawn last and covers all but the bottom rows.

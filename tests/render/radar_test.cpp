@@ -18,7 +18,7 @@ struct RadarTest : ::testing::Test, RenderFixture {
         StartPositions();
         w.PanelTable[HudBarPanel][PanelPos] = 650;
         w.PanelTable[RadarPanel][PanelPos] = 0;
-        w.MapMaxX = w.MapMaxY = MapSize;
+        w.game->MapMaxX = w.game->MapMaxY = MapSize;
     }
     uint16_t Dot(int item) const { return CodeColour(ListIcons, item); }
     // Pixel of cell (x, y) on the side bar's radar and on the whole map
@@ -31,9 +31,9 @@ struct RadarTest : ::testing::Test, RenderFixture {
 TEST_F(RadarTest, DotsCoverEachOtherInTheTableOrder) {
     w.ViewX = w.ViewY = 100;
     auto set = [&](int x, int y, int mask, int terrain, int occ) {
-        w.MapLayers[Mask][x][y] = mask;
-        w.MapLayers[Terrain][x][y] = terrain;
-        w.MapLayers[Occupant][x][y] = occ;
+        w.game->MapLayers[Mask][x][y] = mask;
+        w.game->MapLayers[Terrain][x][y] = terrain;
+        w.game->MapLayers[Occupant][x][y] = occ;
     };
     set(100, 100, 11, 0, 0);          // blocked
     set(101, 100, 0, 24, 0);          // road
@@ -61,7 +61,7 @@ TEST_F(RadarTest, DotsCoverEachOtherInTheTableOrder) {
 
 TEST_F(RadarTest, RadarStartsAtTheMapEdge) {
     for (int x = 1; x <= MapSize; ++x)
-        for (int y = 1; y <= MapSize; ++y) w.MapLayers[Mask][x][y] = 11;
+        for (int y = 1; y <= MapSize; ++y) w.game->MapLayers[Mask][x][y] = 11;
     w.ViewX = w.ViewY = 2;
     const int p = 650;
     DrawRadar(w);
@@ -74,13 +74,13 @@ TEST_F(RadarTest, RadarStartsAtTheMapEdge) {
     EXPECT_EQ(At(p + 15 + 118, 465 + 119), panel);
     // The view origin sits at (P + 74, 524)
     w.ViewX = w.ViewY = 250;
-    w.MapLayers[Mask][250][250] = 0;
+    w.game->MapLayers[Mask][250][250] = 0;
     canvas.Fill(0);
     DrawRadar(w);
     EXPECT_EQ(At(p + 74, 524), panel);
     EXPECT_EQ(At(p + 75, 524), Dot(42));
     // Past 500 the panel shows: bounds of the table, not of the playable map.
-    w.MapMaxX = w.MapMaxY = 300;
+    w.game->MapMaxX = w.game->MapMaxY = 300;
     w.ViewX = w.ViewY = 480;
     canvas.Fill(0);
     DrawRadar(w);
@@ -89,7 +89,7 @@ TEST_F(RadarTest, RadarStartsAtTheMapEdge) {
 }
 
 TEST_F(RadarTest, EveryUnitOfSideOneShowsItsDotInBothViews) {
-    for (int code = 1; code <= 500; ++code) w.MapLayers[Occupant][code][7] = code;
+    for (int code = 1; code <= 500; ++code) w.game->MapLayers[Occupant][code][7] = code;
     w.ViewX = 59;  // radar shows x 1..118
     w.ViewY = 59;
     w.PanelTable[HudBarPanel][PanelPos] = 650;
@@ -104,10 +104,10 @@ TEST_F(RadarTest, EveryUnitOfSideOneShowsItsDotInBothViews) {
 }
 
 TEST_F(RadarTest, WholeMapSquareAndSmallMaps) {
-    w.MapMaxX = w.MapMaxY = 300;
-    w.MapLayers[Mask][1][1] = 11;
-    w.MapLayers[Occupant][500][500] = 2000;  // beyond the playable map: still drawn
-    w.MapLayers[Terrain][450][3] = 24;
+    w.game->MapMaxX = w.game->MapMaxY = 300;
+    w.game->MapLayers[Mask][1][1] = 11;
+    w.game->MapLayers[Occupant][500][500] = 2000;  // beyond the playable map: still drawn
+    w.game->MapLayers[Terrain][450][3] = 24;
     DrawWorldMap(w);
     EXPECT_EQ(At(151, 41), Dot(42));
     EXPECT_EQ(At(650, 540), Dot(47));
@@ -130,10 +130,10 @@ TEST_F(RadarTest, FastFormsDrawWhatTheLiteralOnesDraw) {
         for (int x = 1; x <= MapSize; ++x)
             for (int y = 1; y <= MapSize; ++y) {
                 int r = pick(0, 99);
-                w.MapLayers[Mask][x][y] = r < 70 ? 0 : r < 90 ? pick(11, 14) : pick(-3, 10);
-                w.MapLayers[Terrain][x][y] = pick(0, 99) < 20 ? pick(24, 27) : pick(0, 40);
+                w.game->MapLayers[Mask][x][y] = r < 70 ? 0 : r < 90 ? pick(11, 14) : pick(-3, 10);
+                w.game->MapLayers[Terrain][x][y] = pick(0, 99) < 20 ? pick(24, 27) : pick(0, 40);
                 r = pick(0, 99);
-                w.MapLayers[Occupant][x][y] = r < 80 ? 0
+                w.game->MapLayers[Occupant][x][y] = r < 80 ? 0
                                               : r < 95 ? pick(1, 3000)
                                               : r < 97 ? pick(-5, 0)
                                               : pick(0, 1) ? 999999 : BaseCode + pick(1, 20);
@@ -174,12 +174,12 @@ TEST_F(RadarTest, FastFormsDrawWhatTheLiteralOnesDraw) {
         set.apply(ref);
         for (int round = 0; round < 3; ++round) {
             randomise();
-            std::copy(&w.MapLayers[0][0][0], &w.MapLayers[0][0][0] + sizeof w.MapLayers / sizeof(int32_t),
-                      &ref.w.MapLayers[0][0][0]);
+            std::copy(&w.game->MapLayers[0][0][0], &w.game->MapLayers[0][0][0] + sizeof w.game->MapLayers / sizeof(int32_t),
+                      &ref.w.game->MapLayers[0][0][0]);
             for (int view = 0; view < 4; ++view) {
                 const int vx = pick(-130, 620), vy = pick(-130, 620);
                 const int p = view == 0 ? 650 : pick(-200, 820), q = view == 0 ? 0 : pick(-700, 820);
-                for (World* x : {&w, &ref.w}) {
+                for (Viewer* x : {&w, &ref.w}) {
                     x->ViewX = vx, x->ViewY = vy;
                     x->PanelTable[HudBarPanel][PanelPos] = p;
                     x->PanelTable[RadarPanel][PanelPos] = q;
@@ -211,12 +211,12 @@ TEST_F(RadarTest, MapKeptBetweenFramesFollowsEveryChange) {
         f->w.PanelTable[RadarPanel][PanelPos] = 0;
         f->w.ViewX = f->w.ViewY = 250;
     }
-    auto change = [&](World& x, int n) {
+    auto change = [&](Viewer& x, int n) {
         for (int i = 0; i < n; ++i) {
             const int cx = pick(0, 3) == 0 ? (pick(0, 1) ? 1 : MapSize) : pick(1, MapSize);
             const int cy = pick(0, 3) == 0 ? std::clamp(pick(0, 31) * 16 + pick(0, 1), 1, MapSize) : pick(1, MapSize);
             const int layer = std::array{Mask, Terrain, Occupant}[size_t(pick(0, 2))];
-            x.MapLayers[layer][cx][cy] = layer == Mask ? pick(0, 12) : layer == Terrain ? pick(22, 28) : pick(0, 3100);
+            x.game->MapLayers[layer][cx][cy] = layer == Mask ? pick(0, 12) : layer == Terrain ? pick(22, 28) : pick(0, 3100);
         }
     };
     change(other.w, 20000);
@@ -232,8 +232,8 @@ TEST_F(RadarTest, MapKeptBetweenFramesFollowsEveryChange) {
         f.w.ViewY = ref.w.ViewY = pick(-60, 560);
         ref.w.PanelTable[HudBarPanel][PanelPos] = f.w.PanelTable[HudBarPanel][PanelPos];
         ref.w.PanelTable[RadarPanel][PanelPos] = f.w.PanelTable[RadarPanel][PanelPos];
-        std::copy(&f.w.MapLayers[0][0][0], &f.w.MapLayers[0][0][0] + sizeof f.w.MapLayers / sizeof(int32_t),
-                  &ref.w.MapLayers[0][0][0]);
+        std::copy(&f.w.game->MapLayers[0][0][0], &f.w.game->MapLayers[0][0][0] + sizeof f.w.game->MapLayers / sizeof(int32_t),
+                  &ref.w.game->MapLayers[0][0][0]);
         for (int i = 0; i < ScreenW * ScreenH; ++i) f.canvas.Pixels()[i] = ref.canvas.Pixels()[i] = uint16_t(i * 3);
         DrawRadar(f.w);
         DrawWorldMap(f.w);

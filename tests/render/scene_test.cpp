@@ -119,13 +119,13 @@ struct ShapedScene : Scene {
 
 TEST(RenderScene, BusyViewReadsRight) {
     ShapedScene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     w.ViewX = w.ViewY = 100;
     w.CarsOn = 1;
-    w.AnimA = 5;
-    w.AnimB = 3;
-    w.AnimC = 4;
-    w.AnimD = 6;
+    w.game->AnimA = 5;
+    w.game->AnimB = 3;
+    w.game->AnimC = 4;
+    w.game->AnimD = 6;
     // Cells by view offset (i, j): (350 + 50 (i - j), 29 (i + j) - 49).
     auto at = [&](int layer, int i, int j) -> int32_t& { return s.Layer(layer, 100 + i, 100 + j); };
     for (int i = -4; i <= 16; ++i)
@@ -152,7 +152,7 @@ TEST(RenderScene, BusyViewReadsRight) {
 
     auto robot = [&](int i, int j, int side, int slot, int foot, int g1, int g2, int g3, int xx) {
         at(Occupant, i, j) = (side - 1) * 500 + slot;
-        int32_t* u = w.ROBOTS[side][slot];
+        int32_t* u = w.game->ROBOTS[side][slot];
         u[Life] = 60; u[Foot] = foot; u[R] = 2; u[TurretR] = 6; u[Gun1] = g1; u[Gun2] = g2; u[Gun3] = g3;
         u[Equip1] = 1; u[Equip2] = 1; u[XX] = xx;
     };
@@ -162,18 +162,18 @@ TEST(RenderScene, BusyViewReadsRight) {
     robot(10, 4, 3, 5, 1, 1, 0, 0, 0);   // remembered cell: not drawn
 
     at(Occupant, 9, 8) = BaseCode + 2;
-    w.BaseTable[2][BldOwner] = 1;
+    w.game->BaseTable[2][BldOwner] = 1;
     at(Occupant, 3, 7) = FactoryCode + 7;
     at(Object, 3, 7) = 2;
-    w.FactoryTable[7][BldOwner] = 2;
-    w.FactoryTable[7][FactProduct] = 6;
+    w.game->FactoryTable[7][BldOwner] = 2;
+    w.game->FactoryTable[7][FactProduct] = 6;
     at(ShotLayer, 6, 4) = 1;
-    w.ShotTable[1][ShotKind] = 1; w.ShotTable[1][ShotHeading] = 6; w.ShotTable[1][ShotMount] = 1;
-    w.ShotTable[1][ShotOffX] = 30;
+    w.game->ShotTable[1][ShotKind] = 1; w.game->ShotTable[1][ShotHeading] = 6; w.game->ShotTable[1][ShotMount] = 1;
+    w.game->ShotTable[1][ShotOffX] = 30;
     at(ExplosionLayer, 7, 4) = 2;
-    w.ExplosionTable[2][ExplKind] = 1; w.ExplosionTable[2][ExplFrame] = 4;
+    w.game->ExplosionTable[2][ExplKind] = 1; w.game->ExplosionTable[2][ExplFrame] = 4;
     at(ExplosionLayer, 4, 9) = 3;
-    w.ExplosionTable[3][ExplKind] = 2; w.ExplosionTable[3][ExplFrame] = 8;
+    w.game->ExplosionTable[3][ExplKind] = 2; w.game->ExplosionTable[3][ExplFrame] = 8;
 
     // Hover over the robot at (5, 9): its box (150, 377) is the cyan corner of block u = 1, v = 6.
     w.MouseX = 197;

@@ -65,9 +65,9 @@ struct SceneTest : ::testing::Test, RenderFixture {
         std::mt19937 rng(5);
         for (int x = 1; x <= MapSize; ++x)
             for (int y = 1; y <= MapSize; ++y) {
-                w.MapLayers[Mask][x][y] = ((x / 12) * 7 + (y / 9) * 3) % 11 == 0 ? 11 : 0;
-                w.MapLayers[Terrain][x][y] = (x % 40 == 0 || y % 55 == 0) ? 24 : 1;
-                if (rng() % 300 == 0) w.MapLayers[Occupant][x][y] = int32_t(rng() % 3000 + 1);
+                w.game->MapLayers[Mask][x][y] = ((x / 12) * 7 + (y / 9) * 3) % 11 == 0 ? 11 : 0;
+                w.game->MapLayers[Terrain][x][y] = (x % 40 == 0 || y % 55 == 0) ? 24 : 1;
+                if (rng() % 300 == 0) w.game->MapLayers[Occupant][x][y] = int32_t(rng() % 3000 + 1);
             }
     }
 };
@@ -75,7 +75,7 @@ struct SceneTest : ::testing::Test, RenderFixture {
 TEST_F(SceneTest, UnitScreenWithRadar) {
     w.GameState = UnitScreen;
     w.SelectedIndex = 5;
-    int32_t* u = w.ROBOTS[1][5];
+    int32_t* u = w.game->ROBOTS[1][5];
     u[Life] = 70, u[Gun1] = 1, u[Cool1] = 40, u[Gun2] = 3, u[Cool2] = 80, u[Gun3] = 6;
     w.ViewX = w.ViewY = 120;
     for (int r : {OrdersPanel, UnitInfoPanel, HudBarPanel}) w.PanelTable[r][PanelOpen] = 1;
@@ -94,15 +94,15 @@ TEST_F(SceneTest, UnitScreenWithRadar) {
 TEST_F(SceneTest, BaseScreen) {
     w.GameState = BaseScreen;
     w.SelectedIndex = 1;
-    w.BaseTable[1][BldOwner] = 1;
+    w.game->BaseTable[1][BldOwner] = 1;
     w.PanelTable[BasePanel][PanelOpen] = 1;
-    w.SideStock[1][Credits] = 3000;
-    for (int k = 1; k <= PartKinds; ++k) w.SideStock[1][StockOf(k)] = k == 6 ? 0 : 3, w.PartPrice[1][k] = 1000;
-    w.PartPrice[1][PartAntigrav] = 5000;
-    w.AssemblySlots[AsmChassis] = 2;
-    w.AssemblySlots[AsmGun1] = 3;
-    w.AssemblySlots[AsmElectronics] = 1;
-    w.UpgradeFlags[1][ResearchAntigravSpeed] = 1;
+    w.game->SideStock[1][Credits] = 3000;
+    for (int k = 1; k <= PartKinds; ++k) w.game->SideStock[1][StockOf(k)] = k == 6 ? 0 : 3, w.game->PartPrice[1][k] = 1000;
+    w.game->PartPrice[1][PartAntigrav] = 5000;
+    w.game->AssemblySlots[1][AsmChassis] = 2;
+    w.game->AssemblySlots[1][AsmGun1] = 3;
+    w.game->AssemblySlots[1][AsmElectronics] = 1;
+    w.game->UpgradeFlags[1][ResearchAntigravSpeed] = 1;
     for (int f = 0; f < 7; ++f) {
         canvas.Fill(0);
         SlidePanels(w);
@@ -119,9 +119,9 @@ TEST_F(SceneTest, ResearchScreen) {
     w.GameState = ResearchScreen;
     w.PanelTable[ResearchPanel][PanelOpen] = 1;
     const int avail[21] = {0, 1, 1, 2, 2, 1, 2, 1, 2, 1, 2, 2, 2, 1, 0, 1, 1, 2, 2, 0, 1};
-    for (int i = 1; i <= 20; ++i) w.UpgradeTable[i][UpgAvail] = avail[i], w.UpgradeTable[i][UpgText] = i;
+    for (int i = 1; i <= 20; ++i) w.game->UpgradeTable[i][UpgAvail] = avail[i], w.game->UpgradeTable[i][UpgText] = i;
     w.SelectedUpgrade = 7;
-    w.AnimA = 9;
+    w.game->AnimA = 9;
     for (int f = 0; f < 7; ++f) {
         canvas.Fill(0);
         SlidePanels(w);
@@ -134,12 +134,12 @@ TEST_F(SceneTest, ResearchScreen) {
 TEST_F(SceneTest, StatisticsAndRadarScreens) {
     const int robots[7] = {0, 25, 40, 7, 0, 63, 12};
     for (int s = 1; s <= 6; ++s) {
-        w.SideCounts[s][CountRobots] = robots[s];
-        w.SideCounts[s][CountBases] = s * 2 - 1;
-        w.SideCounts[s][CountFactories(s)] = 3 * s;
+        w.game->SideCounts[s][CountRobots] = robots[s];
+        w.game->SideCounts[s][CountBases] = s * 2 - 1;
+        w.game->SideCounts[s][CountFactories(s)] = 3 * s;
     }
     w.GameState = StatisticsScreen;
-    w.AnimC = 3;
+    w.game->AnimC = 3;
     w.PanelTable[StatisticsPanel][PanelOpen] = 1;
     for (int f = 0; f < 9; ++f) {
         canvas.Fill(0);
@@ -171,7 +171,7 @@ TEST_F(SceneTest, TitleBackdropAndOverlay) {
     SetItem(ListMenu, 4, Panel(480, 310, Rgb565(180, 185, 190), Rgb565(90, 90, 100)));
     w.GameState = MainMenu;
     w.FadeLevel = 125;
-    w.MouseX = 380, w.MouseY = 330, w.AnimA = 14;
+    w.MouseX = 380, w.MouseY = 330, w.game->AnimA = 14;
     canvas.Fill(Rgb565(60, 120, 60));
     FadeTitle(w);
     DrawTitleBackdrop(w);
@@ -181,7 +181,7 @@ TEST_F(SceneTest, TitleBackdropAndOverlay) {
     w.GameState = UnitScreen;
     w.SelectedIndex = 12;
     w.DebugOverlay = w.DebugPaths = w.DebugUnitDump = 1;
-    for (int n = 1; n <= UnitFields; ++n) w.ROBOTS[1][12][n] = n * 3;
+    for (int n = 1; n <= UnitFields; ++n) w.game->ROBOTS[1][12][n] = n * 3;
     for (int a = 0; a <= 100; ++a)
         for (int b = 0; b <= 100; ++b) {
             w.DevPathWalls[a][b] = (a * 3 + b * 5) % 13 == 0;

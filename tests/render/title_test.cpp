@@ -41,7 +41,7 @@ TEST_F(TitleTest, CameraTourAndTheEndOfTheTitleScreen) {
     };
     for (const Case& c : cases) {
         w.GameState = uint8_t(c.state);
-        w.SlowTicks = uint8_t(c.slow);
+        w.game->SlowTicks = uint8_t(c.slow);
         w.ViewX = 89, w.ViewY = 59;
         AdvanceTitleTour(w);
         EndIntro(w);
@@ -54,7 +54,7 @@ TEST_F(TitleTest, CameraTourAndTheEndOfTheTitleScreen) {
 TEST_F(TitleTest, SplashThenFadeToTheMenu) {
     w.GameState = IntroScreen;
     w.FadeLevel = 255;
-    w.SlowTicks = 1;
+    w.game->SlowTicks = 1;
     for (int f = 0; f < 3; ++f) {
         canvas.Fill(0);
         EndIntro(w);
@@ -64,7 +64,7 @@ TEST_F(TitleTest, SplashThenFadeToTheMenu) {
         EXPECT_EQ(At(0, 0), 0xFFFF);
         EXPECT_EQ(At(799, 599), 0xFFFF);
     }
-    w.SlowTicks = 2;
+    w.game->SlowTicks = 2;
     std::vector<int> drawn;
     for (int f = 0; f < 30; ++f) {
         canvas.Fill(0);
@@ -95,7 +95,7 @@ TEST_F(TitleTest, MapIsDarkenedUnderTheTitlePicture) {
 }
 
 TEST_F(TitleTest, ScannerLinesFollowTheMouseOnAnElevenPixelGrid) {
-    w.AnimA = 20;
+    w.game->AnimA = 20;
     w.MouseX = 400, w.MouseY = 300;
     DrawTitleBackdrop(w);
     const int row = 300 / 11 * 11, column = (400 + 10) / 11 * 11;  // 297 and 407
@@ -128,7 +128,7 @@ TEST_F(TitleTest, ScannerLinesOnlyInsideTheMenuArea) {
         {400, 514, true, true},  {400, 515, false, true}, {150, 300, true, false}, {151, 300, true, true},
         {624, 300, true, true},  {625, 300, true, false}, {0, 0, false, false},
     };
-    w.AnimA = 10;  // both lines lit along most of their length
+    w.game->AnimA = 10;  // both lines lit along most of their length
     for (const Case& c : cases) {
         w.MouseX = c.mx, w.MouseY = c.my;
         canvas.Fill(0);

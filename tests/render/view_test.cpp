@@ -92,7 +92,7 @@ bool OnScreen(ScreenPoint p, int w = 1) { return p.x >= 0 && p.x + w <= ScreenW 
 TEST(DrawTerrain, WindowPaintsEachCellsTileAtItsPosition) {
     Scene s;
     UseTerrainStrips(s);
-    World& w = s.W();
+    Viewer& w = s.W();
     w.ViewX = w.ViewY = 100;
     SeeAll(s);
     auto value = [](int i, int j) { return 5 + (i + 4) * 20 + (j + 4); };
@@ -114,7 +114,7 @@ TEST(DrawTerrain, WindowPaintsEachCellsTileAtItsPosition) {
 TEST(DrawTerrain, WindowEndsAtFifteenEvenWhenTheFollowShiftBringsMoreOnScreen) {
     Scene s;
     UseTerrainStrips(s);
-    World& w = s.W();
+    Viewer& w = s.W();
     w.ViewX = w.ViewY = 100;
     w.FollowDX = 1000;  // 500 px left, 333 px up
     SeeAll(s);
@@ -132,7 +132,7 @@ TEST(DrawTerrain, TopRowSkippedAboveMinusSeventy) {
     for (int shake : {-8, -7}) {
         Scene s;
         s.L(ListLand)[9] = Painted(1, 78, [](int, int y) { return y >= 70 ? Colour(ListLand, 9) : Key; });
-        World& w = s.W();
+        Viewer& w = s.W();
         w.ViewX = w.ViewY = 100;
         w.ScreenShake = shake;  // the terrain takes -ScreenShake
         s.Layer(Visibility, 100, 99) = 1;
@@ -150,9 +150,9 @@ TEST(DrawTerrain, TopRowSkippedAboveMinusSeventy) {
 TEST(DrawTerrain, WaterOffTheMapAndBlackWhereNeverSeen) {
     Scene s;
     UseTerrainStrips(s);
-    World& w = s.W();
+    Viewer& w = s.W();
     w.ViewX = w.ViewY = -2;  // as the title backdrop sets it
-    w.AnimA = 7;
+    w.game->AnimA = 7;
     for (int x = 1; x <= 20; ++x)
         for (int y = 1; y <= 20; ++y) s.Layer(Terrain, x, y) = 11;
     s.Layer(Visibility, 2, 1) = 1;  // (1, 1) stays never seen
@@ -171,11 +171,11 @@ TEST(DrawTerrain, WaterOffTheMapAndBlackWhereNeverSeen) {
 TEST(DrawTerrain, WaterBeyondTheEdgeOfASmallMap) {
     Scene s;
     UseTerrainStrips(s);
-    World& w = s.W();
-    w.MapMaxX = 10;
-    w.MapMaxY = 8;
+    Viewer& w = s.W();
+    w.game->MapMaxX = 10;
+    w.game->MapMaxY = 8;
     w.ViewX = w.ViewY = 3;
-    w.AnimA = 20;
+    w.game->AnimA = 20;
     SeeAll(s);
     for (int x = 1; x <= 30; ++x)
         for (int y = 1; y <= 30; ++y) s.Layer(Terrain, x, y) = 12;
@@ -191,8 +191,8 @@ TEST(DrawTerrain, WaterBeyondTheEdgeOfASmallMap) {
 TEST(DrawTerrain, MapSizeBeyondTheStorageShowsWaterPastIt) {
     Scene s;
     UseTerrainStrips(s);
-    World& w = s.W();
-    w.MapMaxX = w.MapMaxY = 900;  // a bad map info file
+    Viewer& w = s.W();
+    w.game->MapMaxX = w.game->MapMaxY = 900;  // a bad map info file
     w.ViewX = w.ViewY = 495;
     SeeAll(s);
     for (int x = 480; x <= 500; ++x)
@@ -224,7 +224,7 @@ TEST(DrawTerrain, VeilAndMaskViewMarks) {
     for (const Case& c : cases) {
         Scene s;
         UseTerrainStrips(s);
-        World& w = s.W();
+        Viewer& w = s.W();
         w.ViewX = w.ViewY = 50;
         w.DebugMask = c.debug;
         s.Layer(Terrain, 56, 56) = 20;
@@ -241,7 +241,7 @@ TEST(DrawTerrain, VeilAndMaskViewMarks) {
 TEST(DrawTerrain, ShakeMovesTheTerrainAgainstTheObjects) {
     Scene s;
     UseTerrainStrips(s);
-    World& w = s.W();
+    Viewer& w = s.W();
     w.ViewX = w.ViewY = 50;
     w.ScreenShake = 20;
     s.Layer(Terrain, 56, 56) = 30;
@@ -269,7 +269,7 @@ TEST(PickHoverCell, FiveMaskColoursAndTheirCorrections) {
     };
     for (const Case& c : cases) {
         Scene s;
-        World& w = s.W();
+        Viewer& w = s.W();
         w.MouseX = c.mx;
         w.MouseY = c.my;
         w.CursorDX = 99;
@@ -287,7 +287,7 @@ TEST(PickHoverCell, FiveMaskColoursAndTheirCorrections) {
 TEST(PickHoverCell, UnknownColourKeepsTheCursorAndTakesTheCentreCell) {
     Scene s;
     s.L(ListIcons)[38] = Solid(0x1234, 100, 58);
-    World& w = s.W();
+    Viewer& w = s.W();
     w.MouseX = 799;
     w.MouseY = 599;
     w.CursorDX = 50;
@@ -302,7 +302,7 @@ TEST(PickHoverCell, UnknownColourKeepsTheCursorAndTakesTheCentreCell) {
 
 TEST(PickHoverCell, MouseAtTheOrigin) {
     Scene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     w.MouseX = w.MouseY = 0;
     w.CursorDX = w.CursorDY = 7;
     StoreHoverCell(w, PickHoverCell(w));
@@ -317,7 +317,7 @@ TEST(PickHoverCell, MouseAtTheOrigin) {
 // holds the pointer, and the cursor box is that cell's box at (SX, SY + 20).
 TEST(PickHoverCell, HoveredCellsDiamondHoldsThePointer) {
     Scene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     w.ViewX = 40;
     w.ViewY = 60;
     for (int my = 0; my < ScreenH; my += 7) {
@@ -348,7 +348,7 @@ TEST(PickHoverCell, ReadOnABlankCanvasMatchesTheDrawnPick) {
             return edge || pick(0, 3) == 0 ? Key : uint16_t(pick(1, 0xFFFF));
         });
         if (round % 5 == 0) s.L(ListIcons)[38].transparent = false;
-        World& w = s.W();
+        Viewer& w = s.W();
         w.MouseX = pick(-3, ScreenW + 2);
         w.MouseY = pick(-3, ScreenH + 2);
         s.canvas.Fill(0);
@@ -366,7 +366,7 @@ TEST(PickHoverCell, ReadOnABlankCanvasMatchesTheDrawnPick) {
 
 TEST(DrawCellCursor, AtTheMouseBlockMovedByTheCursorOffset) {
     Scene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     w.MouseX = 456;
     w.MouseY = 123;  // u = 4, v = 2
     w.CursorDX = -50;
@@ -378,7 +378,7 @@ TEST(DrawCellCursor, AtTheMouseBlockMovedByTheCursorOffset) {
 
 TEST(DrawPointer, AtTheMouse) {
     Scene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     w.MouseX = 17;
     w.MouseY = 599;
     DrawPointer(w);
@@ -407,7 +407,7 @@ TEST(HoverPulses, TruncatedRealExpressions) {
 struct HoverScene : Scene {
     int bx = 0, by = 0, hx = 0, hy = 0;
     HoverScene() {
-        World& w = W();
+        Viewer& w = W();
         w.ViewX = 100;
         w.ViewY = 120;
         w.MouseX = 340;  // u = 3
@@ -416,8 +416,8 @@ struct HoverScene : Scene {
         w.CursorDY = -29;
         w.HoverCellDX = 5;
         w.HoverCellDY = 5;
-        w.AnimA = 3;
-        w.AnimE = 2;
+        w.game->AnimA = 3;
+        w.game->AnimE = 2;
         bx = 350;
         by = 261;
         hx = 105;
@@ -435,9 +435,9 @@ TEST(DrawHoverFeedback, GlowOnlyOverAnEmptyCell) {
 
 TEST(DrawHoverFeedback, OwnBaseGlowsOncePerWindowCell) {
     HoverScene s;
-    World& w = s.W();
-    w.BaseTable[3][BldOwner] = 1;
-    w.BaseTable[4][BldOwner] = 2;
+    Viewer& w = s.W();
+    w.game->BaseTable[3][BldOwner] = 1;
+    w.game->BaseTable[4][BldOwner] = 2;
     // Window: x from hx - 1 to hx + 3, y from hy to hy + 3.
     s.Layer(Occupant, s.hx - 1, s.hy) = BaseCode + 3;
     s.Layer(Occupant, s.hx + 3, s.hy + 3) = BaseCode + 3;
@@ -455,9 +455,9 @@ TEST(DrawHoverFeedback, OwnBaseGlowsOncePerWindowCell) {
 
 TEST(DrawHoverFeedback, UnitHighlightFrameAndLifeBar) {
     HoverScene s;
-    World& w = s.W();
+    Viewer& w = s.W();
     s.Layer(Occupant, s.hx, s.hy) = 500 + 7;  // side 2, slot 7
-    w.ROBOTS[2][7][Life] = 100;
+    w.game->ROBOTS[2][7][Life] = 100;
     DrawHoverFeedback(w);
     const ImageList& icons = s.L(ListIcons);
     Canvas want;
@@ -481,9 +481,9 @@ TEST(DrawHoverFeedback, LifeBarLengthIsLifeModulo256) {
     const Case cases[] = {{0, 0}, {1, 1}, {255, 255}, {300, 44}, {-5, 0}};
     for (const Case& c : cases) {
         HoverScene s;
-        World& w = s.W();
+        Viewer& w = s.W();
         s.Layer(Occupant, s.hx, s.hy) = 3000;  // side 6, slot 500
-        w.ROBOTS[6][500][Life] = c.life;
+        w.game->ROBOTS[6][500][Life] = c.life;
         DrawHoverFeedback(w);
         int lines = 0;
         for (int y = 0; y < ScreenH; ++y) lines += s.Px(s.bx + 102, y) != s.Px(s.bx + 104, y);

@@ -35,31 +35,31 @@ constexpr int WeeklyPartsOf[PartKinds + 1] = {0, 3, 4, 2, 1, 4, 3, 3, 2, 1, 1, 2
 
 void WriteDuelMap(const std::filesystem::path& folder) {
     auto w = NewWorld();
-    w->MapMaxX = w->MapMaxY = MapSide;
+    w->game->MapMaxX = w->game->MapMaxY = MapSide;
     for (int x = 1; x <= MapSize; ++x)
-        for (int y = 1; y <= MapSize; ++y) w->MapLayers[Terrain][x][y] = 1;
+        for (int y = 1; y <= MapSize; ++y) w->game->MapLayers[Terrain][x][y] = 1;
     // A pond with a tree beside it: something to walk round and an object cell to block.
     for (int x = 18; x <= 21; ++x)
-        for (int y = 14; y <= 16; ++y) w->MapLayers[Mask][x][y] = 11;
-    w->MapLayers[Object][22][15] = 3;
+        for (int y = 14; y <= 16; ++y) w->game->MapLayers[Mask][x][y] = 11;
+    w->game->MapLayers[Object][22][15] = 3;
     int k = 0;
     for (const Building& b : Bases) {
         ++k;
-        w->BaseTable[k][BldOwner] = b.owner;
-        w->BaseTable[k][BldX] = b.x;
-        w->BaseTable[k][BldY] = b.y;
-        w->MapLayers[Occupant][b.x][b.y] = BaseCode + k;
+        w->game->BaseTable[k][BldOwner] = b.owner;
+        w->game->BaseTable[k][BldX] = b.x;
+        w->game->BaseTable[k][BldY] = b.y;
+        w->game->MapLayers[Occupant][b.x][b.y] = BaseCode + k;
     }
     k = 0;
     for (const Building& f : Factories) {
         ++k;
-        w->FactoryTable[k][BldOwner] = f.owner;
-        w->FactoryTable[k][BldX] = f.x;
-        w->FactoryTable[k][BldY] = f.y;
-        w->FactoryTable[k][FactProduct] = f.product;
-        w->MapLayers[Occupant][f.x][f.y] = FactoryCode + k;
+        w->game->FactoryTable[k][BldOwner] = f.owner;
+        w->game->FactoryTable[k][BldX] = f.x;
+        w->game->FactoryTable[k][BldY] = f.y;
+        w->game->FactoryTable[k][FactProduct] = f.product;
+        w->game->MapLayers[Occupant][f.x][f.y] = FactoryCode + k;
     }
-    WriteMapSet(*w, (folder / "duel_test.map").string(), true);
+    WriteMapSet(*w->game, (folder / "duel_test.map").string(), true);
 }
 
 struct UnitRow {

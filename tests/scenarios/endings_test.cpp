@@ -80,13 +80,13 @@ TEST_F(Endings, TheDuelLeftToItselfIsLostAndTheDefeatScreenHoldsTheWorldStill) {
     ExpectStill(defeat, Dump("defeat_later"));
     EXPECT_EQ(Dump("main_menu")["GameState"], MainMenu);
 
-    const World& w = runner_.world();
-    EXPECT_EQ(w.EndDay, defeat["DayCount"].get<int>());
-    EXPECT_EQ(w.RobotsBuilt, 0);
-    EXPECT_EQ(RobotsLost(w), w.StartRobots);
-    EXPECT_EQ(w.StartRobots, 3);
-    EXPECT_EQ(w.BasesTaken, 0);
-    EXPECT_EQ(w.GameSides, 0) << "the main menu ends the game";
+    const Viewer& w = runner_.world();
+    EXPECT_EQ(w.game->EndDay, defeat["DayCount"].get<int>());
+    EXPECT_EQ(w.game->RobotsBuilt, 0);
+    EXPECT_EQ(RobotsLost(w), w.game->StartRobots);
+    EXPECT_EQ(w.game->StartRobots, 3);
+    EXPECT_EQ(w.game->BasesTaken, 0);
+    EXPECT_EQ(w.game->GameSides, 0) << "the main menu ends the game";
 }
 
 TEST_F(Endings, TheDuelWithOrdersToTakeBasesAndHuntIsWon) {
@@ -99,10 +99,10 @@ TEST_F(Endings, TheDuelWithOrdersToTakeBasesAndHuntIsWon) {
     ExpectStill(victory, Dump("victory_later"));
     EXPECT_EQ(Dump("main_menu")["GameState"], MainMenu) << "Esc leaves the end screen";
 
-    const World& w = runner_.world();
-    EXPECT_EQ(w.RobotsBuilt, 12);
-    EXPECT_GE(w.BasesTaken, 1);
-    EXPECT_EQ(w.EndDay, victory["DayCount"].get<int>());
+    const Viewer& w = runner_.world();
+    EXPECT_EQ(w.game->RobotsBuilt, 12);
+    EXPECT_GE(w.game->BasesTaken, 1);
+    EXPECT_EQ(w.game->EndDay, victory["DayCount"].get<int>());
 }
 
 TEST_F(Endings, ThePauseStopsTheWorldItsClockAndItsProduction) {
@@ -124,7 +124,7 @@ TEST_F(Endings, ThePauseStopsTheWorldItsClockAndItsProduction) {
     const json menu = Dump("menu");
     EXPECT_EQ(menu["GameState"], GameMenu);
     EXPECT_GE(menu["Ticks"].get<int>() - goneOn["Ticks"].get<int>(), 45);
-    EXPECT_EQ(runner_.world().Paused, 0);
+    EXPECT_EQ(runner_.world().game->Paused, 0);
 }
 
 // The war must come to the player: on the default world, left idle, side 1 loses a base or a

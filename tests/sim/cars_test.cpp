@@ -7,20 +7,20 @@ namespace {
 
 WorldPtr RoadWorld(int size = 500) {
     auto w = NewWorld();
-    w->MapMaxX = size;
-    w->MapMaxY = size;
+    w->game->MapMaxX = size;
+    w->game->MapMaxY = size;
     w->CarsOn = 1;
     return w;
 }
 
-void Road(World& w, int x, int y) { w.MapLayers[Terrain][x][y] = 24; }
+void Road(Viewer& w, int x, int y) { w.game->MapLayers[Terrain][x][y] = 24; }
 
 // From a cell centre: the tick that sets out, then 19 more to reach the next cell.
-void DriveOneCell(World& w) {
+void DriveOneCell(Viewer& w) {
     for (int t = 0; t < 20; ++t) MoveCars(w);
 }
 
-void OnlyCarOne(World& w, int x, int y, int heading) {
+void OnlyCarOne(Viewer& w, int x, int y, int heading) {
     w.CarPlaced[1] = 1;
     w.CarTable[1][CarKind] = 1;
     w.CarTable[1][CarX] = x;
@@ -31,8 +31,8 @@ void OnlyCarOne(World& w, int x, int y, int heading) {
 TEST(Cars, RoadValuesAreTwentyFourToTwentySeven) {
     auto w = RoadWorld();
     for (int v : {23, 24, 27, 28}) {
-        w->MapLayers[Terrain][50][50] = v;
-        w->MapLayers[Terrain][51][50] = 0;
+        w->game->MapLayers[Terrain][50][50] = v;
+        w->game->MapLayers[Terrain][51][50] = 0;
         OnlyCarOne(*w, 51, 50, 2);
         w->CarTable[1][CarOffX] = 0;
         w->CarTable[1][CarOffY] = 0;
@@ -106,7 +106,7 @@ TEST(Cars, AHeadingOffTheRoadPausesUntilADrawLeaves) {
 TEST(Cars, PlacementKeepsToTheInnerArea) {
     auto w = RoadWorld(100);
     for (int x = 1; x <= 100; ++x)
-        for (int y = 1; y <= 100; ++y) w->MapLayers[Terrain][x][y] = 25;
+        for (int y = 1; y <= 100; ++y) w->game->MapLayers[Terrain][x][y] = 25;
     PlaceCars(*w);
     for (int i = 1; i <= CarCount; ++i) {
         ASSERT_EQ(w->CarPlaced[i], 1);

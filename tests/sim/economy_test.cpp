@@ -14,15 +14,15 @@ struct Economy : QuietWorld {
         ResetPartPrices(w);
     }
     int32_t* Base(int k, int owner, int x, int y) {
-        int32_t* b = w.BaseTable[k];
+        int32_t* b = w.game->BaseTable[k];
         b[BldOwner] = owner;
         b[BldX] = x;
         b[BldY] = y;
-        w.MapLayers[Occupant][x][y] = BaseCode + k;
+        w.game->MapLayers[Occupant][x][y] = BaseCode + k;
         return b;
     }
     int32_t* Factory(int k, int owner, int x, int y, int kind) {
-        int32_t* f = w.FactoryTable[k];
+        int32_t* f = w.game->FactoryTable[k];
         f[BldOwner] = owner;
         f[BldX] = x;
         f[BldY] = y;
@@ -30,12 +30,12 @@ struct Economy : QuietWorld {
         return f;
     }
     void Stock(int side, int32_t credits, std::initializer_list<std::pair<int, int>> parts) {
-        std::memset(w.SideStock[side], 0, sizeof w.SideStock[side]);
-        w.SideStock[side][Credits] = credits;
-        for (auto [kind, n] : parts) w.SideStock[side][StockOf(kind)] = n;
+        std::memset(w.game->SideStock[side], 0, sizeof w.game->SideStock[side]);
+        w.game->SideStock[side][Credits] = credits;
+        for (auto [kind, n] : parts) w.game->SideStock[side][StockOf(kind)] = n;
     }
     void FillSlots(int side, int upTo) {
-        for (int n = 1; n <= upTo; ++n) w.ROBOTS[side][n][Life] = 1;
+        for (int n = 1; n <= upTo; ++n) w.game->ROBOTS[side][n][Life] = 1;
     }
 };
 
@@ -43,17 +43,17 @@ TEST_F(Economy, GateOpensWhileTheEntranceIsTakenAndCloses) {
     int32_t* b = Base(1, 2, 100, 100);
     PlaceUnit(w, 3, 1, 99, 100);
     for (int tick = 1; tick <= 12; ++tick) {
-        UpdateBuildings(w);
+        UpdateBuildings(*w.game);
         EXPECT_EQ(b[BaseEntrance], 1);
         EXPECT_EQ(b[BaseGate], tick < 9 ? tick : 9);
     }
-    w.MapLayers[Occupant][99][100] = 0;
-    w.MapLayers[Occupant][99][101] = Reserved;  // the cell below the entrance counts too
-    UpdateBuildings(w);
+    w.game->MapLayers[Occupant][99][100] = 0;
+    w.game->MapLayers[Occupant][99][101] = Reserved;  // the cell below the entrance counts too
+    UpdateBuildings(*w.game);
     EXPECT_EQ(b[BaseGate], 9);
-    w.MapLayers[Occupant][99][101] = 0;
+    w.game->MapLayers[Occupant][99][101] = 0;
     for (int tick = 1; tick <= 10; ++tick) {
-        UpdateBuildings(w);
+        UpdateBuildings(*w.game);
         EXPECT_EQ(b[BaseEntrance], 0);
         EXPECT_EQ(b[BaseGate], tick < 9 ? 9 - tick : 0);
     }
@@ -75,52 +75,52 @@ TEST_F(Economy, BuildingsAreCountedForTheirOwners) {
     Factory(6, 0, 20, 10, PartLaser);
     Factory(7, 3, 22, 10, 13);          // no such product: no counter
     Factory(8, 4, 24, 10, -2);
-    UpdateBuildings(w);
-    EXPECT_EQ(w.SideCounts[1][CountBases], 1);
-    EXPECT_EQ(w.SideCounts[2][CountBases], 2);
-    EXPECT_EQ(w.SideCounts[3][CountFactories(PartLaser)], 2);
-    EXPECT_EQ(w.SideCounts[3][CountFactories(PartBiochip)], 1);
-    EXPECT_EQ(w.SideCounts[1][CountFactories(PartMetalLegs)], 1);
-    EXPECT_EQ(w.SideCounts[3][CountTowers], 0);
+    UpdateBuildings(*w.game);
+    EXPECT_EQ(w.game->SideCounts[1][CountBases], 1);
+    EXPECT_EQ(w.game->SideCounts[2][CountBases], 2);
+    EXPECT_EQ(w.game->SideCounts[3][CountFactories(PartLaser)], 2);
+    EXPECT_EQ(w.game->SideCounts[3][CountFactories(PartBiochip)], 1);
+    EXPECT_EQ(w.game->SideCounts[1][CountFactories(PartMetalLegs)], 1);
+    EXPECT_EQ(w.game->SideCounts[3][CountTowers], 0);
     int total = 0;
     for (int s = 1; s <= SideCount; ++s)
-        for (int e = 1; e <= CountFields; ++e) total += w.SideCounts[s][e];
+        for (int e = 1; e <= CountFields; ++e) total += w.game->SideCounts[s][e];
     EXPECT_EQ(total, 7);
     EXPECT_EQ(neutral[BaseGate], 1);  // a neutral base is animated
     EXPECT_EQ(nobody[BaseGate], 0);   // a base of nobody is not
     EXPECT_EQ(nobody[BaseEntrance], 0);
-    EXPECT_EQ(w.MapLayers[Visibility][50][50], 1);
-    EXPECT_EQ(w.MapLayers[Visibility][16][10], 1);
-    EXPECT_EQ(w.MapLayers[Visibility][60][60], 0);
+    EXPECT_EQ(w.game->MapLayers[Visibility][50][50], 1);
+    EXPECT_EQ(w.game->MapLayers[Visibility][16][10], 1);
+    EXPECT_EQ(w.game->MapLayers[Visibility][60][60], 0);
 }
 
 TEST_F(Economy, BuildingsOffTheMapReadAsEmpty) {
-    int32_t* b = w.BaseTable[1];
+    int32_t* b = w.game->BaseTable[1];
     b[BldOwner] = 3;
     b[BldX] = 1;  // entrance column 0
     b[BldY] = 500;
-    w.BaseTable[2][BldOwner] = 2;
-    w.BaseTable[2][BldX] = std::numeric_limits<int32_t>::min();
-    w.BaseTable[2][BldY] = std::numeric_limits<int32_t>::max();
-    UpdateBuildings(w);
+    w.game->BaseTable[2][BldOwner] = 2;
+    w.game->BaseTable[2][BldX] = std::numeric_limits<int32_t>::min();
+    w.game->BaseTable[2][BldY] = std::numeric_limits<int32_t>::max();
+    UpdateBuildings(*w.game);
     EXPECT_EQ(b[BaseEntrance], 0);
-    EXPECT_EQ(w.BaseTable[2][BaseEntrance], 0);
-    ProduceRobot(w, 1);
-    ProduceRobot(w, 2);
-    EXPECT_EQ(w.ROBOTS[3][1][Life], 0);
-    EXPECT_EQ(w.ROBOTS[2][1][Life], 0);
+    EXPECT_EQ(w.game->BaseTable[2][BaseEntrance], 0);
+    ProduceRobot(*w.game, 1);
+    ProduceRobot(*w.game, 2);
+    EXPECT_EQ(w.game->ROBOTS[3][1][Life], 0);
+    EXPECT_EQ(w.game->ROBOTS[2][1][Life], 0);
 }
 
 TEST_F(Economy, BlockedEntranceBuildsNothing) {
     Base(1, 2, 100, 100);
     Stock(2, 300000, {{PartTracks, 10}, {PartLaser, 10}});
     PlaceUnit(w, 4, 1, 99, 100);
-    const uint32_t seed = w.RandomSeed;
-    ProduceRobot(w, 1);
-    EXPECT_EQ(w.ROBOTS[2][1][Life], 0);
-    EXPECT_EQ(w.SideStock[2][Credits], 300000);
-    EXPECT_EQ(w.SideStock[2][StockOf(PartTracks)], 10);
-    EXPECT_EQ(w.RandomSeed, seed);
+    const uint32_t seed = w.game->RandomSeed;
+    ProduceRobot(*w.game, 1);
+    EXPECT_EQ(w.game->ROBOTS[2][1][Life], 0);
+    EXPECT_EQ(w.game->SideStock[2][Credits], 300000);
+    EXPECT_EQ(w.game->SideStock[2][StockOf(PartTracks)], 10);
+    EXPECT_EQ(w.game->RandomSeed, seed);
 }
 
 TEST_F(Economy, WhatCannotBePaidForIsNotBuiltAndCostsNothing) {
@@ -139,19 +139,19 @@ TEST_F(Economy, WhatCannotBePaidForIsNotBuiltAndCostsNothing) {
         Base(1, 2, 100, 100);
         Stock(2, c.credits, c.parts);
         int32_t before[StockFields + 1];
-        std::memcpy(before, w.SideStock[2], sizeof before);
-        ProduceRobot(w, 1);
-        EXPECT_EQ(w.ROBOTS[2][1][Life], 0) << c.what;
-        EXPECT_EQ(0, std::memcmp(before, w.SideStock[2], sizeof before)) << c.what;
-        EXPECT_EQ(w.MapLayers[Occupant][99][100], 0) << c.what;
+        std::memcpy(before, w.game->SideStock[2], sizeof before);
+        ProduceRobot(*w.game, 1);
+        EXPECT_EQ(w.game->ROBOTS[2][1][Life], 0) << c.what;
+        EXPECT_EQ(0, std::memcmp(before, w.game->SideStock[2], sizeof before)) << c.what;
+        EXPECT_EQ(w.game->MapLayers[Occupant][99][100], 0) << c.what;
     }
 }
 
 TEST_F(Economy, AntigravAndRocketsForFourThousandCredits) {
     Base(1, 2, 100, 100);
     Stock(2, 4000, {{PartAntigrav, 5}, {PartRockets, 5}});
-    ProduceRobot(w, 1);
-    const int32_t* u = w.ROBOTS[2][1];
+    ProduceRobot(*w.game, 1);
+    const int32_t* u = w.game->ROBOTS[2][1];
     EXPECT_EQ(u[Life], 100);
     EXPECT_EQ(u[Foot], PartAntigrav);
     EXPECT_EQ(u[Gun1], 5);
@@ -159,10 +159,10 @@ TEST_F(Economy, AntigravAndRocketsForFourThousandCredits) {
     EXPECT_EQ(u[Gun3], 0);
     EXPECT_EQ(u[Equip1], 0);
     EXPECT_EQ(u[Equip2], 0);
-    EXPECT_EQ(w.SideStock[2][Credits], 0);
-    EXPECT_EQ(w.SideStock[2][StockOf(PartAntigrav)], 4);
-    EXPECT_EQ(w.SideStock[2][StockOf(PartRockets)], 4);
-    EXPECT_EQ(w.MapLayers[Occupant][99][100], Code(2, 1));
+    EXPECT_EQ(w.game->SideStock[2][Credits], 0);
+    EXPECT_EQ(w.game->SideStock[2][StockOf(PartAntigrav)], 4);
+    EXPECT_EQ(w.game->SideStock[2][StockOf(PartRockets)], 4);
+    EXPECT_EQ(w.game->MapLayers[Occupant][99][100], Code(2, 1));
 }
 
 TEST_F(Economy, ChassisAndFirstWeaponFallBackInOrder) {
@@ -185,28 +185,28 @@ TEST_F(Economy, ChassisAndFirstWeaponFallBackInOrder) {
         SetUp();
         Base(1, 3, 100, 100);
         Stock(3, c.credits, c.parts);
-        ProduceRobot(w, 1);
-        const int32_t* u = w.ROBOTS[3][1];
+        ProduceRobot(*w.game, 1);
+        const int32_t* u = w.game->ROBOTS[3][1];
         EXPECT_EQ(u[Foot], c.chassis) << c.credits;
         EXPECT_EQ(u[Gun1], c.gun1) << c.credits;
         EXPECT_EQ(u[Speed], c.speed) << c.credits;
-        EXPECT_EQ(w.SideStock[3][StockOf(c.chassis)], 0);
-        EXPECT_EQ(w.SideStock[3][StockOf(c.gun1 + 4)], 0);
+        EXPECT_EQ(w.game->SideStock[3][StockOf(c.chassis)], 0);
+        EXPECT_EQ(w.game->SideStock[3][StockOf(c.gun1 + 4)], 0);
     }
 }
 
 TEST_F(Economy, ExtraWeaponsAreRandomWithoutFallback) {
     Base(1, 2, 100, 100);
     for (uint32_t seed = 0; seed < 200; ++seed) {
-        std::memset(w.ROBOTS[2][1], 0, sizeof w.ROBOTS[2][1]);
-        w.MapLayers[Occupant][99][100] = 0;
+        std::memset(w.game->ROBOTS[2][1], 0, sizeof w.game->ROBOTS[2][1]);
+        w.game->MapLayers[Occupant][99][100] = 0;
         // Rockets only once: the first mount takes it, a second draw of rockets finds none.
         Stock(2, 1000000, {{PartMetalLegs, 9}, {PartRockets, 1}, {PartLaser, 9}, {PartCannon, 9}, {PartNuke, 9},
                            {PartMachineGun, 9}});
-        w.RandomSeed = seed;
+        w.game->RandomSeed = seed;
         const std::vector<int> d = PeekDraws(w, {5, 5});
-        ProduceRobot(w, 1);
-        const int32_t* u = w.ROBOTS[2][1];
+        ProduceRobot(*w.game, 1);
+        const int32_t* u = w.game->ROBOTS[2][1];
         ASSERT_EQ(u[Gun1], 5);
         const int r2 = d[0] + 1, r3 = d[1] + 1;
         if (r2 == 1) {  // rockets again: none left, and no third try
@@ -239,23 +239,23 @@ TEST_F(Economy, ElectronicsBeforeBiochip) {
         Base(1, 2, 100, 100);
         Stock(2, c.credits, {{PartMetalLegs, 1}, {PartMachineGun, 1}, {PartElectronics, c.electronics},
                              {PartBiochip, c.biochips}});
-        ProduceRobot(w, 1);
-        const int32_t* u = w.ROBOTS[2][1];
+        ProduceRobot(*w.game, 1);
+        const int32_t* u = w.game->ROBOTS[2][1];
         EXPECT_EQ(u[Equip1], c.equip1) << c.credits;
         EXPECT_EQ(u[Equip2], c.equip2) << c.credits;
-        EXPECT_EQ(w.SideStock[2][Credits], c.credits - 1050 - 400 * c.equip1 - 9000 * c.equip2);
+        EXPECT_EQ(w.game->SideStock[2][Credits], c.credits - 1050 - 400 * c.equip1 - 9000 * c.equip2);
     }
 }
 
 TEST_F(Economy, NewRobotRecordIsSetInFull) {
     Base(1, 4, 100, 100);
     Stock(4, 1000000, {{PartAntigrav, 1}, {PartRockets, 1}});
-    w.UpgradeFlags[4][ResearchAntigravSpeed] = 1;
-    w.UpgradeFlags[4][ResearchHyperdrive] = 1;
-    for (int f = 1; f <= UnitFields; ++f) w.ROBOTS[4][1][f] = -7;  // a wreck left in the slot
-    w.ROBOTS[4][1][Life] = 0;
-    ProduceRobot(w, 1);
-    const int32_t* u = w.ROBOTS[4][1];
+    w.game->UpgradeFlags[4][ResearchAntigravSpeed] = 1;
+    w.game->UpgradeFlags[4][ResearchHyperdrive] = 1;
+    for (int f = 1; f <= UnitFields; ++f) w.game->ROBOTS[4][1][f] = -7;  // a wreck left in the slot
+    w.game->ROBOTS[4][1][Life] = 0;
+    ProduceRobot(*w.game, 1);
+    const int32_t* u = w.game->ROBOTS[4][1];
     const int32_t expected[UnitFields + 1] = {
         0,
         100, 99, 100, 1, 0, 0, 0, PartAntigrav,  // Life X Y R XX YY Skin Foot
@@ -279,11 +279,11 @@ TEST_F(Economy, ChassisSpeedRules) {
                  {PartAntigrav, 1, 1, 50, 25},  {PartAntigrav, 2, 7, 50, 25},  {0, 1, 1, 10, 25},
                  {PartMachineGun, 0, 0, 10, 5}};
     for (const Case& c : cases) {
-        w.UpgradeFlags[3][ResearchAntigravSpeed] = c.r5;
-        w.UpgradeFlags[3][ResearchHyperdrive] = c.r6;
-        EXPECT_EQ(ChassisSpeed(w, 3, c.chassis), c.speed) << c.chassis << int(c.r5) << int(c.r6);
-        EXPECT_EQ(AntigravRefitSpeed(w, 3), c.refit) << int(c.r5) << int(c.r6);
-        EXPECT_EQ(ChassisSpeed(w, 2, PartAntigrav), 10) << "another side's research";
+        w.game->UpgradeFlags[3][ResearchAntigravSpeed] = c.r5;
+        w.game->UpgradeFlags[3][ResearchHyperdrive] = c.r6;
+        EXPECT_EQ(ChassisSpeed(*w.game, 3, c.chassis), c.speed) << c.chassis << int(c.r5) << int(c.r6);
+        EXPECT_EQ(AntigravRefitSpeed(*w.game, 3), c.refit) << int(c.r5) << int(c.r6);
+        EXPECT_EQ(ChassisSpeed(*w.game, 2, PartAntigrav), 10) << "another side's research";
     }
 }
 
@@ -295,15 +295,15 @@ TEST_F(Economy, OrderDependsOnTheSlot) {
         Base(1, 5, 100, 100);
         Stock(5, 100000, {{PartMetalLegs, 1}, {PartMachineGun, 1}});
         FillSlots(5, slot - 1);
-        w.RandomSeed = seed;
-        ProduceRobot(w, 1);
-        EXPECT_EQ(w.ROBOTS[5][slot][Life], 100);
-        return w.ROBOTS[5][slot][Order];
+        w.game->RandomSeed = seed;
+        ProduceRobot(*w.game, 1);
+        EXPECT_EQ(w.game->ROBOTS[5][slot][Life], 100);
+        return w.game->ROBOTS[5][slot][Order];
     };
     for (uint32_t seed = 0; seed < 60; ++seed) {
         // After the second-weapon draw: the scout-or-hunt draw for slots up to 200, then one in 20.
         ResetWorld(w);
-        w.RandomSeed = seed;
+        w.game->RandomSeed = seed;
         const std::vector<int> low = PeekDraws(w, {5, 2, 20});
         const std::vector<int> high = PeekDraws(w, {5, 20});
         const bool bases = low[2] + 1 == 2;
@@ -319,29 +319,29 @@ TEST_F(Economy, FullTableOrBadBaseBuildsNothing) {
     Base(1, 6, 100, 100);
     Stock(6, 100000, {{PartMetalLegs, 1}, {PartMachineGun, 1}});
     FillSlots(6, 400);
-    ProduceRobot(w, 1);
-    EXPECT_EQ(w.SideStock[6][Credits], 100000);
-    EXPECT_EQ(w.MapLayers[Occupant][99][100], 0);
-    EXPECT_EQ(w.ROBOTS[6][401][Life], 0);  // towers' slots are never used
+    ProduceRobot(*w.game, 1);
+    EXPECT_EQ(w.game->SideStock[6][Credits], 100000);
+    EXPECT_EQ(w.game->MapLayers[Occupant][99][100], 0);
+    EXPECT_EQ(w.game->ROBOTS[6][401][Life], 0);  // towers' slots are never used
 
     for (int owner : {0, 7, -1}) {
-        w.BaseTable[1][BldOwner] = owner;
-        ProduceRobot(w, 1);
-        EXPECT_EQ(w.MapLayers[Occupant][99][100], 0);
+        w.game->BaseTable[1][BldOwner] = owner;
+        ProduceRobot(*w.game, 1);
+        EXPECT_EQ(w.game->MapLayers[Occupant][99][100], 0);
     }
-    ProduceRobot(w, 0);
-    ProduceRobot(w, 21);
+    ProduceRobot(*w.game, 0);
+    ProduceRobot(*w.game, 21);
 }
 
 TEST_F(Economy, WeekOfSideThreeWithTwoLegFactoriesAndABase) {
     uint32_t seed = 0;
     // Side 3 draws its free research second; keep rows 19 and 20 out of this week.
     for (;; ++seed) {
-        w.RandomSeed = seed;
+        w.game->RandomSeed = seed;
         const std::vector<int> d = PeekDraws(w, {20, 20});
         if (d[1] + 1 < 19) break;
     }
-    w.RandomSeed = seed;
+    w.game->RandomSeed = seed;
     Base(1, 3, 100, 100);
     Factory(1, 3, 10, 10, PartMetalLegs);
     Factory(2, 3, 20, 10, PartMetalLegs);
@@ -349,14 +349,14 @@ TEST_F(Economy, WeekOfSideThreeWithTwoLegFactoriesAndABase) {
     Factory(4, 7, 40, 10, PartMetalLegs);  // neutral
     Base(2, 8, 200, 200);
     Stock(3, 0, {});
-    WeeklyIncome(w);
-    EXPECT_EQ(w.SideStock[3][Credits], 2 * 75 + 2500);
-    EXPECT_EQ(w.SideStock[3][StockOf(PartMetalLegs)], 6);
-    EXPECT_EQ(w.SideStock[3][StockOf(PartAndroidLegs)], 2);
-    EXPECT_EQ(w.SideStock[3][StockOf(PartMachineGun)], 2);
+    WeeklyIncome(*w.game);
+    EXPECT_EQ(w.game->SideStock[3][Credits], 2 * 75 + 2500);
+    EXPECT_EQ(w.game->SideStock[3][StockOf(PartMetalLegs)], 6);
+    EXPECT_EQ(w.game->SideStock[3][StockOf(PartAndroidLegs)], 2);
+    EXPECT_EQ(w.game->SideStock[3][StockOf(PartMachineGun)], 2);
     int others = 0;
     for (int k = 1; k <= PartKinds; ++k)
-        if (k != PartMetalLegs && k != PartAndroidLegs && k != PartMachineGun) others += w.SideStock[3][StockOf(k)];
+        if (k != PartMetalLegs && k != PartAndroidLegs && k != PartMachineGun) others += w.game->SideStock[3][StockOf(k)];
     EXPECT_EQ(others, 0);
 }
 
@@ -366,34 +366,34 @@ TEST_F(Economy, WeeklyAmountsPerKindAndResearch) {
         for (int row19 : {0, 1}) {
             ResetWorld(w);
             Factory(1, 1, 10, 10, kind);
-            w.UpgradeFlags[1][ResearchFactoryOutput] = uint8_t(row19);
-            WeeklyIncome(w);
-            EXPECT_EQ(w.SideStock[1][StockOf(kind)], perWeek[kind] + 2 * row19) << kind;
-            EXPECT_EQ(w.SideStock[1][Credits], 75);
+            w.game->UpgradeFlags[1][ResearchFactoryOutput] = uint8_t(row19);
+            WeeklyIncome(*w.game);
+            EXPECT_EQ(w.game->SideStock[1][StockOf(kind)], perWeek[kind] + 2 * row19) << kind;
+            EXPECT_EQ(w.game->SideStock[1][Credits], 75);
         }
     }
     ResetWorld(w);
     Factory(1, 1, 10, 10, 13);
     Base(1, 1, 50, 50);
-    w.UpgradeFlags[1][ResearchBaseCredits] = 1;
-    WeeklyIncome(w);
-    EXPECT_EQ(w.SideStock[1][Credits], 75 + 5000);
+    w.game->UpgradeFlags[1][ResearchBaseCredits] = 1;
+    WeeklyIncome(*w.game);
+    EXPECT_EQ(w.game->SideStock[1][Credits], 75 + 5000);
     int parts = 0;
-    for (int k = 1; k <= PartKinds; ++k) parts += w.SideStock[1][StockOf(k)];
+    for (int k = 1; k <= PartKinds; ++k) parts += w.game->SideStock[1][StockOf(k)];
     EXPECT_EQ(parts, 4);  // the base's two android legs and two machine guns
 }
 
 TEST_F(Economy, ComputerSidesGetOneRandomResearchRowAWeek) {
-    w.RandomSeed = 777;
+    w.game->RandomSeed = 777;
     const std::vector<int> d = PeekDraws(w, {20, 20, 20, 20, 20});
-    WeeklyIncome(w);
+    WeeklyIncome(*w.game);
     for (int s = 2; s <= 6; ++s) {
         int owned = 0;
-        for (int row = 1; row <= UpgradeRows; ++row) owned += w.UpgradeFlags[s][row];
+        for (int row = 1; row <= UpgradeRows; ++row) owned += w.game->UpgradeFlags[s][row];
         EXPECT_EQ(owned, 1);
-        EXPECT_EQ(w.UpgradeFlags[s][d[s - 2] + 1], 1);
+        EXPECT_EQ(w.game->UpgradeFlags[s][d[s - 2] + 1], 1);
     }
-    for (int row = 1; row <= UpgradeRows; ++row) EXPECT_EQ(w.UpgradeFlags[1][row], 0);
+    for (int row = 1; row <= UpgradeRows; ++row) EXPECT_EQ(w.game->UpgradeFlags[1][row], 0);
 }
 
 }  // namespace

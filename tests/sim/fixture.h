@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "audio/audio.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "sim/sim.h"
@@ -18,7 +19,7 @@ namespace tv::test::sim {
 // research and the view so that the listener cell is (100, 100).
 struct SimWorld : ::testing::Test {
     WorldPtr world = NewWorld();
-    World& w = *world;
+    Viewer& w = *world;
     RecordingWaves waves;
     Platform platform;
 
@@ -26,17 +27,18 @@ struct SimWorld : ::testing::Test {
         waves.Load(std::vector<Sound>(18));
         platform.waves = &waves;
         w.platform = &platform;
-        w.MapMaxX = w.MapMaxY = MapSize;
+        w.effectPlayer = PlayEffect;
+        w.game->MapMaxX = w.game->MapMaxY = MapSize;
         w.GameState = MapView;
         w.EffectsOn = 1;
         w.ViewX = w.ViewY = 95;
     }
 
-    int32_t* Unit(int side, int slot) { return w.ROBOTS[side][slot]; }
+    int32_t* Unit(int side, int slot) { return w.game->ROBOTS[side][slot]; }
 
     // A living unit standing at (x, y), entered in the Occupant layer.
     int32_t* Place(int side, int slot, int x, int y, int life = 100) {
-        int32_t* u = w.ROBOTS[side][slot];
+        int32_t* u = w.game->ROBOTS[side][slot];
         u[Life] = life;
         u[MaxLife] = 100;
         u[X] = x;
@@ -45,20 +47,20 @@ struct SimWorld : ::testing::Test {
         u[TurretR] = 1;
         u[TargetX] = x;
         u[TargetY] = y;
-        w.MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
+        w.game->MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
         return u;
     }
 
-    int32_t& Cell(int layer, int x, int y) { return w.MapLayers[layer][x][y]; }
+    int32_t& Cell(int layer, int x, int y) { return w.game->MapLayers[layer][x][y]; }
 };
 
 // An empty 500 x 500 world in the map view on the null devices and the listener far away, so that
 // no effect is asked for.
 struct QuietWorld : ::testing::Test {
     WorldPtr world = tv::test::NullWorld();
-    World& w = *world;
+    Viewer& w = *world;
     void SetUp() override {
-        w.MapMaxX = w.MapMaxY = MapSize;
+        w.game->MapMaxX = w.game->MapMaxY = MapSize;
         w.ViewX = w.ViewY = -1000;
         w.GameState = MapView;
     }
@@ -68,8 +70,8 @@ inline int Code(int side, int slot) { return (side - 1) * SlotCount + slot; }
 
 // A unit standing at the centre of (x, y), holding its code in the Occupant layer; every other
 // field cleared.
-inline int32_t* PlaceUnit(World& w, int side, int slot, int x, int y, int order = OrderHold, int heading = 1) {
-    int32_t* u = w.ROBOTS[side][slot];
+inline int32_t* PlaceUnit(Viewer& w, int side, int slot, int x, int y, int order = OrderHold, int heading = 1) {
+    int32_t* u = w.game->ROBOTS[side][slot];
     for (int f = 1; f <= UnitFields; ++f) u[f] = 0;
     u[Life] = 100;
     u[MaxLife] = 100;
@@ -84,24 +86,24 @@ inline int32_t* PlaceUnit(World& w, int side, int slot, int x, int y, int order 
     u[TargetY] = y;
     u[HomeX] = x;
     u[HomeY] = y;
-    w.MapLayers[Occupant][x][y] = Code(side, slot);
+    w.game->MapLayers[Occupant][x][y] = Code(side, slot);
     return u;
 }
 
 // The values the next draws of the shared generator will give, leaving the generator as it was.
-inline std::vector<int> PeekDraws(World& w, std::initializer_list<int> ranges) {
-    const uint32_t seed = w.RandomSeed;
+inline std::vector<int> PeekDraws(Viewer& w, std::initializer_list<int> ranges) {
+    const uint32_t seed = w.game->RandomSeed;
     std::vector<int> out;
-    for (int n : ranges) out.push_back(RandomBelow(w, n));
-    w.RandomSeed = seed;
+    for (int n : ranges) out.push_back(RandomBelow(*w.game, n));
+    w.game->RandomSeed = seed;
     return out;
 }
 
 // Seed 0 makes the next RandomBelow (10) draw 0, so a robot takes its direct way this tick and
 // the path search never decides the outcome.
-inline void ThinkDirect(World& w, int side, int slot) {
-    w.RandomSeed = 0;
-    RobotThink(w, side, slot);
+inline void ThinkDirect(Viewer& w, int side, int slot) {
+    w.game->RandomSeed = 0;
+    RobotThink(*w.game, side, slot);
 }
 
 }  // namespace tv::test::sim

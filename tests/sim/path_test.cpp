@@ -16,7 +16,7 @@ struct PathSearch : SimWorld {
     PathResult Search(int tx, int ty) {
         robot[TargetX] = tx;
         robot[TargetY] = ty;
-        return FindPath(w, 2, 7);
+        return FindPath(*w.game, 2, 7);
     }
     void Wall(int x, int y) { Cell(Mask, x, y) = 11; }
 };
@@ -55,26 +55,26 @@ TEST_F(PathSearch, DiagonalStepPastOneWalledCell) {
 TEST_F(PathSearch, StandingOnTheTargetGivesNoStep) {
     PathResult r = Search(100, 100);
     EXPECT_EQ(r.outcome, PathOutcome::NoStep);
-    EXPECT_EQ(w.PathWave[Rw][Rw], 1);
+    EXPECT_EQ(w.game->PathWave[Rw][Rw], 1);
 }
 
 TEST_F(PathSearch, TargetHeldByAnotherUnitNextToTheRobot) {
     Place(3, 1, 100, 101);
     PathResult r = Search(100, 101);
     EXPECT_EQ(r.outcome, PathOutcome::NoStep);
-    EXPECT_EQ(w.PathWave[Rw][Rw + 1], 1);
-    EXPECT_EQ(w.PathWalls[Rw][Rw + 1], 1);
-    EXPECT_EQ(w.PathWave[Rw][Rw], 2);
+    EXPECT_EQ(w.game->PathWave[Rw][Rw + 1], 1);
+    EXPECT_EQ(w.game->PathWalls[Rw][Rw + 1], 1);
+    EXPECT_EQ(w.game->PathWave[Rw][Rw], 2);
 }
 
 TEST_F(PathSearch, FarTargetIsClampedToTheWindowBorder) {
     PathResult r = Search(400, 100);
-    EXPECT_EQ(w.PathWave[2 * Rw][Rw], 1);
+    EXPECT_EQ(w.game->PathWave[2 * Rw][Rw], 1);
     ASSERT_EQ(r.outcome, PathOutcome::Step);
     EXPECT_EQ(r.heading, 7);
     // Far beyond anything a map holds: still the border cell, no overflow.
     r = Search(-2000000000, 2000000000);
-    EXPECT_EQ(w.PathWave[0][2 * Rw], 1);
+    EXPECT_EQ(w.game->PathWave[0][2 * Rw], 1);
     EXPECT_EQ(r.heading, 3);
 }
 
@@ -83,7 +83,7 @@ TEST_F(PathSearch, BoxedInRobotFindsNoWay) {
         for (int dy = -1; dy <= 1; ++dy)
             if (dx || dy) Wall(100 + dx, 100 + dy);
     EXPECT_EQ(Search(110, 110).outcome, PathOutcome::NoWay);
-    EXPECT_EQ(w.PathWave[Rw][Rw], 0);
+    EXPECT_EQ(w.game->PathWave[Rw][Rw], 0);
     // Units and reservations wall a cell just as terrain does.
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) Cell(Mask, 100 + dx, 100 + dy) = 0;
@@ -102,36 +102,36 @@ TEST_F(PathSearch, WayThroughTheOuterRingsIsFoundOverBlockedCells) {
     PathResult r = Search(80, 80);
     ASSERT_EQ(r.outcome, PathOutcome::Step);
     EXPECT_EQ(r.heading, 7);
-    EXPECT_EQ(w.PathWalls[0][0], 0);
-    EXPECT_EQ(w.PathWalls[39][20], 0);
-    EXPECT_EQ(w.PathWalls[38][21], 1);
+    EXPECT_EQ(w.game->PathWalls[0][0], 0);
+    EXPECT_EQ(w.game->PathWalls[39][20], 0);
+    EXPECT_EQ(w.game->PathWalls[38][21], 1);
 }
 
 TEST_F(PathSearch, MapBorderAndCellsOffTheMapAreWalls) {
     // A robot at the corner of a small map: cells x <= 1, x >= MapMaxX are walls, and window
     // cells off the stored map are walls too (read as blocked, never past the table).
-    w.MapMaxX = 60;
-    w.MapMaxY = 60;
+    w.game->MapMaxX = 60;
+    w.game->MapMaxY = 60;
     Cell(Occupant, 100, 100) = 0;
     robot[X] = 3;
     robot[Y] = 58;
     Cell(Occupant, 3, 58) = 1007;
     robot[TargetX] = 1;
     robot[TargetY] = 70;
-    PathResult r = FindPath(w, 2, 7);
-    EXPECT_EQ(w.PathWalls[Rw - 2][Rw], 1);  // x = 1
-    EXPECT_EQ(w.PathWalls[Rw][Rw + 2], 1);  // y = 60
-    EXPECT_EQ(w.PathWalls[Rw - 1][Rw], 0);  // x = 2
+    PathResult r = FindPath(*w.game, 2, 7);
+    EXPECT_EQ(w.game->PathWalls[Rw - 2][Rw], 1);  // x = 1
+    EXPECT_EQ(w.game->PathWalls[Rw][Rw + 2], 1);  // y = 60
+    EXPECT_EQ(w.game->PathWalls[Rw - 1][Rw], 0);  // x = 2
     EXPECT_EQ(r.outcome, PathOutcome::NoWay);
 
     robot[X] = 490;
     robot[Y] = 495;  // window reaches past 500
-    w.MapMaxX = w.MapMaxY = 600;
+    w.game->MapMaxX = w.game->MapMaxY = 600;
     robot[TargetX] = 490;
     robot[TargetY] = 499;
-    r = FindPath(w, 2, 7);
-    EXPECT_EQ(w.PathWalls[Rw][Rw + 6], 1);  // y = 501: off the stored map
-    EXPECT_EQ(w.PathWalls[Rw][Rw + 5], 0);  // y = 500
+    r = FindPath(*w.game, 2, 7);
+    EXPECT_EQ(w.game->PathWalls[Rw][Rw + 6], 1);  // y = 501: off the stored map
+    EXPECT_EQ(w.game->PathWalls[Rw][Rw + 5], 0);  // y = 500
 }
 
 TEST_F(PathSearch, DeveloperCopyOnlyForSideOnesSelectedRobot) {
@@ -145,7 +145,7 @@ TEST_F(PathSearch, DeveloperCopyOnlyForSideOnesSelectedRobot) {
     mine[TargetY] = 200;
     w.DevPathWave[25][20] = 77;
     w.DevPathWave[90][90] = 77;  // outside the window: untouched
-    FindPath(w, 1, 7);
+    FindPath(*w.game, 1, 7);
     EXPECT_EQ(w.DevPathWave[25][20], 1);
     EXPECT_EQ(w.DevPathWave[5][5], 0);
     EXPECT_EQ(w.DevPathWave[90][90], 77);
@@ -153,9 +153,9 @@ TEST_F(PathSearch, DeveloperCopyOnlyForSideOnesSelectedRobot) {
 }
 
 TEST_F(PathSearch, SlotNamingNoUnitFindsNoWay) {
-    EXPECT_EQ(FindPath(w, 0, 1).outcome, PathOutcome::NoWay);
-    EXPECT_EQ(FindPath(w, 7, 1).outcome, PathOutcome::NoWay);
-    EXPECT_EQ(FindPath(w, 1, 501).outcome, PathOutcome::NoWay);
+    EXPECT_EQ(FindPath(*w.game, 0, 1).outcome, PathOutcome::NoWay);
+    EXPECT_EQ(FindPath(*w.game, 7, 1).outcome, PathOutcome::NoWay);
+    EXPECT_EQ(FindPath(*w.game, 1, 501).outcome, PathOutcome::NoWay);
 }
 
 // ---- The fast search against the literal one ----------------------------------------------------
@@ -163,17 +163,17 @@ TEST_F(PathSearch, SlotNamingNoUnitFindsNoWay) {
 struct Snapshot {
     int32_t walls[PathGrid][PathGrid], wave[PathGrid][PathGrid];
     int32_t devWalls[PathGrid][PathGrid], devWave[PathGrid][PathGrid];
-    void Take(const World& w) {
-        std::memcpy(walls, w.PathWalls, sizeof walls);
-        std::memcpy(wave, w.PathWave, sizeof wave);
+    void Take(const Viewer& w) {
+        std::memcpy(walls, w.game->PathWalls, sizeof walls);
+        std::memcpy(wave, w.game->PathWave, sizeof wave);
         std::memcpy(devWalls, w.DevPathWalls, sizeof devWalls);
         std::memcpy(devWave, w.DevPathWave, sizeof devWave);
     }
     bool operator==(const Snapshot& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
 
-void Scribble(World& w, int32_t v) {
-    for (auto* g : {&w.PathWalls, &w.PathWave, &w.DevPathWalls, &w.DevPathWave})
+void Scribble(Viewer& w, int32_t v) {
+    for (auto* g : {&w.game->PathWalls, &w.game->PathWave, &w.DevPathWalls, &w.DevPathWave})
         for (auto& row : *g)
             for (auto& c : row) c = v;
 }
@@ -200,8 +200,8 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
             case 2: x = pick(-100000, 100000); y = pick(-100000, 100000); break;
             default: x = pick(1, 500); y = pick(1, 500); break;
         }
-        w.MapMaxX = chance(0.7) ? 500 : pick(0, 520);
-        w.MapMaxY = chance(0.7) ? 500 : pick(0, 520);
+        w.game->MapMaxX = chance(0.7) ? 500 : pick(0, 520);
+        w.game->MapMaxY = chance(0.7) ? 500 : pick(0, 520);
 
         // Terrain and units over the window, outer rings included.
         const double density = std::uniform_real_distribution<double>(0, 0.45)(rng);
@@ -213,28 +213,28 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
                                  : chance(density);
                 if (wall) {
                     switch (pick(0, 5)) {
-                        case 0: w.MapLayers[Occupant][cx][cy] = pick(1, 3000); break;
-                        case 1: w.MapLayers[Occupant][cx][cy] = Reserved; break;
-                        case 2: w.MapLayers[Occupant][cx][cy] = BaseCode + pick(1, 20); break;
-                        default: w.MapLayers[Mask][cx][cy] = pick(11, 14); break;
+                        case 0: w.game->MapLayers[Occupant][cx][cy] = pick(1, 3000); break;
+                        case 1: w.game->MapLayers[Occupant][cx][cy] = Reserved; break;
+                        case 2: w.game->MapLayers[Occupant][cx][cy] = BaseCode + pick(1, 20); break;
+                        default: w.game->MapLayers[Mask][cx][cy] = pick(11, 14); break;
                     }
                 } else if (chance(0.05)) {
-                    w.MapLayers[Mask][cx][cy] = pick(1, 10);  // passable
+                    w.game->MapLayers[Mask][cx][cy] = pick(1, 10);  // passable
                 }
             }
         if (chance(0.05)) {  // boxed in
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
-                    if ((dx || dy) && OnMap(x + dx, y + dy)) w.MapLayers[Mask][x + dx][y + dy] = 11;
+                    if ((dx || dy) && OnMap(x + dx, y + dy)) w.game->MapLayers[Mask][x + dx][y + dy] = 11;
         }
 
         const int side = chance(0.5) ? 1 : pick(2, 6);
         const int slot = pick(1, 400);
         w.SelectedIndex = chance(0.5) ? slot : pick(0, 400);
-        int32_t* u = w.ROBOTS[side][slot];
+        int32_t* u = w.game->ROBOTS[side][slot];
         u[X] = x;
         u[Y] = y;
-        if (OnMap(x, y)) w.MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
+        if (OnMap(x, y)) w.game->MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
         switch (pick(0, 4)) {
             case 0: u[TargetX] = x + pick(-60, 60); u[TargetY] = y + pick(-60, 60); break;
             case 1: u[TargetX] = x + pick(-1, 1); u[TargetY] = y + pick(-1, 1); break;
@@ -244,13 +244,13 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
 
         const int32_t junk = pick(-3, 3);
         Scribble(w, junk);
-        const PathResult ref = reference::FindPath(w, side, slot);
+        const PathResult ref = reference::FindPath(*w.game, side, slot);
         snapRef->Take(w);
         Scribble(w, junk);
-        const PathResult fast = FindPath(w, side, slot);
+        const PathResult fast = FindPath(*w.game, side, slot);
         snapFast->Take(w);
         Scribble(w, junk);
-        const PathResult baseline = FindPathBaseline(w, side, slot);
+        const PathResult baseline = FindPathBaseline(*w.game, side, slot);
         snapBaseline->Take(w);
         ASSERT_EQ(fast.outcome, baseline.outcome) << "layout " << n;
         ASSERT_EQ(fast.heading, baseline.heading) << "layout " << n;
@@ -265,7 +265,7 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
 
         for (int cx = x - Rw; cx <= x + Rw; ++cx)
             for (int cy = y - Rw; cy <= y + Rw; ++cy)
-                if (OnMap(cx, cy)) w.MapLayers[Occupant][cx][cy] = w.MapLayers[Mask][cx][cy] = 0;
+                if (OnMap(cx, cy)) w.game->MapLayers[Occupant][cx][cy] = w.game->MapLayers[Mask][cx][cy] = 0;
         u[X] = u[Y] = 0;
     }
     // The layouts cover all three results.

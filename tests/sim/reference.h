@@ -9,11 +9,13 @@
 
 namespace tv::test::sim::reference {
 
-inline PathResult FindPath(World& w, int side, int slot) {
+inline PathResult FindPath(Game& w, int side, int slot) {
     constexpr int R = SearchRadius;
     if (side < 1 || side > SideCount || slot < 1 || slot > SlotCount) return {PathOutcome::NoWay};
     const int32_t* u = w.ROBOTS[side][slot];
-    const bool dev = side == 1 && slot == w.SelectedIndex;
+    PathCopy* devWalls = w.onlooker->PathWallsCopy(side, slot);
+    PathCopy* devWave = w.onlooker->PathWaveCopy(side, slot);
+    const bool dev = devWalls && devWave;
     auto& walls = w.PathWalls;
     auto& wave = w.PathWave;
 
@@ -22,8 +24,8 @@ inline PathResult FindPath(World& w, int side, int slot) {
             walls[i][j] = 0;
             wave[i][j] = 0;
             if (dev) {
-                w.DevPathWalls[i][j] = 0;
-                w.DevPathWave[i][j] = 0;
+                (*devWalls)[i][j] = 0;
+                (*devWave)[i][j] = 0;
             }
         }
 
@@ -64,8 +66,8 @@ inline PathResult FindPath(World& w, int side, int slot) {
                         if (wave[n[0]][n[1]] == 0 || wave[n[0]][n[1]] > wv) wave[n[0]][n[1]] = wv + 1;
                     }
                     if (dev) {
-                        w.DevPathWalls[a][b] = walls[a][b];
-                        w.DevPathWave[a][b] = wave[a][b];
+                        (*devWalls)[a][b] = walls[a][b];
+                        (*devWave)[a][b] = wave[a][b];
                     }
                 }
             }
@@ -86,7 +88,7 @@ inline PathResult FindPath(World& w, int side, int slot) {
     return res;
 }
 
-inline void RebuildVisibility(World& w) {
+inline void RebuildVisibility(Game& w) {
     for (int x = 1; x <= MapSize; ++x)
         for (int y = 1; y <= MapSize; ++y) {
             int32_t& c = w.MapLayers[Visibility][x][y];

@@ -16,13 +16,13 @@ inline UnitRef DecodeCode(int code) {
     return {side, code - 500 * (side - 1)};
 }
 
-inline int FireRangeOf(const World& w, int side, int slot) {
+inline int FireRangeOf(const Game& w, int side, int slot) {
     const uint8_t* f = w.UpgradeFlags[side];
     if (slot >= 1 && slot <= 400) return 4 + 2 * f[11] + 2 * f[12] + f[15];
     return 6 + 3 * f[16];
 }
 
-inline TargetChoice SearchTarget(const World& w, int side, int ux, int uy, int r) {
+inline TargetChoice SearchTarget(const Game& w, int side, int ux, int uy, int r) {
     TargetChoice t;
     int best = 999;
     for (int64_t x = int64_t(ux) - r; x <= int64_t(ux) + r; ++x) {
@@ -44,7 +44,7 @@ inline TargetChoice SearchTarget(const World& w, int side, int ux, int uy, int r
     return t;
 }
 
-inline void LookAndFire(World& w, int side, int slot) {
+inline void LookAndFire(Game& w, int side, int slot) {
     int32_t* u = w.ROBOTS[side][slot];
     const int turret = u[TurretR];
     int wanted = u[R];

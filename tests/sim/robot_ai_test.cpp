@@ -49,25 +49,25 @@ TEST_F(RobotAI, TurnSequenceWaitsTwoTicksAfterEachTurn) {
         EXPECT_EQ(u[Wait], waits[tick]) << "tick " << tick + 1;
         EXPECT_EQ(u[YY], tick == 12 ? -10 : 0) << "tick " << tick + 1;
     }
-    EXPECT_EQ(w.MapLayers[Occupant][100][99], Reserved);
+    EXPECT_EQ(w.game->MapLayers[Occupant][100][99], Reserved);
 }
 
 TEST_F(RobotAI, TerrainBlocksTheDirectStepAboveMaskTen) {
     int32_t* u = PlaceUnit(w, 1, 1, 100, 100, OrderHold, 7);
     u[TargetX] = 105;
-    w.MapLayers[Mask][101][100] = 10;
+    w.game->MapLayers[Mask][101][100] = 10;
     ThinkDirect(w, 1, 1);
     EXPECT_EQ(u[XX], 10);
-    EXPECT_EQ(w.MapLayers[Occupant][101][100], Reserved);
+    EXPECT_EQ(w.game->MapLayers[Occupant][101][100], Reserved);
 
     ResetWorld(w);
     SetUp();
     u = PlaceUnit(w, 1, 1, 100, 100, OrderHold, 7);
     u[TargetX] = 105;
-    w.MapLayers[Mask][101][100] = 11;
+    w.game->MapLayers[Mask][101][100] = 11;
     ThinkDirect(w, 1, 1);
     EXPECT_EQ(u[XX], 0);
-    EXPECT_EQ(w.MapLayers[Occupant][101][100], 0);
+    EXPECT_EQ(w.game->MapLayers[Occupant][101][100], 0);
 }
 
 TEST_F(RobotAI, FirstInTickOrderReservesTheCellTheOtherWaits) {
@@ -78,7 +78,7 @@ TEST_F(RobotAI, FirstInTickOrderReservesTheCellTheOtherWaits) {
         ThinkDirect(w, 1, 1);
         ThinkDirect(w, 2, 1);
         if (tick == 1) {
-            EXPECT_EQ(w.MapLayers[Occupant][101][100], Reserved);
+            EXPECT_EQ(w.game->MapLayers[Occupant][101][100], Reserved);
             EXPECT_EQ(a[XX], 10);
         }
         EXPECT_EQ(b[XX], 0) << "tick " << tick;
@@ -87,12 +87,12 @@ TEST_F(RobotAI, FirstInTickOrderReservesTheCellTheOtherWaits) {
     EXPECT_EQ(a[X], 101);
     EXPECT_EQ(a[XX], 0);
     EXPECT_EQ(a[Skin], 0);
-    EXPECT_EQ(w.MapLayers[Occupant][101][100], Code(1, 1));
-    EXPECT_EQ(w.MapLayers[Occupant][100][100], 0);
-    EXPECT_EQ(w.MapLayers[Occupant][102][100], Code(2, 1));
+    EXPECT_EQ(w.game->MapLayers[Occupant][101][100], Code(1, 1));
+    EXPECT_EQ(w.game->MapLayers[Occupant][100][100], 0);
+    EXPECT_EQ(w.game->MapLayers[Occupant][102][100], Code(2, 1));
 
     // Once the cell is free again the waiting robot takes it.
-    w.MapLayers[Occupant][101][100] = 0;
+    w.game->MapLayers[Occupant][101][100] = 0;
     a[Life] = 0;
     ThinkDirect(w, 2, 1);
     EXPECT_EQ(b[XX], -10);
@@ -104,8 +104,8 @@ TEST_F(RobotAI, HoldingRobotOnItsTargetStands) {
     int32_t* other = PlaceUnit(w, 1, 2, 98, 101, OrderHold, 7);
     other[TargetX] = 103;
     for (int tick = 0; tick < 60; ++tick) {
-        w.RandomSeed = uint32_t(tick * 2654435761u);  // whatever the draw, a robot on its target stands
-        RobotThink(w, 1, 1);
+        w.game->RandomSeed = uint32_t(tick * 2654435761u);  // whatever the draw, a robot on its target stands
+        RobotThink(*w.game, 1, 1);
         ThinkDirect(w, 1, 2);
         EXPECT_EQ(u[X], 100);
         EXPECT_EQ(u[Y], 100);
@@ -123,14 +123,14 @@ TEST_F(RobotAI, WalkingRobotAimsTwicePerTick) {
     u[XX] = 5;
     u[Speed] = 5;
     u[TargetX] = 110;
-    w.MapLayers[Occupant][101][100] = Reserved;
+    w.game->MapLayers[Occupant][101][100] = Reserved;
     PlaceUnit(w, 2, 1, 100, 96);  // LookDirection 5, distance 4
-    RobotThink(w, 1, 1);
+    RobotThink(*w.game, 1, 1);
     EXPECT_EQ(u[TurretR], 3);
-    RobotThink(w, 1, 1);
+    RobotThink(*w.game, 1, 1);
     EXPECT_EQ(u[TurretR], 5);
     EXPECT_EQ(u[TargetX], 110);
-    RobotThink(w, 1, 1);  // third tick: the first aiming finds the guns aligned
+    RobotThink(*w.game, 1, 1);  // third tick: the first aiming finds the guns aligned
     EXPECT_EQ(u[TargetX], 100);
     EXPECT_EQ(u[TargetY], 96);
 
@@ -138,7 +138,7 @@ TEST_F(RobotAI, WalkingRobotAimsTwicePerTick) {
     int32_t* v = PlaceUnit(w, 3, 1, 200, 200, OrderHold, 1);
     v[Wait] = 2;
     PlaceUnit(w, 4, 1, 200, 197);
-    RobotThink(w, 3, 1);
+    RobotThink(*w.game, 3, 1);
     EXPECT_EQ(v[TurretR], 2);
     EXPECT_EQ(v[Wait], 1);
 }
@@ -152,14 +152,14 @@ TEST_F(RobotAI, PatrolTargetsStayInsideTheirBounds) {
         SetUp();
         // Half the cells around the centre are rough ground, which a patrol never picks.
         for (int x = 1; x <= MapSize; ++x)
-            for (int y = 1; y <= MapSize; ++y) w.MapLayers[Mask][x][y] = (x + y) % 2;
+            for (int y = 1; y <= MapSize; ++y) w.game->MapLayers[Mask][x][y] = (x + y) % 2;
         int32_t* u = PlaceUnit(w, 1, 1, home.x, home.y, OrderPatrol);
         PlaceUnit(w, 2, 1, home.x + 1, home.y + 1);  // an occupied cell, never picked either
         for (int i = 0; i < 300; ++i) {
             u[TargetX] = u[X];
             u[TargetY] = u[Y];
-            w.RandomSeed = uint32_t(i) * 2654435761u + 17u;
-            RobotThink(w, 1, 1);
+            w.game->RandomSeed = uint32_t(i) * 2654435761u + 17u;
+            RobotThink(*w.game, 1, 1);
             const int tx = u[TargetX], ty = u[TargetY];
             ASSERT_GT(tx, 1);
             ASSERT_LT(tx, 498);
@@ -169,8 +169,8 @@ TEST_F(RobotAI, PatrolTargetsStayInsideTheirBounds) {
             ASSERT_LE(tx, home.x + 14);
             ASSERT_GE(ty, home.y - 15);
             ASSERT_LE(ty, home.y + 14);
-            ASSERT_EQ(w.MapLayers[Mask][tx][ty], 0);
-            ASSERT_EQ(w.MapLayers[Occupant][tx][ty], 0);
+            ASSERT_EQ(w.game->MapLayers[Mask][tx][ty], 0);
+            ASSERT_EQ(w.game->MapLayers[Occupant][tx][ty], 0);
             ASSERT_EQ(u[Skin], 0);
         }
     }
@@ -181,22 +181,22 @@ TEST_F(RobotAI, ArrivalDrawsFollowTheOrder) {
     int32_t* u = PlaceUnit(w, 1, 1, 100, 100, OrderPatrol);
     u[HomeX] = 200;
     u[HomeY] = 300;
-    w.RandomSeed = 99;
+    w.game->RandomSeed = 99;
     std::vector<int> d = PeekDraws(w, {10, 30, 30});
-    RobotThink(w, 1, 1);
+    RobotThink(*w.game, 1, 1);
     EXPECT_EQ(u[TargetX], 200 + d[1] - 15);
     EXPECT_EQ(u[TargetY], 300 + d[2] - 15);
 
     // Scout and hunt: anywhere in 2 .. MapMax - 3.
     for (int order : {OrderScout, OrderDestroy}) {
-        w.MapMaxX = 40;
-        w.MapMaxY = 60;
+        w.game->MapMaxX = 40;
+        w.game->MapMaxY = 60;
         u[Order] = order;
         u[TargetX] = u[X];
         u[TargetY] = u[Y];
-        w.RandomSeed = 1234;
+        w.game->RandomSeed = 1234;
         d = PeekDraws(w, {10, 36, 56});
-        RobotThink(w, 1, 1);
+        RobotThink(*w.game, 1, 1);
         EXPECT_EQ(u[TargetX], d[1] + 2);
         EXPECT_EQ(u[TargetY], d[2] + 2);
         EXPECT_LE(u[TargetX], 37);
@@ -207,8 +207,8 @@ TEST_F(RobotAI, ArrivalDrawsFollowTheOrder) {
     u[Order] = 8;
     u[TargetX] = u[X];
     u[TargetY] = u[Y];
-    w.RandomSeed = 5;
-    RobotThink(w, 1, 1);
+    w.game->RandomSeed = 5;
+    RobotThink(*w.game, 1, 1);
     EXPECT_EQ(u[TargetX], 100);
     EXPECT_EQ(u[TargetY], 100);
 }
@@ -221,18 +221,18 @@ TEST_F(RobotAI, RoamingWithNoFreeCellGivesUpForTheTick) {
     EXPECT_EQ(u[TargetY], 100);
 
     u[Order] = OrderScout;
-    w.MapMaxX = w.MapMaxY = 3;  // every draw gives cell (2, 2), which is taken
-    w.MapLayers[Occupant][2][2] = Reserved;
+    w.game->MapMaxX = w.game->MapMaxY = 3;  // every draw gives cell (2, 2), which is taken
+    w.game->MapLayers[Occupant][2][2] = Reserved;
     ThinkDirect(w, 1, 1);
     EXPECT_EQ(u[TargetX], 100);
 }
 
 TEST_F(RobotAI, NearestEnemyFactoryIsTheCaptureTarget) {
     auto factory = [&](int k, int owner, int x, int y) {
-        w.FactoryTable[k][BldOwner] = owner;
-        w.FactoryTable[k][BldX] = x;
-        w.FactoryTable[k][BldY] = y;
-        w.FactoryTable[k][FactProduct] = 1;
+        w.game->FactoryTable[k][BldOwner] = owner;
+        w.game->FactoryTable[k][BldX] = x;
+        w.game->FactoryTable[k][BldY] = y;
+        w.game->FactoryTable[k][FactProduct] = 1;
     };
     factory(1, 0, 101, 100);   // nobody's: never a target
     factory(2, 1, 101, 101);   // own
@@ -244,7 +244,7 @@ TEST_F(RobotAI, NearestEnemyFactoryIsTheCaptureTarget) {
     EXPECT_EQ(u[TargetX], 90);
     EXPECT_EQ(u[TargetY], 101);
 
-    w.FactoryTable[4][BldOwner] = 1;
+    w.game->FactoryTable[4][BldOwner] = 1;
     u[TargetX] = 100;
     u[TargetY] = 100;
     ThinkDirect(w, 1, 1);
@@ -252,29 +252,29 @@ TEST_F(RobotAI, NearestEnemyFactoryIsTheCaptureTarget) {
     EXPECT_EQ(u[TargetY], 91);
 
     // None left: a random target, the robot's frame reset.
-    w.FactoryTable[3][BldOwner] = 1;
-    w.FactoryTable[5][BldOwner] = 1;
+    w.game->FactoryTable[3][BldOwner] = 1;
+    w.game->FactoryTable[5][BldOwner] = 1;
     u[TargetX] = 100;
     u[TargetY] = 100;
     u[Skin] = 4;
-    w.RandomSeed = 0;
+    w.game->RandomSeed = 0;
     std::vector<int> d = PeekDraws(w, {10, MapSize - 4, MapSize - 4});
-    RobotThink(w, 1, 1);
+    RobotThink(*w.game, 1, 1);
     EXPECT_EQ(u[TargetX], d[1] + 2);
     EXPECT_EQ(u[TargetY], d[2] + 2);
     EXPECT_EQ(u[Skin], 0);
 }
 
 TEST_F(RobotAI, NearestEnemyBaseIsTheCaptureTarget) {
-    w.BaseTable[1][BldOwner] = 0;
-    w.BaseTable[1][BldX] = 101;
-    w.BaseTable[1][BldY] = 100;
-    w.BaseTable[2][BldOwner] = 4;
-    w.BaseTable[2][BldX] = 120;
-    w.BaseTable[2][BldY] = 130;
-    w.BaseTable[3][BldOwner] = 2;
-    w.BaseTable[3][BldX] = 80;
-    w.BaseTable[3][BldY] = 90;
+    w.game->BaseTable[1][BldOwner] = 0;
+    w.game->BaseTable[1][BldX] = 101;
+    w.game->BaseTable[1][BldY] = 100;
+    w.game->BaseTable[2][BldOwner] = 4;
+    w.game->BaseTable[2][BldX] = 120;
+    w.game->BaseTable[2][BldY] = 130;
+    w.game->BaseTable[3][BldOwner] = 2;
+    w.game->BaseTable[3][BldX] = 80;
+    w.game->BaseTable[3][BldY] = 90;
     int32_t* u = PlaceUnit(w, 2, 1, 100, 100, OrderBombBase);
     ThinkDirect(w, 2, 1);
     EXPECT_EQ(u[TargetX], 119);
@@ -285,10 +285,10 @@ TEST_F(RobotAI, CaptureWithoutFactoriesDrawsANewTargetEveryWalkingTick) {
     int32_t* u = PlaceUnit(w, 1, 1, 100, 100, OrderCaptureFactories, 7);
     u[XX] = 10;
     u[TargetX] = 150;
-    w.MapLayers[Occupant][101][100] = Reserved;
+    w.game->MapLayers[Occupant][101][100] = Reserved;
     for (int tick = 0; tick < 3; ++tick) {
         std::vector<int> d = PeekDraws(w, {MapSize - 4, MapSize - 4});
-        RobotThink(w, 1, 1);
+        RobotThink(*w.game, 1, 1);
         EXPECT_EQ(u[TargetX], d[0] + 2);
         EXPECT_EQ(u[TargetY], d[1] + 2);
     }
@@ -312,18 +312,18 @@ TEST_P(CaptureTest, BuildingChangesHandsAfterItsCount) {
     int32_t* b;
     int32_t* u;
     if (c.base) {
-        b = w.BaseTable[3];
+        b = w.game->BaseTable[3];
         b[BldX] = 100;
         b[BldY] = 100;
         b[BaseCapture] = c.progress;
-        w.MapLayers[Occupant][100][100] = BaseCode + 3;
+        w.game->MapLayers[Occupant][100][100] = BaseCode + 3;
         u = PlaceUnit(w, 2, 9, 99, 100, OrderCaptureBases);
     } else {
-        b = w.FactoryTable[3];
+        b = w.game->FactoryTable[3];
         b[BldX] = 100;
         b[BldY] = 100;
         b[FactCapture] = c.progress;
-        w.MapLayers[Occupant][100][100] = FactoryCode + 3;
+        w.game->MapLayers[Occupant][100][100] = FactoryCode + 3;
         u = PlaceUnit(w, 2, 9, 100, 101, OrderCaptureFactories);
     }
     b[BldOwner] = c.owner;
@@ -354,59 +354,59 @@ TEST_F(RobotAI, SideOnesCapturesAreTalliedForTheEndScreenAndNoOneElses) {
         int bases, factories;
     } cases[] = {{1, true, 1, 0}, {1, false, 0, 1}, {2, true, 0, 0}, {2, false, 0, 0}};
     for (const auto& c : cases) {
-        for (int k = 1; k <= BaseCount; ++k) w.BaseTable[k][BldOwner] = 0;
-        w.BasesTaken = w.FactoriesTaken = 0;
-        int32_t* b = c.base ? w.BaseTable[3] : w.FactoryTable[3];
+        for (int k = 1; k <= BaseCount; ++k) w.game->BaseTable[k][BldOwner] = 0;
+        w.game->BasesTaken = w.game->FactoriesTaken = 0;
+        int32_t* b = c.base ? w.game->BaseTable[3] : w.game->FactoryTable[3];
         b[BldX] = 100;
         b[BldY] = 100;
         b[BldOwner] = 5;
         b[c.base ? BaseCapture : FactCapture] = c.base ? 250 : 200;
-        w.MapLayers[Occupant][100][100] = (c.base ? BaseCode : FactoryCode) + 3;
+        w.game->MapLayers[Occupant][100][100] = (c.base ? BaseCode : FactoryCode) + 3;
         if (c.base) PlaceUnit(w, c.side, 9, 99, 100, OrderCaptureBases);
         else PlaceUnit(w, c.side, 9, 100, 101, OrderCaptureFactories);
         ThinkDirect(w, c.side, 9);
         EXPECT_EQ(b[BldOwner], c.side);
-        EXPECT_EQ(w.BasesTaken, c.bases) << "side " << c.side << (c.base ? " base" : " factory");
-        EXPECT_EQ(w.FactoriesTaken, c.factories) << "side " << c.side << (c.base ? " base" : " factory");
-        w.ROBOTS[c.side][9][Life] = 0;
-        w.MapLayers[Occupant][99][100] = w.MapLayers[Occupant][100][101] = 0;
-        w.FactoryTable[3][BldOwner] = 0;
+        EXPECT_EQ(w.game->BasesTaken, c.bases) << "side " << c.side << (c.base ? " base" : " factory");
+        EXPECT_EQ(w.game->FactoriesTaken, c.factories) << "side " << c.side << (c.base ? " base" : " factory");
+        w.game->ROBOTS[c.side][9][Life] = 0;
+        w.game->MapLayers[Occupant][99][100] = w.game->MapLayers[Occupant][100][101] = 0;
+        w.game->FactoryTable[3][BldOwner] = 0;
     }
 }
 
 TEST_F(RobotAI, CaptureProgressCountsOnlyTicksWithoutWaiting) {
-    w.FactoryTable[1][BldOwner] = 3;
-    w.FactoryTable[1][BldX] = 100;
-    w.FactoryTable[1][BldY] = 100;
-    w.MapLayers[Occupant][100][100] = FactoryCode + 1;
+    w.game->FactoryTable[1][BldOwner] = 3;
+    w.game->FactoryTable[1][BldX] = 100;
+    w.game->FactoryTable[1][BldY] = 100;
+    w.game->MapLayers[Occupant][100][100] = FactoryCode + 1;
     int32_t* u = PlaceUnit(w, 2, 1, 100, 101, OrderCaptureFactories, 5);
     // Turns 5 -> 4 -> 3 -> 2 -> 1 in ticks 1, 4, 7, 10, capturing in each of them, then waits
     // two more ticks and captures in every tick from 13 on.
     for (int tick = 1; tick <= 12; ++tick) ThinkDirect(w, 2, 1);
     EXPECT_EQ(u[R], 1);
-    EXPECT_EQ(w.FactoryTable[1][FactCapture], 4);
+    EXPECT_EQ(w.game->FactoryTable[1][FactCapture], 4);
     for (int tick = 13; tick < 209; ++tick) ThinkDirect(w, 2, 1);
-    EXPECT_EQ(w.FactoryTable[1][BldOwner], 3);
+    EXPECT_EQ(w.game->FactoryTable[1][BldOwner], 3);
     ThinkDirect(w, 2, 1);
-    EXPECT_EQ(w.FactoryTable[1][BldOwner], 2);
+    EXPECT_EQ(w.game->FactoryTable[1][BldOwner], 2);
 }
 
 TEST_F(RobotAI, CaptureProgressIsInheritedFromEarlierCapturers) {
-    w.BaseTable[2][BldOwner] = 5;
-    w.BaseTable[2][BldX] = 100;
-    w.BaseTable[2][BldY] = 100;
-    w.MapLayers[Occupant][100][100] = BaseCode + 2;
+    w.game->BaseTable[2][BldOwner] = 5;
+    w.game->BaseTable[2][BldX] = 100;
+    w.game->BaseTable[2][BldY] = 100;
+    w.game->MapLayers[Occupant][100][100] = BaseCode + 2;
     int32_t* a = PlaceUnit(w, 1, 1, 99, 100, OrderCaptureBases);
     for (int tick = 0; tick < 120; ++tick) ThinkDirect(w, 1, 1);
-    EXPECT_EQ(w.BaseTable[2][BaseCapture], 120);
+    EXPECT_EQ(w.game->BaseTable[2][BaseCapture], 120);
     a[Life] = 0;  // destroyed: its progress stays
-    w.MapLayers[Occupant][99][100] = 0;
+    w.game->MapLayers[Occupant][99][100] = 0;
     PlaceUnit(w, 3, 4, 99, 100, OrderCaptureBases);
     for (int tick = 0; tick < 130; ++tick) ThinkDirect(w, 3, 4);
-    EXPECT_EQ(w.BaseTable[2][BldOwner], 5);
+    EXPECT_EQ(w.game->BaseTable[2][BldOwner], 5);
     ThinkDirect(w, 3, 4);
-    EXPECT_EQ(w.BaseTable[2][BldOwner], 3);
-    EXPECT_EQ(w.BaseTable[2][BaseCapture], 0);
+    EXPECT_EQ(w.game->BaseTable[2][BldOwner], 3);
+    EXPECT_EQ(w.game->BaseTable[2][BaseCapture], 0);
 }
 
 TEST_F(RobotAI, BuildingsOfNobodyAndCodesOutsideTheTablesAreIgnored) {
@@ -426,35 +426,35 @@ TEST_F(RobotAI, BuildingsOfNobodyAndCodesOutsideTheTablesAreIgnored) {
     for (const Case& c : cases) {
         ResetWorld(w);
         SetUp();
-        w.FactoryTable[1][BldX] = w.BaseTable[1][BldX] = 100;
-        w.FactoryTable[1][BldY] = w.BaseTable[1][BldY] = 100;
-        w.MapLayers[Occupant][100][100] = c.code;
+        w.game->FactoryTable[1][BldX] = w.game->BaseTable[1][BldX] = 100;
+        w.game->FactoryTable[1][BldY] = w.game->BaseTable[1][BldY] = 100;
+        w.game->MapLayers[Occupant][100][100] = c.code;
         int32_t* u = PlaceUnit(w, 2, 1, c.x, c.y, c.order);
         ThinkDirect(w, 2, 1);
-        EXPECT_EQ(w.FactoryTable[1][FactCapture], 0);
-        EXPECT_EQ(w.BaseTable[1][BaseCapture], 0);
+        EXPECT_EQ(w.game->FactoryTable[1][FactCapture], 0);
+        EXPECT_EQ(w.game->BaseTable[1][BaseCapture], 0);
         // Nothing to capture: the arrival drew a random target instead.
         EXPECT_FALSE(u[TargetX] == c.x && u[TargetY] == c.y) << c.code;
     }
 }
 
 TEST_F(RobotAI, DemolitionOrderBlastsOnTheFirstTickAtTheCaptureCell) {
-    w.FactoryTable[1][BldOwner] = 3;
-    w.FactoryTable[1][BldX] = 100;
-    w.FactoryTable[1][BldY] = 100;
-    w.FactoryTable[2][BldOwner] = 4;  // a second target further off
-    w.FactoryTable[2][BldX] = 130;
-    w.FactoryTable[2][BldY] = 100;
-    w.MapLayers[Occupant][100][100] = FactoryCode + 1;
+    w.game->FactoryTable[1][BldOwner] = 3;
+    w.game->FactoryTable[1][BldX] = 100;
+    w.game->FactoryTable[1][BldY] = 100;
+    w.game->FactoryTable[2][BldOwner] = 4;  // a second target further off
+    w.game->FactoryTable[2][BldX] = 130;
+    w.game->FactoryTable[2][BldY] = 100;
+    w.game->MapLayers[Occupant][100][100] = FactoryCode + 1;
     int32_t* u = PlaceUnit(w, 2, 1, 100, 101, OrderBombFactory, 3);
     ThinkDirect(w, 2, 1);
-    EXPECT_EQ(w.FactoryTable[1][FactCapture], 1);  // the progress step follows the blast
+    EXPECT_EQ(w.game->FactoryTable[1][FactCapture], 1);  // the progress step follows the blast
     EXPECT_EQ(u[Life], 0);
-    EXPECT_EQ(w.FactoryTable[1][BldOwner], 0);
+    EXPECT_EQ(w.game->FactoryTable[1][BldOwner], 0);
     // The destroyed robot neither turned nor reserved a cell on its way to the next target.
     EXPECT_EQ(u[R], 3);
     for (int x = 95; x <= 106; ++x)
-        for (int y = 96; y <= 107; ++y) EXPECT_EQ(w.MapLayers[Occupant][x][y], 0) << x << "," << y;
+        for (int y = 96; y <= 107; ++y) EXPECT_EQ(w.game->MapLayers[Occupant][x][y], 0) << x << "," << y;
 }
 
 TEST_F(MoveStepTest, StepTakesCeilingOfHundredOverSpeedTicks) {
@@ -471,12 +471,12 @@ TEST_F(MoveStepTest, StepTakesCeilingOfHundredOverSpeedTicks) {
         const Step s = HeadingStep(c.heading);
         int arrived = 0;
         for (int tick = 1; tick <= 30 && arrived == 0; ++tick) {
-            MoveStep(w, c.heading, 1, 1);
+            MoveStep(*w.game, c.heading, 1, 1);
             if (u[X] != 100 || u[Y] != 100) {
                 arrived = tick;
             } else {
-                EXPECT_EQ(w.MapLayers[Occupant][100][100], Code(1, 1));
-                EXPECT_EQ(w.MapLayers[Occupant][100 + s.dx][100 + s.dy], Reserved);
+                EXPECT_EQ(w.game->MapLayers[Occupant][100][100], Code(1, 1));
+                EXPECT_EQ(w.game->MapLayers[Occupant][100 + s.dx][100 + s.dy], Reserved);
             }
         }
         EXPECT_EQ(arrived, c.ticks) << "speed " << c.speed;
@@ -484,8 +484,8 @@ TEST_F(MoveStepTest, StepTakesCeilingOfHundredOverSpeedTicks) {
         EXPECT_EQ(u[Y], 100 + s.dy);
         EXPECT_EQ(u[XX], 0);
         EXPECT_EQ(u[YY], 0);
-        EXPECT_EQ(w.MapLayers[Occupant][100][100], 0);
-        EXPECT_EQ(w.MapLayers[Occupant][100 + s.dx][100 + s.dy], Code(1, 1));
+        EXPECT_EQ(w.game->MapLayers[Occupant][100][100], 0);
+        EXPECT_EQ(w.game->MapLayers[Occupant][100 + s.dx][100 + s.dy], Code(1, 1));
     }
 }
 
@@ -494,17 +494,17 @@ TEST_F(MoveStepTest, WalkingFrameCyclesAndStopsWhenBlocked) {
     u[Speed] = 20;
     u[TargetX] = 200;
     for (int tick = 1; tick <= 100; ++tick) {
-        MoveStep(w, 7, 1, 1);
+        MoveStep(*w.game, 7, 1, 1);
         ASSERT_EQ(u[Skin], (tick - 1) % 19 + 1) << "tick " << tick;
     }
     PlaceUnit(w, 2, 1, u[X] + 1, u[Y]);
-    MoveStep(w, 7, 1, 1);
+    MoveStep(*w.game, 7, 1, 1);
     EXPECT_EQ(u[Skin], 0);
     EXPECT_EQ(u[XX], 0);
     // At its target the frame is 0 even while a step runs.
     u[TargetX] = u[X];
     u[Skin] = 9;
-    MoveStep(w, 1, 1, 1);
+    MoveStep(*w.game, 1, 1, 1);
     EXPECT_EQ(u[Skin], 0);
     EXPECT_EQ(u[YY], 20);
 }
@@ -518,28 +518,28 @@ TEST_F(MoveStepTest, ViewFollowsTheSelectedUnitOncePerSteppingUnit) {
     int32_t* b = PlaceUnit(w, 4, 2, 310, 300);
     a[TargetX] = b[TargetX] = 400;
     w.GameState = MapView;
-    MoveStep(w, 7, 2, 1);  // starts a step: no follow yet
-    MoveStep(w, 7, 2, 1);
+    MoveStep(*w.game, 7, 2, 1);  // starts a step: no follow yet
+    MoveStep(*w.game, 7, 2, 1);
     EXPECT_EQ(w.ViewX, 50);
     w.GameState = UnitScreen;
-    MoveStep(w, 7, 2, 1);
+    MoveStep(*w.game, 7, 2, 1);
     EXPECT_EQ(w.ViewX, 51);
     EXPECT_EQ(w.ViewY, 199);
-    MoveStep(w, 7, 4, 2);  // b starts its step
+    MoveStep(*w.game, 7, 4, 2);  // b starts its step
     EXPECT_EQ(w.ViewX, 51);
-    MoveStep(w, 7, 4, 2);
-    MoveStep(w, 7, 2, 1);
+    MoveStep(*w.game, 7, 4, 2);
+    MoveStep(*w.game, 7, 2, 1);
     EXPECT_EQ(w.ViewX, 53);
     EXPECT_EQ(w.ViewY, 197);
     w.ViewX = 94;  // 100 = ViewX + 6: stays
-    MoveStep(w, 7, 2, 1);
+    MoveStep(*w.game, 7, 2, 1);
     EXPECT_EQ(w.ViewX, 94);
 }
 
 TEST_F(MoveStepTest, NeverStepsOffTheMapOrWritesOutsideIt) {
     int32_t* u = PlaceUnit(w, 1, 1, 500, 250);
     u[TargetX] = 600;
-    MoveStep(w, 7, 1, 1);
+    MoveStep(*w.game, 7, 1, 1);
     EXPECT_EQ(u[XX], 0);
     EXPECT_EQ(u[Skin], 0);
 
@@ -547,10 +547,10 @@ TEST_F(MoveStepTest, NeverStepsOffTheMapOrWritesOutsideIt) {
     int32_t* v = PlaceUnit(w, 1, 2, 1, 250);
     v[XX] = -95;
     v[TargetX] = -10;
-    MoveStep(w, 3, 1, 2);
+    MoveStep(*w.game, 3, 1, 2);
     EXPECT_EQ(v[X], 0);
-    EXPECT_EQ(w.MapLayers[Occupant][1][250], 0);
-    MoveStep(w, 3, 1, 2);  // off the map every cell is taken
+    EXPECT_EQ(w.game->MapLayers[Occupant][1][250], 0);
+    MoveStep(*w.game, 3, 1, 2);  // off the map every cell is taken
     EXPECT_EQ(v[XX], 0);
 
     // Extreme values from a file do not overflow.
@@ -558,10 +558,10 @@ TEST_F(MoveStepTest, NeverStepsOffTheMapOrWritesOutsideIt) {
     e[YY] = std::numeric_limits<int32_t>::max() - 3;
     e[Speed] = std::numeric_limits<int32_t>::max();
     e[TargetY] = std::numeric_limits<int32_t>::max();
-    MoveStep(w, 1, 1, 3);
+    MoveStep(*w.game, 1, 1, 3);
     EXPECT_EQ(e[Y], 301);
     EXPECT_EQ(e[YY], 0);
-    RobotThink(w, 1, 3);  // a target far off the map: the robot heads for it and stops at the edge
+    RobotThink(*w.game, 1, 3);  // a target far off the map: the robot heads for it and stops at the edge
 }
 
 TEST_F(MoveStepTest, NoSpeedStartsNoStep) {
@@ -569,9 +569,9 @@ TEST_F(MoveStepTest, NoSpeedStartsNoStep) {
     u[TargetX] = 110;
     for (int speed : {0, -10}) {
         u[Speed] = speed;
-        MoveStep(w, 7, 1, 1);
+        MoveStep(*w.game, 7, 1, 1);
         EXPECT_EQ(u[XX], 0);
-        EXPECT_EQ(w.MapLayers[Occupant][101][100], 0);
+        EXPECT_EQ(w.game->MapLayers[Occupant][101][100], 0);
     }
 }
 

@@ -112,24 +112,24 @@ struct Sight : SimWorld {
 TEST_F(Sight, RadiusFollowsTheThreeSightUpgrades) {
     struct Case { int f1, f3, f4, radius; };
     for (Case c : {Case{0, 0, 0, 2}, Case{1, 0, 0, 3}, Case{0, 1, 0, 6}, Case{0, 0, 1, 4}, Case{1, 1, 1, 9}}) {
-        w.UpgradeFlags[1][ResearchSight1] = c.f1;
-        w.UpgradeFlags[1][ResearchSight4] = c.f3;
-        w.UpgradeFlags[1][ResearchSight2] = c.f4;
-        w.UpgradeFlags[2][ResearchSight1] = 1;  // another side's research changes nothing
-        EXPECT_EQ(SightRadius(w), c.radius);
+        w.game->UpgradeFlags[1][ResearchSight1] = c.f1;
+        w.game->UpgradeFlags[1][ResearchSight4] = c.f3;
+        w.game->UpgradeFlags[1][ResearchSight2] = c.f4;
+        w.game->UpgradeFlags[2][ResearchSight1] = 1;  // another side's research changes nothing
+        EXPECT_EQ(SightRadius(*w.game), c.radius);
     }
 }
 
 TEST_F(Sight, RobotRevealsItsSquare) {
     Place(1, 12, 200, 300);
-    RevealSight(w, 12);
+    RevealSight(*w.game, 12);
     Count();
     EXPECT_EQ(seen, 25);
     EXPECT_EQ(x0, 198);
     EXPECT_EQ(y1, 302);
 
-    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.UpgradeFlags[1][row] = 1;
-    RevealSight(w, 12);
+    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.game->UpgradeFlags[1][row] = 1;
+    RevealSight(*w.game, 12);
     Count();
     EXPECT_EQ(seen, 19 * 19);
     EXPECT_EQ(x0, 191);
@@ -137,39 +137,39 @@ TEST_F(Sight, RobotRevealsItsSquare) {
 }
 
 TEST_F(Sight, SquaresAreClippedAtTheMapEdge) {
-    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.UpgradeFlags[1][row] = 1;
+    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.game->UpgradeFlags[1][row] = 1;
     Place(1, 1, 3, 250);
-    RevealSight(w, 1);
+    RevealSight(*w.game, 1);
     Count();
     EXPECT_EQ(seen, 12 * 19);  // x 1 .. 12
     EXPECT_EQ(x0, 1);
 
     Cell(Visibility, 0, 0) = 0;
     Place(1, 2, 500, 500);
-    RevealSight(w, 2);
-    RevealSquare(w, 1, 1);
+    RevealSight(*w.game, 2);
+    RevealSquare(*w.game, 1, 1);
     Count();
     EXPECT_EQ(seen, 12 * 19 + 10 * 10 + 6 * 6);
     EXPECT_EQ(Cell(Visibility, 0, 0), 0);  // the unused index 0 stays untouched
 }
 
 TEST_F(Sight, UnitsFarOffTheMapRevealNothing) {
-    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.UpgradeFlags[1][row] = 1;
+    for (int row : {ResearchSight1, ResearchSight4, ResearchSight2}) w.game->UpgradeFlags[1][row] = 1;
     int32_t* u = Unit(1, 3);
     for (auto [x, y] : {std::pair{INT_MIN, INT_MIN}, {INT_MAX, 5}, {-9, 250}, {510, 250}}) {
         u[X] = x;
         u[Y] = y;
-        RevealSight(w, 3);
-        RevealSquare(w, x, y);
+        RevealSight(*w.game, 3);
+        RevealSquare(*w.game, x, y);
     }
-    RevealSight(w, 0);
-    RevealSight(w, 501);
+    RevealSight(*w.game, 0);
+    RevealSight(*w.game, 501);
     Count();
     EXPECT_EQ(seen, 0);
 }
 
 TEST_F(Sight, BuildingRevealsElevenByEleven) {
-    RevealSquare(w, 100, 100);
+    RevealSquare(*w.game, 100, 100);
     Count();
     EXPECT_EQ(seen, 121);
     EXPECT_EQ(x0, 95);
@@ -183,15 +183,15 @@ TEST_F(Sight, RebuildRemembersForgetsOrOpensEverything) {
         {0, 1, 0, 1}, {0, 1, 2, 1}, {1, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        w.UpgradeFlags[1][ResearchTerrainMemory] = c.f2;
-        w.UpgradeFlags[1][ResearchSatelliteMap] = c.f10;
+        w.game->UpgradeFlags[1][ResearchTerrainMemory] = c.f2;
+        w.game->UpgradeFlags[1][ResearchSatelliteMap] = c.f10;
         // only side 1 counts
-        w.UpgradeFlags[2][ResearchTerrainMemory] = w.UpgradeFlags[2][ResearchSatelliteMap] = 1;
+        w.game->UpgradeFlags[2][ResearchTerrainMemory] = w.game->UpgradeFlags[2][ResearchSatelliteMap] = 1;
         Cell(Visibility, 1, 1) = c.was;
         Cell(Visibility, 500, 500) = c.was;
         Cell(Visibility, 250, 17) = c.was;
-        InvalidateVisibility(w);  // written as a load writes it
-        RebuildVisibility(w);
+        InvalidateVisibility(*w.game);  // written as a load writes it
+        RebuildVisibility(*w.game);
         EXPECT_EQ(Cell(Visibility, 1, 1), c.becomes);
         EXPECT_EQ(Cell(Visibility, 500, 500), c.becomes);
         EXPECT_EQ(Cell(Visibility, 250, 17), c.becomes);
@@ -203,15 +203,15 @@ TEST(RebuildVisibility, FastPassMatchesTheLiteralOne) {
     std::mt19937 rng(7);
     for (int round = 0; round < 12; ++round) {
         for (int x = 0; x <= MapSize; ++x)
-            for (int y = 0; y <= MapSize; ++y) a->MapLayers[Visibility][x][y] = int32_t(rng() % 4);
-        a->UpgradeFlags[1][ResearchTerrainMemory] = round % 2;
-        a->UpgradeFlags[1][ResearchSatelliteMap] = round % 3 == 0;
-        std::memcpy(b->MapLayers[Visibility], a->MapLayers[Visibility], sizeof a->MapLayers[Visibility]);
-        std::memcpy(b->UpgradeFlags, a->UpgradeFlags, sizeof a->UpgradeFlags);
-        InvalidateVisibility(*a);
-        RebuildVisibility(*a);
-        reference::RebuildVisibility(*b);
-        ASSERT_EQ(std::memcmp(a->MapLayers[Visibility], b->MapLayers[Visibility], sizeof a->MapLayers[Visibility]), 0)
+            for (int y = 0; y <= MapSize; ++y) a->game->MapLayers[Visibility][x][y] = int32_t(rng() % 4);
+        a->game->UpgradeFlags[1][ResearchTerrainMemory] = round % 2;
+        a->game->UpgradeFlags[1][ResearchSatelliteMap] = round % 3 == 0;
+        std::memcpy(b->game->MapLayers[Visibility], a->game->MapLayers[Visibility], sizeof a->game->MapLayers[Visibility]);
+        std::memcpy(b->game->UpgradeFlags, a->game->UpgradeFlags, sizeof a->game->UpgradeFlags);
+        InvalidateVisibility(*a->game);
+        RebuildVisibility(*a->game);
+        reference::RebuildVisibility(*b->game);
+        ASSERT_EQ(std::memcmp(a->game->MapLayers[Visibility], b->game->MapLayers[Visibility], sizeof a->game->MapLayers[Visibility]), 0)
             << "round " << round;
     }
 }
@@ -233,40 +233,40 @@ TEST(RebuildVisibility, UpkeepOfTheMarkedSquaresMatchesTheWholeMapPass) {
             case Mark:
                 for (int k = pick(0, 40); k > 0; --k) {
                     const int slot = pick(1, SlotCount), x = pick(-3, 503), y = pick(-3, 503);
-                    both([&](World& w) {
-                        w.ROBOTS[1][slot][X] = x;
-                        w.ROBOTS[1][slot][Y] = y;
-                        if (k % 3) RevealSight(w, slot); else RevealSquare(w, x, y);
+                    both([&](Viewer& w) {
+                        w.game->ROBOTS[1][slot][X] = x;
+                        w.game->ROBOTS[1][slot][Y] = y;
+                        if (k % 3) RevealSight(*w.game, slot); else RevealSquare(*w.game, x, y);
                     });
                 }
                 break;
             case Memory: {
                 const uint8_t v = uint8_t(pick(0, 1));
-                both([&](World& w) { w.UpgradeFlags[1][ResearchTerrainMemory] = v; });
+                both([&](Viewer& w) { w.game->UpgradeFlags[1][ResearchTerrainMemory] = v; });
                 break;
             }
             case Satellite: {
                 const uint8_t v = uint8_t(pick(0, 1));
-                both([&](World& w) { w.UpgradeFlags[1][ResearchSatelliteMap] = v; });
+                both([&](Viewer& w) { w.game->UpgradeFlags[1][ResearchSatelliteMap] = v; });
                 break;
             }
             case Flood:
-                for (int k = 0; k < World::SeenSquareLimit + 10; ++k) {
+                for (int k = 0; k < Game::SeenSquareLimit + 10; ++k) {
                     const int x = pick(1, MapSize), y = pick(1, MapSize);
-                    both([&](World& w) { RevealSquare(w, x, y); });
+                    both([&](Viewer& w) { RevealSquare(*w.game, x, y); });
                 }
                 break;
             case Load: {
                 std::vector<uint8_t> bytes(size_t(LayerCount) * MapSize * MapSize * 4);
                 const size_t first = size_t(Visibility) * MapSize * MapSize * 4;
                 for (size_t i = first; i < bytes.size(); i += 4) bytes[i] = uint8_t(pick(0, 2));
-                both([&](World& w) { DecodeLayers(w, bytes); });
+                both([&](Viewer& w) { DecodeLayers(*w.game, bytes); });
                 break;
             }
         }
-        RebuildVisibility(*a);
-        reference::RebuildVisibility(*b);
-        ASSERT_EQ(std::memcmp(a->MapLayers[Visibility], b->MapLayers[Visibility], sizeof a->MapLayers[Visibility]), 0)
+        RebuildVisibility(*a->game);
+        reference::RebuildVisibility(*b->game);
+        ASSERT_EQ(std::memcmp(a->game->MapLayers[Visibility], b->game->MapLayers[Visibility], sizeof a->game->MapLayers[Visibility]), 0)
             << "step " << step << " event " << int(e);
     }
 }

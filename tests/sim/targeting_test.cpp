@@ -16,13 +16,13 @@ using Targeting = QuietWorld;
 
 // A robot at (100, 100) facing 1 with an enemy straight along +x: the guns turn away from 1
 // (towards 7) only when the enemy is in range.
-bool SeesEnemyAt(World& w, int side, int slot, int distance) {
+bool SeesEnemyAt(Viewer& w, int side, int slot, int distance) {
     ResetWorld(w);
     w.ViewX = w.ViewY = -1000;
     PlaceUnit(w, side, slot, 100, 100);
     PlaceUnit(w, side == 2 ? 3 : 2, 7, 100 + distance, 100);
-    LookAndFire(w, side, slot);
-    return w.ROBOTS[side][slot][TurretR] != 1;
+    LookAndFire(*w.game, side, slot);
+    return w.game->ROBOTS[side][slot][TurretR] != 1;
 }
 
 TEST_F(Targeting, FireRangeOfRobotsAndTowersFollowsResearch) {
@@ -37,10 +37,10 @@ TEST_F(Targeting, FireRangeOfRobotsAndTowersFollowsResearch) {
         {450, {11, 12, 15}, 6},
     };
     for (const Case& c : cases) {
-        std::memset(w.UpgradeFlags, 0, sizeof w.UpgradeFlags);
-        for (int row : c.rows) w.UpgradeFlags[2][row] = 1;
-        EXPECT_EQ(FireRange(w, 2, c.slot), c.range) << "slot " << c.slot;
-        EXPECT_EQ(reference::FireRangeOf(w, 2, c.slot), c.range);
+        std::memset(w.game->UpgradeFlags, 0, sizeof w.game->UpgradeFlags);
+        for (int row : c.rows) w.game->UpgradeFlags[2][row] = 1;
+        EXPECT_EQ(FireRange(*w.game, 2, c.slot), c.range) << "slot " << c.slot;
+        EXPECT_EQ(reference::FireRangeOf(*w.game, 2, c.slot), c.range);
     }
 }
 
@@ -53,11 +53,11 @@ TEST_F(Targeting, RangeDecidesWhatIsSeen) {
     auto withRows = [&](std::initializer_list<int> rows, int slot, int d) {
         ResetWorld(w);
         w.ViewX = w.ViewY = -1000;
-        for (int row : rows) w.UpgradeFlags[1][row] = 1;
+        for (int row : rows) w.game->UpgradeFlags[1][row] = 1;
         PlaceUnit(w, 1, slot, 100, 100);
         PlaceUnit(w, 2, 7, 100 + d, 100);
-        LookAndFire(w, 1, slot);
-        return w.ROBOTS[1][slot][TurretR] != 1;
+        LookAndFire(*w.game, 1, slot);
+        return w.game->ROBOTS[1][slot][TurretR] != 1;
     };
     EXPECT_TRUE(withRows({11, 12, 15}, 1, 9));
     EXPECT_FALSE(withRows({11, 12, 15}, 1, 10));
@@ -68,11 +68,11 @@ TEST_F(Targeting, SameSideIsNeverATargetOtherComputerSidesAre) {
     PlaceUnit(w, 2, 1, 100, 100);
     PlaceUnit(w, 2, 2, 102, 100);
     PlaceUnit(w, 3, 1, 100, 103);
-    TargetChoice t = SearchTarget(w, 2, 100, 100, 4);
+    TargetChoice t = SearchTarget(*w.game, 2, 100, 100, 4);
     ASSERT_TRUE(t.found);
     EXPECT_EQ(t.side, 3);
     EXPECT_EQ(t.slot, 1);
-    t = SearchTarget(w, 3, 100, 103, 4);
+    t = SearchTarget(*w.game, 3, 100, 103, 4);
     ASSERT_TRUE(t.found);
     EXPECT_EQ(t.side, 2);
     EXPECT_EQ(t.slot, 1);  // (100, 100) is nearer than (102, 100)
@@ -84,20 +84,20 @@ TEST_F(Targeting, TiesGoToLowerColumnThenLowerRow) {
     PlaceUnit(w, 3, 6, 97, 102);   // distance 3, column 97: first in the scan
     PlaceUnit(w, 4, 7, 97, 99);    // distance 3, column 97, lower row: first of all
     PlaceUnit(w, 5, 8, 102, 101);  // distance 2: nearest wins over all of them
-    TargetChoice t = SearchTarget(w, 1, 100, 100, 4);
+    TargetChoice t = SearchTarget(*w.game, 1, 100, 100, 4);
     EXPECT_EQ(t.side, 5);
     EXPECT_EQ(t.distance, 2);
-    w.MapLayers[Occupant][102][101] = 0;
-    t = SearchTarget(w, 1, 100, 100, 4);
+    w.game->MapLayers[Occupant][102][101] = 0;
+    t = SearchTarget(*w.game, 1, 100, 100, 4);
     EXPECT_EQ(t.side, 4);
     EXPECT_EQ(t.slot, 7);
     EXPECT_EQ(t.distance, 3);
 
     // Through LookAndFire: guns already on the winner, order 3 takes its cell as target.
-    int32_t* u = w.ROBOTS[1][1];
+    int32_t* u = w.game->ROBOTS[1][1];
     u[Order] = OrderDestroy;
     u[TurretR] = LookDirection(100, 100, 97, 99);
-    LookAndFire(w, 1, 1);
+    LookAndFire(*w.game, 1, 1);
     EXPECT_EQ(u[TargetX], 97);
     EXPECT_EQ(u[TargetY], 99);
 }
@@ -109,18 +109,18 @@ TEST_F(Targeting, GunsTurnOneStepPerCallAndFireOnlyWhenAligned) {
     ASSERT_EQ(LookDirection(100, 100, 100, 97), 5);
     const int expected[] = {2, 3, 4, 5};
     for (int call = 0; call < 4; ++call) {
-        LookAndFire(w, 1, 1);
+        LookAndFire(*w.game, 1, 1);
         EXPECT_EQ(u[TurretR], expected[call]) << "call " << call + 1;
         EXPECT_EQ(u[TargetX], 100);  // not chasing yet
         EXPECT_EQ(u[TargetY], 100);
-        EXPECT_EQ(w.ShotTable[1][ShotKind], 0);
+        EXPECT_EQ(w.game->ShotTable[1][ShotKind], 0);
     }
-    LookAndFire(w, 1, 1);
+    LookAndFire(*w.game, 1, 1);
     EXPECT_EQ(u[TurretR], 5);
     EXPECT_EQ(u[TargetY], 97);  // aligned: order 3 chases the enemy
-    EXPECT_EQ(w.ShotTable[1][ShotKind], 3);
-    EXPECT_EQ(w.ShotTable[1][ShotStepX], 0);
-    EXPECT_EQ(w.ShotTable[1][ShotStepY], -100);
+    EXPECT_EQ(w.game->ShotTable[1][ShotKind], 3);
+    EXPECT_EQ(w.game->ShotTable[1][ShotStepX], 0);
+    EXPECT_EQ(w.game->ShotTable[1][ShotStepY], -100);
 }
 
 TEST_F(Targeting, ChaseTargetIsSetEvenWithoutAReadyMount) {
@@ -129,16 +129,16 @@ TEST_F(Targeting, ChaseTargetIsSetEvenWithoutAReadyMount) {
     u[Cool1] = 77;  // not ready
     PlaceUnit(w, 3, 2, 50, 60);
     u[TurretR] = LookDirection(47, 57, 50, 60);
-    LookAndFire(w, 1, 1);
+    LookAndFire(*w.game, 1, 1);
     EXPECT_EQ(u[TargetX], 50);
     EXPECT_EQ(u[TargetY], 60);
-    EXPECT_EQ(w.ShotTable[1][ShotKind], 0);
+    EXPECT_EQ(w.game->ShotTable[1][ShotKind], 0);
 
     // Any other order keeps its target.
     u[Order] = OrderScout;
     u[TargetX] = 1;
     u[TargetY] = 2;
-    LookAndFire(w, 1, 1);
+    LookAndFire(*w.game, 1, 1);
     EXPECT_EQ(u[TargetX], 1);
     EXPECT_EQ(u[TargetY], 2);
 }
@@ -148,21 +148,21 @@ TEST_F(Targeting, StepsAreScaledToTheLongerAxis) {
     u[Gun1] = 1;
     PlaceUnit(w, 2, 1, 13, 11);
     u[TurretR] = LookDirection(10, 10, 13, 11);
-    LookAndFire(w, 1, 1);
-    EXPECT_EQ(w.ShotTable[1][ShotStepX], 100);
-    EXPECT_EQ(w.ShotTable[1][ShotStepY], 33);
+    LookAndFire(*w.game, 1, 1);
+    EXPECT_EQ(w.game->ShotTable[1][ShotStepX], 100);
+    EXPECT_EQ(w.game->ShotTable[1][ShotStepY], 33);
 }
 
 TEST_F(Targeting, TowerGunsReturnToTheirRestHeading) {
     int32_t* t = PlaceUnit(w, 2, 401, 200, 200, OrderHold, 3);
     t[TurretR] = 7;
     PlaceUnit(w, 1, 1, 203, 200);  // LookDirection 7: guns stay on it
-    LookAndFire(w, 2, 401);
+    LookAndFire(*w.game, 2, 401);
     EXPECT_EQ(t[TurretR], 7);
-    w.MapLayers[Occupant][203][200] = 0;  // the enemy has gone
+    w.game->MapLayers[Occupant][203][200] = 0;  // the enemy has gone
     const int expected[] = {6, 5, 4, 3, 3};
     for (int h : expected) {
-        LookAndFire(w, 2, 401);
+        LookAndFire(*w.game, 2, 401);
         EXPECT_EQ(t[TurretR], h);
     }
 }
@@ -172,28 +172,28 @@ TEST_F(Targeting, CellsOutsideTheSearchBandAreNeverRead) {
     PlaceUnit(w, 1, 1, 499, 499);
     PlaceUnit(w, 2, 1, 500, 499);
     PlaceUnit(w, 2, 2, 499, 500);
-    EXPECT_FALSE(SearchTarget(w, 1, 499, 499, 9).found);
+    EXPECT_FALSE(SearchTarget(*w.game, 1, 499, 499, 9).found);
     PlaceUnit(w, 2, 3, 495, 496);
-    EXPECT_TRUE(SearchTarget(w, 1, 499, 499, 9).found);
+    EXPECT_TRUE(SearchTarget(*w.game, 1, 499, 499, 9).found);
     // A unit recorded far away or off the map.
-    EXPECT_FALSE(SearchTarget(w, 1, std::numeric_limits<int>::max(), 3, 9).found);
-    EXPECT_FALSE(SearchTarget(w, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), 9).found);
+    EXPECT_FALSE(SearchTarget(*w.game, 1, std::numeric_limits<int>::max(), 3, 9).found);
+    EXPECT_FALSE(SearchTarget(*w.game, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), 9).found);
 }
 
 TEST_F(Targeting, StaleCodesUseTheRecordedCell) {
     PlaceUnit(w, 1, 1, 100, 100);
     // A code in a nearby cell whose unit is recorded 998 cells away: still a target, though no
     // heading reaches it; one recorded 999 away is not.
-    w.MapLayers[Occupant][101][100] = Code(2, 3);
-    w.ROBOTS[2][3][X] = 1098;
-    w.ROBOTS[2][3][Y] = 100;
-    TargetChoice t = SearchTarget(w, 1, 100, 100, 4);
+    w.game->MapLayers[Occupant][101][100] = Code(2, 3);
+    w.game->ROBOTS[2][3][X] = 1098;
+    w.game->ROBOTS[2][3][Y] = 100;
+    TargetChoice t = SearchTarget(*w.game, 1, 100, 100, 4);
     EXPECT_TRUE(t.found);
     EXPECT_EQ(t.distance, 998);
-    LookAndFire(w, 1, 1);  // wanted is 0: the guns turn away from 1
-    EXPECT_EQ(w.ROBOTS[1][1][TurretR], 8);
-    w.ROBOTS[2][3][X] = 1099;
-    EXPECT_FALSE(SearchTarget(w, 1, 100, 100, 4).found);
+    LookAndFire(*w.game, 1, 1);  // wanted is 0: the guns turn away from 1
+    EXPECT_EQ(w.game->ROBOTS[1][1][TurretR], 8);
+    w.game->ROBOTS[2][3][X] = 1099;
+    EXPECT_FALSE(SearchTarget(*w.game, 1, 100, 100, 4).found);
 }
 
 TEST_F(Targeting, EnemyRecordedOnOwnCellFiresNothing) {
@@ -201,11 +201,11 @@ TEST_F(Targeting, EnemyRecordedOnOwnCellFiresNothing) {
     u[Gun1] = 1;
     u[TurretR] = 9;  // only a file can hold this: equal to the look of offset (0, 0)
     u[TargetX] = 5;
-    w.MapLayers[Occupant][101][100] = Code(2, 3);
-    w.ROBOTS[2][3][X] = 100;
-    w.ROBOTS[2][3][Y] = 100;
-    LookAndFire(w, 1, 1);
-    EXPECT_EQ(w.ShotTable[1][ShotKind], 0);
+    w.game->MapLayers[Occupant][101][100] = Code(2, 3);
+    w.game->ROBOTS[2][3][X] = 100;
+    w.game->ROBOTS[2][3][Y] = 100;
+    LookAndFire(*w.game, 1, 1);
+    EXPECT_EQ(w.game->ShotTable[1][ShotKind], 0);
     EXPECT_EQ(u[TargetX], 100);
     EXPECT_EQ(u[TurretR], 9);
 }
@@ -214,7 +214,7 @@ TEST_F(Targeting, EnemyRecordedOnOwnCellFiresNothing) {
 // in the choice and in every side effect.
 TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
     auto world = NewWorld();
-    World& w = *world;
+    Viewer& w = *world;
     w.ViewX = w.ViewY = -1000;
     std::mt19937 rng(12345);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -233,9 +233,9 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
             case 2: ux = pick(1, 500); uy = pick(488, 512); break;
             default: ux = pick(10, 490); uy = pick(10, 490); break;
         }
-        for (int row = 1; row <= 20; ++row) w.UpgradeFlags[side][row] = uint8_t(pick(0, 1));
-        const int r = FireRange(w, side, slot);
-        int32_t* u = w.ROBOTS[side][slot];
+        for (int row = 1; row <= 20; ++row) w.game->UpgradeFlags[side][row] = uint8_t(pick(0, 1));
+        const int r = FireRange(*w.game, side, slot);
+        int32_t* u = w.game->ROBOTS[side][slot];
         u[X] = ux;
         u[Y] = uy;
         u[R] = pick(0, 9);
@@ -269,7 +269,7 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
                     }
                     if (v >= 1 && v <= 3000) {
                         const UnitRef e = reference::DecodeCode(v);
-                        int32_t* t = w.ROBOTS[e.side][e.slot];
+                        int32_t* t = w.game->ROBOTS[e.side][e.slot];
                         if (t != u) {
                             switch (pick(0, 9)) {
                                 case 0: t[X] = anyInt(); t[Y] = anyInt(); break;        // anywhere
@@ -281,12 +281,12 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
                         }
                     }
                 }
-                w.MapLayers[Occupant][x][y] = v;
+                w.game->MapLayers[Occupant][x][y] = v;
             }
         }
 
-        const TargetChoice a = reference::SearchTarget(w, side, ux, uy, r);
-        const TargetChoice b = SearchTarget(w, side, ux, uy, r);
+        const TargetChoice a = reference::SearchTarget(*w.game, side, ux, uy, r);
+        const TargetChoice b = SearchTarget(*w.game, side, ux, uy, r);
         ASSERT_EQ(a.found, b.found) << "iteration " << iter;
         if (a.found) {
             ++found;
@@ -298,24 +298,24 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
         // Whole routine: same unit record, same shots, same draws.
         int32_t before[UnitFields + 1], ref[UnitFields + 1];
         std::memcpy(before, u, sizeof before);
-        std::memcpy(shotsBefore, w.ShotTable, sizeof shotsBefore);
-        const uint32_t seed = w.RandomSeed;
-        reference::LookAndFire(w, side, slot);
+        std::memcpy(shotsBefore, w.game->ShotTable, sizeof shotsBefore);
+        const uint32_t seed = w.game->RandomSeed;
+        reference::LookAndFire(*w.game, side, slot);
         std::memcpy(ref, u, sizeof ref);
-        std::memcpy(shotsRef, w.ShotTable, sizeof shotsRef);
-        const uint32_t refSeed = w.RandomSeed;
+        std::memcpy(shotsRef, w.game->ShotTable, sizeof shotsRef);
+        const uint32_t refSeed = w.game->RandomSeed;
         std::memcpy(u, before, sizeof before);
-        std::memcpy(w.ShotTable, shotsBefore, sizeof shotsBefore);
-        w.RandomSeed = seed;
-        LookAndFire(w, side, slot);
+        std::memcpy(w.game->ShotTable, shotsBefore, sizeof shotsBefore);
+        w.game->RandomSeed = seed;
+        LookAndFire(*w.game, side, slot);
         ASSERT_EQ(0, std::memcmp(ref, u, sizeof ref)) << "iteration " << iter;
-        ASSERT_EQ(0, std::memcmp(shotsRef, w.ShotTable, sizeof shotsRef)) << "iteration " << iter;
-        std::memset(w.ShotTable, 0, sizeof w.ShotTable);
-        ASSERT_EQ(refSeed, w.RandomSeed);
+        ASSERT_EQ(0, std::memcmp(shotsRef, w.game->ShotTable, sizeof shotsRef)) << "iteration " << iter;
+        std::memset(w.game->ShotTable, 0, sizeof w.game->ShotTable);
+        ASSERT_EQ(refSeed, w.game->RandomSeed);
 
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)
-                if (OnMap(x, y)) w.MapLayers[Occupant][x][y] = 0;
+                if (OnMap(x, y)) w.game->MapLayers[Occupant][x][y] = 0;
     }
     EXPECT_GT(found, 20000);  // the windows did hold targets
 }
@@ -331,14 +331,14 @@ namespace {
 // many seekers per pass, so that blocks looked at once are trusted by the later searches.
 TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
     auto world = NewWorld();
-    World& w = *world;
+    Viewer& w = *world;
     std::mt19937 rng(777);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     int byRings = 0, found = 0;
 
     for (int round = 0; round < 400; ++round) {
-        std::memset(w.MapLayers[Occupant], 0, sizeof w.MapLayers[Occupant]);
-        std::memset(w.ROBOTS, 0, sizeof w.ROBOTS);
+        std::memset(w.game->MapLayers[Occupant], 0, sizeof w.game->MapLayers[Occupant]);
+        std::memset(w.game->ROBOTS, 0, sizeof w.game->ROBOTS);
         // The area: anywhere, edges and corners included.
         const int ax0 = pick(0, 3) == 0 ? 1 : pick(1, 460), ay0 = pick(0, 3) == 0 ? pick(470, 500) : pick(1, 460);
         const int ax1 = std::min(ax0 + pick(5, 45), MapSize), ay1 = std::min(ay0 + pick(5, 45), MapSize);
@@ -347,18 +347,18 @@ TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
             for (int y = ay0; y <= ay1; ++y) {
                 if (pick(0, 99) >= share) continue;
                 switch (pick(0, 11)) {
-                    case 0: w.MapLayers[Occupant][x][y] = Reserved; break;
-                    case 1: w.MapLayers[Occupant][x][y] = BaseCode + pick(1, 20); break;
-                    case 2: w.MapLayers[Occupant][x][y] = FactoryCode + pick(1, 100); break;
+                    case 0: w.game->MapLayers[Occupant][x][y] = Reserved; break;
+                    case 1: w.game->MapLayers[Occupant][x][y] = BaseCode + pick(1, 20); break;
+                    case 2: w.game->MapLayers[Occupant][x][y] = FactoryCode + pick(1, 100); break;
                     default: {
                         const int v = pick(1, SideCount * SlotCount);
                         const UnitRef e = DecodeUnitCode(v);
-                        int32_t* t = w.ROBOTS[e.side][e.slot];
+                        int32_t* t = w.game->ROBOTS[e.side][e.slot];
                         if (t[X] != 0) break;  // one cell per unit
                         t[X] = x;
                         t[Y] = y;
                         t[Life] = pick(0, 5) == 0 ? 0 : 100;  // dead codes are targets all the same
-                        w.MapLayers[Occupant][x][y] = v;
+                        w.game->MapLayers[Occupant][x][y] = v;
                     }
                 }
             }
@@ -368,20 +368,20 @@ TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
                 const int x = pick(ax0, ax1), y = pick(ay0, ay1);
                 const int v = pick(1, SideCount * SlotCount);
                 const UnitRef e = DecodeUnitCode(v);
-                int32_t* t = w.ROBOTS[e.side][e.slot];
-                w.MapLayers[Occupant][x][y] = v;
+                int32_t* t = w.game->ROBOTS[e.side][e.slot];
+                w.game->MapLayers[Occupant][x][y] = v;
                 if (t[X] == x && t[Y] == y) t[X] = x + pick(-3, 3) + 7;  // recorded somewhere near
                 if (t[X] == 0) t[X] = x + pick(-3, 3), t[Y] = y + pick(-3, 3);
             }
         }
 
-        BeginTargetPass(w);
+        BeginTargetPass(*w.game);
         for (int n = 0; n < 200; ++n) {
             const int side = pick(1, SideCount);
             const int x = std::clamp(pick(ax0 - 10, ax1 + 10), -3, 503), y = std::clamp(pick(ay0 - 10, ay1 + 10), -3, 503);
             const int r = pick(0, 9) == 0 ? pick(10, 20) : pick(0, 9);
-            const TargetChoice a = reference::SearchTarget(w, side, x, y, r);
-            const TargetChoice b = SearchTargetInPass(w, side, x, y, r);
+            const TargetChoice a = reference::SearchTarget(*w.game, side, x, y, r);
+            const TargetChoice b = SearchTargetInPass(*w.game, side, x, y, r);
             ASSERT_EQ(a.found, b.found) << "round " << round << " seeker " << n;
             if (a.found) {
                 ++found;
@@ -391,7 +391,7 @@ TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
             }
             if (!strays && OnMap(x, y) && r <= 9 && x > r && y > r && x + r < 500 && y + r < 500) ++byRings;
         }
-        EndTargetPass(w);
+        EndTargetPass(*w.game);
     }
     EXPECT_GT(found, 20000);
     EXPECT_GT(byRings, 20000);  // plenty of searches where every window was clean
@@ -402,31 +402,31 @@ TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
 // trusted in the second, even where the first found its block clean.
 TEST(TargetingEquivalence, StrayCodesAreSearchedByThePlainForm) {
     auto world = NewWorld();
-    World& w = *world;
+    Viewer& w = *world;
     PlaceUnit(w, 1, 1, 100, 100);
     PlaceUnit(w, 2, 5, 102, 100);  // the nearest ring enemy: distance 2
-    BeginTargetPass(w);
-    TargetChoice t = SearchTargetInPass(w, 1, 100, 100, 6);
+    BeginTargetPass(*w.game);
+    TargetChoice t = SearchTargetInPass(*w.game, 1, 100, 100, 6);
     ASSERT_TRUE(t.found);
     EXPECT_EQ(t.slot, 5);
-    EXPECT_EQ(w.TargetBlockMark[100 / World::TargetBlock][100 / World::TargetBlock], 2 * w.TargetEpoch);
-    EndTargetPass(w);
+    EXPECT_EQ(w.game->TargetBlockMark[100 / Game::TargetBlock][100 / Game::TargetBlock], 2 * w.game->TargetEpoch);
+    EndTargetPass(*w.game);
 
     // Unit 3:9 recorded on the seeker's next cell, its code six cells away.
-    w.ROBOTS[3][9][X] = 101;
-    w.ROBOTS[3][9][Y] = 100;
-    w.MapLayers[Occupant][100][106] = Code(3, 9);
-    EXPECT_EQ(SearchTargetInPass(w, 1, 100, 100, 6).slot, 9);  // outside a pass: the plain form
-    BeginTargetPass(w);
-    t = SearchTargetInPass(w, 1, 100, 100, 6);
-    const TargetChoice plain = reference::SearchTarget(w, 1, 100, 100, 6);
+    w.game->ROBOTS[3][9][X] = 101;
+    w.game->ROBOTS[3][9][Y] = 100;
+    w.game->MapLayers[Occupant][100][106] = Code(3, 9);
+    EXPECT_EQ(SearchTargetInPass(*w.game, 1, 100, 100, 6).slot, 9);  // outside a pass: the plain form
+    BeginTargetPass(*w.game);
+    t = SearchTargetInPass(*w.game, 1, 100, 100, 6);
+    const TargetChoice plain = reference::SearchTarget(*w.game, 1, 100, 100, 6);
     EXPECT_EQ(plain.side, 3);
     EXPECT_EQ(plain.distance, 1);
     EXPECT_EQ(t.side, plain.side);
     EXPECT_EQ(t.slot, plain.slot);
     EXPECT_EQ(t.distance, plain.distance);
-    EXPECT_EQ(w.TargetBlockMark[100 / World::TargetBlock][106 / World::TargetBlock], 2 * w.TargetEpoch + 1);
-    EndTargetPass(w);
+    EXPECT_EQ(w.game->TargetBlockMark[100 / Game::TargetBlock][106 / Game::TargetBlock], 2 * w.game->TargetEpoch + 1);
+    EndTargetPass(*w.game);
 }
 
 }  // namespace

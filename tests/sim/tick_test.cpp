@@ -26,28 +26,28 @@ TEST_F(Tick, EmptyWorldChangesOnlyVisibilityAndCounts) {
     Cell(Visibility, 20, 20) = 2;
     Cell(Terrain, 30, 30) = 24;
     Cell(Mask, 31, 30) = 11;
-    w.SideCounts[3][7] = 9;
-    w.SideCounts[1][20] = 4;
-    w.BaseTable[3][BldX] = 5;
-    w.SideStock[2][Credits] = 70;
-    *before = w;
-    SimulationTick(w);
+    w.game->SideCounts[3][7] = 9;
+    w.game->SideCounts[1][20] = 4;
+    w.game->BaseTable[3][BldX] = 5;
+    w.game->SideStock[2][Credits] = 70;
+    CopyWorld(*before, w);
+    SimulationTick(*w.game);
 
     EXPECT_EQ(Cell(Visibility, 10, 10), 0);
     EXPECT_EQ(Cell(Visibility, 20, 20), 2);
     for (int s = 1; s <= SideCount; ++s)
-        for (int e = 1; e <= CountFields; ++e) EXPECT_EQ(w.SideCounts[s][e], 0);
+        for (int e = 1; e <= CountFields; ++e) EXPECT_EQ(w.game->SideCounts[s][e], 0);
 #define SAME(field) EXPECT_EQ(std::memcmp(&before->field, &w.field, sizeof w.field), 0) << #field
-    for (int layer = 0; layer < Visibility; ++layer) SAME(MapLayers[layer]);
-    SAME(ROBOTS);
-    SAME(ShotTable);
-    SAME(ExplosionTable);
-    SAME(BaseTable);
-    SAME(FactoryTable);
-    SAME(SideStock);
-    SAME(UpgradeFlags);
+    for (int layer = 0; layer < Visibility; ++layer) SAME(game->MapLayers[layer]);
+    SAME(game->ROBOTS);
+    SAME(game->ShotTable);
+    SAME(game->ExplosionTable);
+    SAME(game->BaseTable);
+    SAME(game->FactoryTable);
+    SAME(game->SideStock);
+    SAME(game->UpgradeFlags);
     SAME(DevPathWave);
-    SAME(RandomSeed);
+    SAME(game->RandomSeed);
     SAME(ScreenShake);
     SAME(ViewX);
 #undef SAME
@@ -60,12 +60,12 @@ TEST_F(Tick, CountsRobotsAndTowersBySlot) {
     Place(5, 500, 300, 300);
     Place(4, 3, 50, 50, 0);                  // destroyed: absent
     Place(4, 4, 52, 50, -7)[Order] = OrderNoAI;  // below 0: absent too
-    SimulationTick(w);
-    EXPECT_EQ(w.SideCounts[2][CountRobots], 2);
-    EXPECT_EQ(w.SideCounts[2][CountTowers], 1);
-    EXPECT_EQ(w.SideCounts[5][CountTowers], 1);
-    EXPECT_EQ(w.SideCounts[5][CountRobots], 0);
-    EXPECT_EQ(w.SideCounts[4][CountRobots], 0);
+    SimulationTick(*w.game);
+    EXPECT_EQ(w.game->SideCounts[2][CountRobots], 2);
+    EXPECT_EQ(w.game->SideCounts[2][CountTowers], 1);
+    EXPECT_EQ(w.game->SideCounts[5][CountTowers], 1);
+    EXPECT_EQ(w.game->SideCounts[5][CountRobots], 0);
+    EXPECT_EQ(w.game->SideCounts[4][CountRobots], 0);
 }
 
 TEST_F(Tick, ScreenShakeSwingsAndDiesAway) {
@@ -73,11 +73,11 @@ TEST_F(Tick, ScreenShakeSwingsAndDiesAway) {
     const int expected[] = {-19, 18, -17, 16, -15, 14, -13, 12, -11, 10,
                             -9,  8,  -7,  6,  -5,  4,  -3,  2,  -1,  0, 0};
     for (int t = 0; t < 21; ++t) {
-        SimulationTick(w);
+        SimulationTick(*w.game);
         EXPECT_EQ(w.ScreenShake, expected[t]) << "tick " << t + 1;
     }
     w.ScreenShake = -3;
-    SimulationTick(w);
+    SimulationTick(*w.game);
     EXPECT_EQ(w.ScreenShake, 2);
 }
 
@@ -86,7 +86,7 @@ TEST_F(Tick, FiringFramesRunToNineteenAndReloadCountsDown) {
     u[Order] = OrderNoAI;
     u[Fire1] = 19, u[Fire2] = 5, u[Fire3] = 0;
     u[Cool1] = 7, u[Cool2] = 1, u[Cool3] = -3;
-    SimulationTick(w);
+    SimulationTick(*w.game);
     EXPECT_EQ(u[Fire1], 0);
     EXPECT_EQ(u[Fire2], 6);
     EXPECT_EQ(u[Fire3], 0);
@@ -108,12 +108,12 @@ TEST_F(Tick, RepairNeedsBiochipResearchOrTowerResearchAndTheRightFrame) {
         int32_t* u = Place(4, c.slot, 100, 100, c.life);
         u[Order] = OrderNoAI;
         u[Equip2] = c.biochip;
-        w.UpgradeFlags[4][ResearchBiochipRepair] = c.row13;
-        w.UpgradeFlags[4][ResearchTowerRepair] = c.row14;
+        w.game->UpgradeFlags[4][ResearchBiochipRepair] = c.row13;
+        w.game->UpgradeFlags[4][ResearchTowerRepair] = c.row14;
         // another side's research
-        w.UpgradeFlags[1][ResearchBiochipRepair] = w.UpgradeFlags[1][ResearchTowerRepair] = 1;
-        w.AnimB = c.anim;
-        SimulationTick(w);
+        w.game->UpgradeFlags[1][ResearchBiochipRepair] = w.game->UpgradeFlags[1][ResearchTowerRepair] = 1;
+        w.game->AnimB = c.anim;
+        SimulationTick(*w.game);
         EXPECT_EQ(u[Life], c.life + c.gain) << "slot " << c.slot << " life " << c.life;
     }
 }
@@ -124,30 +124,30 @@ TEST_F(Tick, RobotWithoutAiIsCountedAndRevealsButStaysPut) {
     u[TargetX] = 250;
     u[Wait] = 3;
     Place(2, 1, 202, 200)[Order] = OrderNoAI;  // an enemy in range, idle as well
-    const uint32_t seed = w.RandomSeed;
-    SimulationTick(w);
-    EXPECT_EQ(w.SideCounts[1][CountRobots], 1);
+    const uint32_t seed = w.game->RandomSeed;
+    SimulationTick(*w.game);
+    EXPECT_EQ(w.game->SideCounts[1][CountRobots], 1);
     EXPECT_EQ(Cell(Visibility, 198, 198), 1);
     EXPECT_EQ(Cell(Visibility, 202, 202), 1);
     EXPECT_EQ(Cell(Visibility, 203, 202), 0);
     EXPECT_EQ(u[X], 200);
     EXPECT_EQ(u[Wait], 3);
     EXPECT_EQ(u[TurretR], 1);
-    EXPECT_EQ(w.RandomSeed, seed);
+    EXPECT_EQ(w.game->RandomSeed, seed);
 }
 
 TEST_F(Tick, SightIsRebuiltBeforeUnitsRevealAndRememberedWithResearch) {
     int32_t* u = Place(1, 401, 100, 100);  // a tower reveals like a robot
-    w.UpgradeFlags[1][ResearchTerrainMemory] = 1;
-    SimulationTick(w);
+    w.game->UpgradeFlags[1][ResearchTerrainMemory] = 1;
+    SimulationTick(*w.game);
     EXPECT_EQ(Cell(Visibility, 98, 98), 1);
     u[X] = 300;
-    SimulationTick(w);
+    SimulationTick(*w.game);
     EXPECT_EQ(Cell(Visibility, 98, 98), 2);
     EXPECT_EQ(Cell(Visibility, 300, 100), 1);
-    w.UpgradeFlags[1][ResearchTerrainMemory] = 0;
-    w.UpgradeFlags[1][ResearchSatelliteMap] = 1;
-    SimulationTick(w);
+    w.game->UpgradeFlags[1][ResearchTerrainMemory] = 0;
+    w.game->UpgradeFlags[1][ResearchSatelliteMap] = 1;
+    SimulationTick(*w.game);
     EXPECT_EQ(Cell(Visibility, 1, 500), 1);
     EXPECT_EQ(Cell(Visibility, 98, 98), 1);
 }
@@ -158,7 +158,7 @@ TEST_F(Tick, TowersTurnIdleInTickOrderFromTheOneRandomSource) {
     const Tower towers[] = {{1, 401}, {1, 450}, {2, 401}, {6, 500}};
     int n = 0;
     for (Tower t : towers) Place(t.side, t.slot, 50 + 40 * n, 50 + 40 * n), ++n;
-    Shadow shadow{w.RandomSeed};
+    Shadow shadow{w.game->RandomSeed};
     int turns = 0;
     for (int tick = 0; tick < 400; ++tick) {
         int expectR[4];
@@ -166,10 +166,10 @@ TEST_F(Tick, TowersTurnIdleInTickOrderFromTheOneRandomSource) {
             expectR[i] = Unit(towers[i].side, towers[i].slot)[R];
             if (shadow.Below(50) == 5) expectR[i] = shadow.Below(8) + 1, ++turns;
         }
-        SimulationTick(w);
+        SimulationTick(*w.game);
         for (int i = 0; i < 4; ++i)
             ASSERT_EQ(Unit(towers[i].side, towers[i].slot)[R], expectR[i]) << "tick " << tick << " tower " << i;
-        ASSERT_EQ(w.RandomSeed, shadow.seed);
+        ASSERT_EQ(w.game->RandomSeed, shadow.seed);
     }
     EXPECT_GT(turns, 10);
 }
@@ -179,15 +179,15 @@ TEST_F(Tick, ShotsFlyBeforeUnitsAct) {
     int32_t* victim = Place(3, 8, 51, 50, 3);
     victim[Order] = OrderNoAI;
     victim[Fire1] = 4;
-    int32_t* s = w.ShotTable[1];
+    int32_t* s = w.game->ShotTable[1];
     s[ShotKind] = 1, s[ShotX] = 50, s[ShotY] = 50, s[ShotStepX] = 100, s[ShotOffX] = 100;
     s[ShotTicks] = 13, s[ShotSide] = 2, s[ShotDamage] = 3;
-    SimulationTick(w);
+    SimulationTick(*w.game);
     EXPECT_EQ(victim[Life], 0);
     EXPECT_EQ(victim[Fire1], 4);
-    EXPECT_EQ(w.SideCounts[3][CountRobots], 0);
+    EXPECT_EQ(w.game->SideCounts[3][CountRobots], 0);
     // The explosion made by the shot had its first update in the same tick.
-    EXPECT_EQ(w.ExplosionTable[1][ExplFrame], 1);
+    EXPECT_EQ(w.game->ExplosionTable[1][ExplFrame], 1);
 }
 
 TEST_F(Tick, UnitsFireIntoTheFirstFreeShotRowsOfTheTick) {
@@ -198,57 +198,57 @@ TEST_F(Tick, UnitsFireIntoTheFirstFreeShotRowsOfTheTick) {
     b[R] = b[TurretR] = 3;
     a[Gun1] = b[Gun1] = 1;
     for (int p = 1; p <= ShotRows; ++p) {
-        int32_t* s = w.ShotTable[p];
+        int32_t* s = w.game->ShotTable[p];
         s[ShotKind] = 1, s[ShotX] = 300, s[ShotY] = 300, s[ShotTicks] = 99, s[ShotSide] = 4;
     }
-    w.ShotTable[3][ShotTicks] = 1;  // runs out at the start of the tick
-    w.ShotTable[250][ShotKind] = 0;
-    SimulationTick(w);
-    EXPECT_EQ(w.ShotTable[3][ShotSide], 2);
-    EXPECT_EQ(w.ShotTable[250][ShotSide], 3);
+    w.game->ShotTable[3][ShotTicks] = 1;  // runs out at the start of the tick
+    w.game->ShotTable[250][ShotKind] = 0;
+    SimulationTick(*w.game);
+    EXPECT_EQ(w.game->ShotTable[3][ShotSide], 2);
+    EXPECT_EQ(w.game->ShotTable[250][ShotSide], 3);
     EXPECT_EQ(a[Cool1], 39);
     EXPECT_EQ(b[Cool1], 39);
 
     // Now the table is full: nobody fires and no reload is spent, also outside the tick.
     a[Cool1] = b[Cool1] = 0;
     a[Fire1] = b[Fire1] = 0;
-    for (int p = 1; p <= ShotRows; ++p) w.ShotTable[p][ShotTicks] = 99;
-    SimulationTick(w);
+    for (int p = 1; p <= ShotRows; ++p) w.game->ShotTable[p][ShotTicks] = 99;
+    SimulationTick(*w.game);
     EXPECT_EQ(a[Cool1], 0);
     EXPECT_EQ(b[Fire1], 0);
-    w.ShotTable[7][ShotKind] = 0;
-    FireShot(w, 3, 401, -100, 0);
-    EXPECT_EQ(w.ShotTable[7][ShotSide], 3);
+    w.game->ShotTable[7][ShotKind] = 0;
+    FireShot(*w.game, 3, 401, -100, 0);
+    EXPECT_EQ(w.game->ShotTable[7][ShotSide], 3);
 }
 
 // ---- Cases that need the robot AI ------------------------------------------------------------
 
 TEST_F(Tick, SelfDestroyingBomberFinishesItsTurnAndLaterVictimsAreSkipped) {
-    w.FactoryTable[1][BldOwner] = 2, w.FactoryTable[1][BldX] = 100, w.FactoryTable[1][BldY] = 100;
-    w.FactoryTable[1][FactProduct] = 1;
+    w.game->FactoryTable[1][BldOwner] = 2, w.game->FactoryTable[1][BldX] = 100, w.game->FactoryTable[1][BldY] = 100;
+    w.game->FactoryTable[1][FactProduct] = 1;
     Cell(Occupant, 100, 100) = FactoryCode + 1;
     int32_t* bomber = Place(1, 1, 100, 101);
     bomber[Gun1] = 6;
     bomber[Order] = OrderBombFactory;
     bomber[Fire1] = 5, bomber[Cool1] = 3;
     bomber[Equip2] = 1;
-    w.UpgradeFlags[1][ResearchBiochipRepair] = 1;
-    w.AnimB = 1;
+    w.game->UpgradeFlags[1][ResearchBiochipRepair] = 1;
+    w.game->AnimB = 1;
     int32_t* later = Place(2, 1, 103, 103);
     later[Order] = OrderNoAI;
     later[Fire1] = 5;
     Place(2, 401, 98, 99);
-    SimulationTick(w);
+    SimulationTick(*w.game);
 
-    EXPECT_EQ(w.FactoryTable[1][BldOwner], 0);
+    EXPECT_EQ(w.game->FactoryTable[1][BldOwner], 0);
     EXPECT_EQ(bomber[Life], 0);  // and not repaired back to life
     EXPECT_EQ(bomber[Fire1], 6);
     EXPECT_EQ(bomber[Cool1], 2);
-    EXPECT_EQ(w.SideCounts[1][CountRobots], 1);
+    EXPECT_EQ(w.game->SideCounts[1][CountRobots], 1);
     EXPECT_EQ(later[Life], 0);
     EXPECT_EQ(later[Fire1], 5);
-    EXPECT_EQ(w.SideCounts[2][CountRobots], 0);
-    EXPECT_EQ(w.SideCounts[2][CountTowers], 0);
+    EXPECT_EQ(w.game->SideCounts[2][CountRobots], 0);
+    EXPECT_EQ(w.game->SideCounts[2][CountTowers], 0);
 }
 
 }  // namespace
@@ -258,22 +258,22 @@ namespace tv::test::sim {
 namespace {
 
 // A crowded random battle: units of every side a cell or two apart, guns, orders and walls.
-void RandomBattle(World& w, uint32_t seed) {
+void RandomBattle(Viewer& w, uint32_t seed) {
     ResetWorld(w);
-    w.MapMaxX = w.MapMaxY = MapSize;
+    w.game->MapMaxX = w.game->MapMaxY = MapSize;
     w.GameState = MapView;
     w.ViewX = w.ViewY = -1000;
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r) w.UpgradeFlags[s][r] = uint8_t(pick(0, 2) == 0);
+        for (int r = 1; r <= UpgradeRows; ++r) w.game->UpgradeFlags[s][r] = uint8_t(pick(0, 2) == 0);
     const int left = pick(2, 430), top = pick(2, 430), span = pick(20, 60);
     for (int side = 1; side <= SideCount; ++side)
         for (int slot = 1; slot <= SlotCount; ++slot) {
             if (pick(0, 3) != 0) continue;
             const int x = left + pick(0, span), y = top + pick(0, span);
-            if (w.MapLayers[Occupant][x][y] != 0) continue;
-            int32_t* u = w.ROBOTS[side][slot];
+            if (w.game->MapLayers[Occupant][x][y] != 0) continue;
+            int32_t* u = w.game->ROBOTS[side][slot];
             u[Life] = u[MaxLife] = pick(1, 100);
             u[X] = u[HomeX] = x;
             u[Y] = u[HomeY] = y;
@@ -289,36 +289,36 @@ void RandomBattle(World& w, uint32_t seed) {
                 u[TargetX] = left + pick(-20, span + 20);
                 u[TargetY] = top + pick(-20, span + 20);
             }
-            w.MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
+            w.game->MapLayers[Occupant][x][y] = (side - 1) * SlotCount + slot;
         }
     for (int k = 1; k <= BaseCount; ++k) {
         const int x = left + pick(0, span), y = top + pick(0, span);
-        if (w.MapLayers[Occupant][x][y] != 0) continue;
-        w.BaseTable[k][BldOwner] = pick(0, SideCount);
-        w.BaseTable[k][BldX] = x;
-        w.BaseTable[k][BldY] = y;
-        w.MapLayers[Occupant][x][y] = BaseCode + k;
+        if (w.game->MapLayers[Occupant][x][y] != 0) continue;
+        w.game->BaseTable[k][BldOwner] = pick(0, SideCount);
+        w.game->BaseTable[k][BldX] = x;
+        w.game->BaseTable[k][BldY] = y;
+        w.game->MapLayers[Occupant][x][y] = BaseCode + k;
     }
     for (int k = 1; k <= FactoryCount; ++k) {
         const int x = left + pick(0, span), y = top + pick(0, span);
-        if (w.MapLayers[Occupant][x][y] != 0) continue;
-        w.FactoryTable[k][BldOwner] = pick(0, SideCount);
-        w.FactoryTable[k][BldX] = x;
-        w.FactoryTable[k][BldY] = y;
-        w.MapLayers[Occupant][x][y] = FactoryCode + k;
+        if (w.game->MapLayers[Occupant][x][y] != 0) continue;
+        w.game->FactoryTable[k][BldOwner] = pick(0, SideCount);
+        w.game->FactoryTable[k][BldX] = x;
+        w.game->FactoryTable[k][BldY] = y;
+        w.game->MapLayers[Occupant][x][y] = FactoryCode + k;
     }
     for (int i = pick(0, 300); i > 0; --i) {
         const int x = left + pick(-10, span + 10), y = top + pick(-10, span + 10);
-        if (OnMap(x, y) && w.MapLayers[Occupant][x][y] == 0) w.MapLayers[Mask][x][y] = 11;
+        if (OnMap(x, y) && w.game->MapLayers[Occupant][x][y] == 0) w.game->MapLayers[Mask][x][y] = 11;
     }
 }
 
 // Every unit code of the layer stands on the cell its unit records.
-bool NoStrayCodes(const World& w) {
+bool NoStrayCodes(const Viewer& w) {
     for (int x = 1; x <= MapSize; ++x)
         for (int y = 1; y <= MapSize; ++y) {
-            const UnitRef e = DecodeUnitCode(w.MapLayers[Occupant][x][y]);
-            if (e.side != 0 && (w.ROBOTS[e.side][e.slot][X] != x || w.ROBOTS[e.side][e.slot][Y] != y)) return false;
+            const UnitRef e = DecodeUnitCode(w.game->MapLayers[Occupant][x][y]);
+            if (e.side != 0 && (w.game->ROBOTS[e.side][e.slot][X] != x || w.game->ROBOTS[e.side][e.slot][Y] != y)) return false;
         }
     return true;
 }
@@ -332,29 +332,29 @@ TEST(TickEquivalence, RingSearchTicksMatchPlainSearchTicks) {
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         RandomBattle(*fast, seed);
         ASSERT_TRUE(NoStrayCodes(*fast));
-        *plain = *fast;
-        plain->PlainTargetSearch = true;
+        CopyWorld(*plain, *fast);
+        plain->game->PlainTargetSearch = true;
         std::mt19937 rng(seed);
         for (int tick = 0; tick < 80; ++tick) {
             if (seed % 3 == 0 && tick % 7 == 3) {  // strays between ticks
                 const int v = int(rng() % 3000) + 1;
                 const UnitRef e = DecodeUnitCode(v);
-                const int64_t x = int64_t(rng() % 5) + fast->ROBOTS[e.side][e.slot][X] + 1;
-                for (World* w : {fast.get(), plain.get()}) SetCell(*w, Occupant, x, w->ROBOTS[e.side][e.slot][Y], v);
+                const int64_t x = int64_t(rng() % 5) + fast->game->ROBOTS[e.side][e.slot][X] + 1;
+                for (Viewer* w : {fast.get(), plain.get()}) SetCell(*w->game, Occupant, x, w->game->ROBOTS[e.side][e.slot][Y], v);
             }
-            SimulationTick(*fast);
-            SimulationTick(*plain);
+            SimulationTick(*fast->game);
+            SimulationTick(*plain->game);
 #define SAME_TABLE(field) ASSERT_EQ(std::memcmp(&fast->field, &plain->field, sizeof fast->field), 0) \
         << #field << " seed " << seed << " tick " << tick
-            SAME_TABLE(MapLayers);
-            SAME_TABLE(ROBOTS);
-            SAME_TABLE(ShotTable);
-            SAME_TABLE(ExplosionTable);
-            SAME_TABLE(BaseTable);
-            SAME_TABLE(FactoryTable);
-            SAME_TABLE(SideCounts);
-            SAME_TABLE(SideStock);
-            ASSERT_EQ(fast->RandomSeed, plain->RandomSeed);
+            SAME_TABLE(game->MapLayers);
+            SAME_TABLE(game->ROBOTS);
+            SAME_TABLE(game->ShotTable);
+            SAME_TABLE(game->ExplosionTable);
+            SAME_TABLE(game->BaseTable);
+            SAME_TABLE(game->FactoryTable);
+            SAME_TABLE(game->SideCounts);
+            SAME_TABLE(game->SideStock);
+            ASSERT_EQ(fast->game->RandomSeed, plain->game->RandomSeed);
 #undef SAME_TABLE
             if (seed % 3 != 0) {
                 ASSERT_TRUE(NoStrayCodes(*fast)) << "seed " << seed << " tick " << tick;

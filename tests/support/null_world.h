@@ -2,6 +2,7 @@
 // the effects, the folder, the clock) without a device of their own to look at.
 #pragma once
 
+#include "audio/audio.h"
 #include "platform/platform.h"
 #include "world/world.h"
 
@@ -12,6 +13,7 @@ inline WorldPtr NullWorld() {
     static Platform none;
     WorldPtr w = NewWorld();
     w->platform = &none;
+    w->effectPlayer = PlayEffect;
     return w;
 }
 

@@ -102,21 +102,21 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& byte
     if (!f) throw std::runtime_error("cannot write " + p.string());
 }
 
-void FillDemoWorld(World& w) {
-    w.MapMaxX = 500;
-    w.MapMaxY = 500;
+void FillDemoWorld(Viewer& w) {
+    w.game->MapMaxX = 500;
+    w.game->MapMaxY = 500;
     for (int x = 1; x <= MapSize; ++x)
-        for (int y = 1; y <= MapSize; ++y) w.MapLayers[Terrain][x][y] = 1;
+        for (int y = 1; y <= MapSize; ++y) w.game->MapLayers[Terrain][x][y] = 1;
     for (int i = 5; i <= 60; ++i) {
-        w.MapLayers[Terrain][i][10] = 24;
-        w.MapLayers[Terrain][10][i] = 25;
+        w.game->MapLayers[Terrain][i][10] = 24;
+        w.game->MapLayers[Terrain][10][i] = 25;
     }
-    w.MapLayers[Terrain][10][10] = 26;
-    w.MapLayers[Object][20][20] = 3;
-    w.BaseTable[1][BldOwner] = 2;
-    w.BaseTable[1][BldX] = 30;
-    w.BaseTable[1][BldY] = 30;
-    w.MapLayers[Occupant][30][30] = BaseCode + 1;
+    w.game->MapLayers[Terrain][10][10] = 26;
+    w.game->MapLayers[Object][20][20] = 3;
+    w.game->BaseTable[1][BldOwner] = 2;
+    w.game->BaseTable[1][BldX] = 30;
+    w.game->BaseTable[1][BldY] = 30;
+    w.game->MapLayers[Occupant][30][30] = BaseCode + 1;
 }
 
 void MakeDataFolder(const std::filesystem::path& folder) {
@@ -139,7 +139,7 @@ void MakeDataFolder(const std::filesystem::path& folder) {
     }
     auto w = NewWorld();
     FillDemoWorld(*w);
-    WriteMapSet(*w, (folder / "demo_map").string(), false);
+    WriteMapSet(*w->game, (folder / "demo_map").string(), false);
 }
 
 std::string BuiltDataFolder() { return TV_DATA_DIR; }

@@ -38,7 +38,7 @@ std::vector<Image> FixtureList(int count, int width, int height);
 std::vector<uint8_t> EncodeTestMp3(int ms);
 void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
 // The demonstration world written by MakeDataFolder: roads along x = 10 and y = 10, one base.
-void FillDemoWorld(World& w);
+void FillDemoWorld(Viewer& w);
 // Writes everything start-up reads into `folder`.
 void MakeDataFolder(const std::filesystem::path& folder);
 // A compiled catalogue as msgfmt writes it (header entry first, entries sorted, each string

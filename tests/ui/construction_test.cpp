@@ -14,16 +14,16 @@ protected:
         UiTest::SetUp();
         W().GameState = BaseScreen;
         W().SelectedIndex = 3;
-        W().BaseTable[3][BldOwner] = 1;
-        W().BaseTable[3][BldX] = 100;
-        W().BaseTable[3][BldY] = 120;
-        W().BaseTable[3][BaseGate] = 7;
-        W().BaseTable[3][BaseEntrance] = 0;
+        W().game->BaseTable[3][BldOwner] = 1;
+        W().game->BaseTable[3][BldX] = 100;
+        W().game->BaseTable[3][BldY] = 120;
+        W().game->BaseTable[3][BaseGate] = 7;
+        W().game->BaseTable[3][BaseEntrance] = 0;
         W().PanelTable[BasePanel][PanelOpen] = 1;
     }
-    uint8_t* A() { return W().AssemblySlots; }
-    int32_t Credits1() { return W().SideStock[1][Credits]; }
-    int32_t Stock1(int kind) { return W().SideStock[1][StockOf(kind)]; }
+    uint8_t* A() { return W().game->AssemblySlots[1]; }
+    int32_t Credits1() { return W().game->SideStock[1][Credits]; }
+    int32_t Stock1(int kind) { return W().game->SideStock[1][StockOf(kind)]; }
     void Chassis(int c) { Click(ChassisX[c], 200); }
     void Weapon(int wk) { Click(WeaponX[wk], WeaponY[wk]); }
     void Electronics() { Click(350, 440); }
@@ -35,8 +35,8 @@ TEST_F(ConstructionTest, ExactCreditsAndTheLastPartLeaveZero) {
     for (int c = 1; c <= 4; ++c) {
         SetUp();
         for (int k = 1; k <= AssemblyFields; ++k) A()[k] = 0;
-        W().SideStock[1][Credits] = W().PartPrice[1][c];
-        W().SideStock[1][StockOf(c)] = 1;
+        W().game->SideStock[1][Credits] = W().game->PartPrice[1][c];
+        W().game->SideStock[1][StockOf(c)] = 1;
         Chassis(c);
         EXPECT_EQ(A()[AsmChassis], c);
         EXPECT_EQ(Credits1(), 0);
@@ -45,11 +45,11 @@ TEST_F(ConstructionTest, ExactCreditsAndTheLastPartLeaveZero) {
 }
 
 TEST_F(ConstructionTest, UnaffordablePartsAreRefused) {
-    W().SideStock[1][Credits] = 849;
+    W().game->SideStock[1][Credits] = 849;
     Chassis(1);
     EXPECT_EQ(A()[AsmChassis], 0);
-    W().SideStock[1][Credits] = 100000;
-    W().SideStock[1][StockOf(PartTracks)] = 0;
+    W().game->SideStock[1][Credits] = 100000;
+    W().game->SideStock[1][StockOf(PartTracks)] = 0;
     Chassis(3);
     EXPECT_EQ(A()[AsmChassis], 0);
     EXPECT_EQ(Credits1(), 100000);
@@ -58,11 +58,11 @@ TEST_F(ConstructionTest, UnaffordablePartsAreRefused) {
 TEST_F(ConstructionTest, ReplacingAChassisRefundsItButTheTestUsesTheCreditsBeforeTheRefund) {
     Chassis(4);
     ASSERT_EQ(A()[AsmChassis], 4);
-    W().SideStock[1][Credits] = 449;
+    W().game->SideStock[1][Credits] = 449;
     Chassis(2);
     EXPECT_EQ(A()[AsmChassis], 4) << "the refund would cover it, but it is not counted";
     EXPECT_EQ(Credits1(), 449);
-    W().SideStock[1][Credits] = 450;
+    W().game->SideStock[1][Credits] = 450;
     const int32_t antigrav = Stock1(PartAntigrav), android = Stock1(PartAndroidLegs);
     Chassis(2);
     EXPECT_EQ(A()[AsmChassis], 2);
@@ -83,8 +83,8 @@ TEST_F(ConstructionTest, AntigravLoadLimits) {
     for (const Case& c : cases) {
         SetUp();
         for (int k = 1; k <= AssemblyFields; ++k) A()[k] = 0;
-        W().UpgradeFlags[1][ResearchAntigravGun2] = c.row7;
-        W().UpgradeFlags[1][ResearchAntigravGun3] = c.row8;
+        W().game->UpgradeFlags[1][ResearchAntigravGun2] = c.row7;
+        W().game->UpgradeFlags[1][ResearchAntigravGun3] = c.row8;
         Chassis(4);
         const int32_t before = Credits1();
         for (int i = 0; i < 3; ++i) Weapon(1);
@@ -151,26 +151,26 @@ TEST_F(ConstructionTest, AreaEdgesAreStrict) {
 }
 
 TEST_F(ConstructionTest, ReleaseFillsTheRecordAndLeavesTheScreen) {
-    W().UpgradeFlags[1][ResearchAntigravSpeed] = 1;
-    W().UpgradeFlags[1][ResearchHyperdrive] = 1;
-    W().ROBOTS[1][1][Life] = 30;  // slot 1 in use
-    W().ROBOTS[1][2][HomeX] = 77;
-    W().ROBOTS[1][2][HomeY] = 78;
-    W().ROBOTS[1][2][Cool2] = 9;
-    W().ROBOTS[1][2][Unit21] = 4;
-    W().UpgradeFlags[1][ResearchAntigravGun2] = 1;
+    W().game->UpgradeFlags[1][ResearchAntigravSpeed] = 1;
+    W().game->UpgradeFlags[1][ResearchHyperdrive] = 1;
+    W().game->ROBOTS[1][1][Life] = 30;  // slot 1 in use
+    W().game->ROBOTS[1][2][HomeX] = 77;
+    W().game->ROBOTS[1][2][HomeY] = 78;
+    W().game->ROBOTS[1][2][Cool2] = 9;
+    W().game->ROBOTS[1][2][Unit21] = 4;
+    W().game->UpgradeFlags[1][ResearchAntigravGun2] = 1;
     Chassis(4);
     Weapon(4);
     Weapon(6);
     Electronics();
     Release();
-    const int32_t* u = W().ROBOTS[1][2];
+    const int32_t* u = W().game->ROBOTS[1][2];
     const int32_t expected[UnitFields + 1] = {0,  100, 99, 120, 1, 0, 0, 0,  4,   4, 6,  0,  1, 0, 0, 1,
                                               0,  0,   0,  0,   0, 0, 99, 125, 50, 0, 0, 0, 0, 100, 77, 78};
     for (int f = 1; f <= UnitFields; ++f) EXPECT_EQ(u[f], expected[f]) << "field " << f;
-    EXPECT_EQ(W().MapLayers[Occupant][99][120], 2);
-    EXPECT_EQ(W().BaseTable[3][BaseEntrance], -1);
-    EXPECT_EQ(W().BaseTable[3][BaseGate], 0);
+    EXPECT_EQ(W().game->MapLayers[Occupant][99][120], 2);
+    EXPECT_EQ(W().game->BaseTable[3][BaseEntrance], -1);
+    EXPECT_EQ(W().game->BaseTable[3][BaseGate], 0);
     EXPECT_EQ(W().GameState, MapView);
     EXPECT_EQ(W().PanelTable[BasePanel][PanelOpen], 0);
     EXPECT_EQ(W().PanelTable[HudBarPanel][PanelOpen], 1);
@@ -187,22 +187,22 @@ TEST_F(ConstructionTest, ReleasedSpeedByChassis) {
                  {4, true, false, 25}, {4, false, true, 35}, {4, true, true, 50}};
     for (const Case& c : cases) {
         SetUp();
-        for (int n = 1; n <= RobotSlots; ++n) W().ROBOTS[1][n][Life] = 0;
-        W().MapLayers[Occupant][99][120] = 0;
-        W().UpgradeFlags[1][ResearchAntigravSpeed] = c.r5;
-        W().UpgradeFlags[1][ResearchHyperdrive] = c.r6;
+        for (int n = 1; n <= RobotSlots; ++n) W().game->ROBOTS[1][n][Life] = 0;
+        W().game->MapLayers[Occupant][99][120] = 0;
+        W().game->UpgradeFlags[1][ResearchAntigravSpeed] = c.r5;
+        W().game->UpgradeFlags[1][ResearchHyperdrive] = c.r6;
         Chassis(c.chassis);
         Weapon(1);
         Release();
-        EXPECT_EQ(W().ROBOTS[1][1][Speed], c.speed) << c.chassis << c.r5 << c.r6;
+        EXPECT_EQ(W().game->ROBOTS[1][1][Speed], c.speed) << c.chassis << c.r5 << c.r6;
     }
 }
 
 TEST_F(ConstructionTest, ReleaseRefusalsKeepTheAssembly) {
     auto expectKept = [&](const char* why) {
         EXPECT_EQ(W().GameState, BaseScreen) << why;
-        EXPECT_EQ(W().BaseTable[3][BaseGate], 7) << why;
-        EXPECT_EQ(W().ROBOTS[1][1][Life] == 100 && W().ROBOTS[1][1][Foot] != 0, false) << why;
+        EXPECT_EQ(W().game->BaseTable[3][BaseGate], 7) << why;
+        EXPECT_EQ(W().game->ROBOTS[1][1][Life] == 100 && W().game->ROBOTS[1][1][Foot] != 0, false) << why;
     };
     Release();
     expectKept("nothing assembled");
@@ -211,24 +211,24 @@ TEST_F(ConstructionTest, ReleaseRefusalsKeepTheAssembly) {
     expectKept("no weapon in mount 1");
     EXPECT_EQ(A()[AsmChassis], 3);
     Weapon(2);
-    W().MapLayers[Occupant][99][120] = 1500;
+    W().game->MapLayers[Occupant][99][120] = 1500;
     Release();
     expectKept("entrance occupied");
-    W().MapLayers[Occupant][99][120] = 0;
-    for (int n = 1; n <= RobotSlots; ++n) W().ROBOTS[1][n][Life] = 1;
+    W().game->MapLayers[Occupant][99][120] = 0;
+    for (int n = 1; n <= RobotSlots; ++n) W().game->ROBOTS[1][n][Life] = 1;
     Release();
     EXPECT_EQ(W().GameState, BaseScreen) << "400 live robots";
-    EXPECT_EQ(W().MapLayers[Occupant][99][120], 0);
+    EXPECT_EQ(W().game->MapLayers[Occupant][99][120], 0);
     EXPECT_EQ(A()[AsmChassis], 3);
     EXPECT_EQ(A()[AsmGun1], 2);
-    W().ROBOTS[1][400][Life] = 0;
-    W().BaseTable[3][BldX] = 1;  // an entrance off the map
+    W().game->ROBOTS[1][400][Life] = 0;
+    W().game->BaseTable[3][BldX] = 1;  // an entrance off the map
     Release();
     EXPECT_EQ(W().GameState, BaseScreen);
-    W().BaseTable[3][BldX] = 100;
+    W().game->BaseTable[3][BldX] = 100;
     Release();
     EXPECT_EQ(W().GameState, MapView);
-    EXPECT_EQ(W().MapLayers[Occupant][99][120], 400);
+    EXPECT_EQ(W().game->MapLayers[Occupant][99][120], 400);
 }
 
 TEST_F(ConstructionTest, AnAssemblyStartedAtOneBaseIsReleasedAtAnother) {
@@ -236,15 +236,15 @@ TEST_F(ConstructionTest, AnAssemblyStartedAtOneBaseIsReleasedAtAnother) {
     Weapon(1);
     Click(611, 496);  // "Выход"
     ASSERT_EQ(W().GameState, MapView);
-    W().BaseTable[9][BldOwner] = 1;
-    W().BaseTable[9][BldX] = 200;
-    W().BaseTable[9][BldY] = 210;
+    W().game->BaseTable[9][BldOwner] = 1;
+    W().game->BaseTable[9][BldX] = 200;
+    W().game->BaseTable[9][BldY] = 210;
     W().GameState = BaseScreen;
     W().SelectedIndex = 9;
     Release();
-    EXPECT_EQ(W().ROBOTS[1][1][X], 199);
-    EXPECT_EQ(W().ROBOTS[1][1][Y], 210);
-    EXPECT_EQ(W().ROBOTS[1][1][TargetY], 215);
+    EXPECT_EQ(W().game->ROBOTS[1][1][X], 199);
+    EXPECT_EQ(W().game->ROBOTS[1][1][Y], 210);
+    EXPECT_EQ(W().game->ROBOTS[1][1][TargetY], 215);
 }
 
 }  // namespace

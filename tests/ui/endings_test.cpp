@@ -14,8 +14,8 @@ constexpr uint32_t Held(Key k) { return uint32_t{1} << k; }
 class EndingsTest : public UiTest {
 protected:
     // A base of side s at row k, a robot or a tower in slot `slot` of side s.
-    void Base(int k, int side) { W().BaseTable[k][BldOwner] = side; }
-    void Unit(int side, int slot) { W().ROBOTS[side][slot][Life] = 40; }
+    void Base(int k, int side) { W().game->BaseTable[k][BldOwner] = side; }
+    void Unit(int side, int slot) { W().game->ROBOTS[side][slot][Life] = 40; }
 };
 
 // What each side holds when the frame decides: 'b' a base, 'r' a robot, 't' a tower, '-' nothing.
@@ -45,7 +45,7 @@ TEST_F(EndingsTest, TheGameEndsWhenSideOneOrEveryOpponentThatBeganHoldsNothing) 
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.what);
         wp = tv::test::NullWorld();
-        World& w = W();
+        Viewer& w = W();
         auto hold = [&](const char* list) {
             for (int s = 1; s <= SideCount; ++s) {
                 if (list[s - 1] == 'b') Base(s, s);
@@ -56,40 +56,40 @@ TEST_F(EndingsTest, TheGameEndsWhenSideOneOrEveryOpponentThatBeganHoldsNothing) 
         hold(c.began);
         BeginGameTally(w);
         for (int s = 1; s <= SideCount; ++s) {
-            for (int k = 1; k <= BaseCount; ++k) w.BaseTable[k][BldOwner] = 0;
-            for (int slot = 1; slot <= SlotCount; ++slot) w.ROBOTS[s][slot][Life] = 0;
+            for (int k = 1; k <= BaseCount; ++k) w.game->BaseTable[k][BldOwner] = 0;
+            for (int slot = 1; slot <= SlotCount; ++slot) w.game->ROBOTS[s][slot][Life] = 0;
         }
         hold(c.now);
-        w.DayCount = 17;
+        w.game->DayCount = 17;
         w.GameState = uint8_t(c.state);
-        w.Paused = uint8_t(c.paused);
+        w.game->Paused = uint8_t(c.paused);
         DecideGameEnd(w);
         EXPECT_EQ(w.GameState, c.expected);
         const bool ended = c.expected == VictoryScreen || c.expected == DefeatScreen;
-        EXPECT_EQ(w.EndDay, ended ? 17 : 0);
+        EXPECT_EQ(w.game->EndDay, ended ? 17 : 0);
     }
 }
 
 TEST_F(EndingsTest, TheTallyStartsFromTheHoldingsAndCountsSideOnesLosses) {
-    World& w = W();
+    Viewer& w = W();
     Base(1, 1);
     Base(2, 7);  // neutral: takes no part
     Unit(1, 1), Unit(1, 2), Unit(1, 3), Unit(1, 401);
     Unit(4, 450);
-    w.RobotsBuilt = w.BasesTaken = w.FactoriesTaken = 9;
-    w.Paused = 1;
+    w.game->RobotsBuilt = w.game->BasesTaken = w.game->FactoriesTaken = 9;
+    w.game->Paused = 1;
     BeginGameTally(w);
-    EXPECT_EQ(w.GameSides, (1 << 1) | (1 << 4));
-    EXPECT_EQ(w.StartRobots, 3);  // the tower is no robot
-    EXPECT_EQ(w.RobotsBuilt, 0);
-    EXPECT_EQ(w.BasesTaken, 0);
-    EXPECT_EQ(w.FactoriesTaken, 0);
-    EXPECT_EQ(w.Paused, 0);
+    EXPECT_EQ(w.game->GameSides, (1 << 1) | (1 << 4));
+    EXPECT_EQ(w.game->StartRobots, 3);  // the tower is no robot
+    EXPECT_EQ(w.game->RobotsBuilt, 0);
+    EXPECT_EQ(w.game->BasesTaken, 0);
+    EXPECT_EQ(w.game->FactoriesTaken, 0);
+    EXPECT_EQ(w.game->Paused, 0);
     EXPECT_EQ(RobotsLost(w), 0);
     // Two built, then three of the five destroyed.
-    w.RobotsBuilt = 2;
+    w.game->RobotsBuilt = 2;
     Unit(1, 4), Unit(1, 5);
-    w.ROBOTS[1][1][Life] = 0, w.ROBOTS[1][2][Life] = 0, w.ROBOTS[1][5][Life] = 0;
+    w.game->ROBOTS[1][1][Life] = 0, w.game->ROBOTS[1][2][Life] = 0, w.game->ROBOTS[1][5][Life] = 0;
     EXPECT_EQ(RobotsLost(w), 3);
     // Robots that came from nowhere (a script) never make the loss negative.
     for (int slot = 6; slot <= 20; ++slot) Unit(1, slot);
@@ -104,7 +104,7 @@ struct KeyStep {
 };
 
 TEST_F(EndingsTest, PauseStartsOnANewPressAndEndsOnTheNextNewPressOfAnyKey) {
-    World& w = W();
+    Viewer& w = W();
     w.GameState = MapView;
     const KeyStep steps[] = {
         {0, 0, false},
@@ -121,31 +121,31 @@ TEST_F(EndingsTest, PauseStartsOnANewPressAndEndsOnTheNextNewPressOfAnyKey) {
     for (const KeyStep& s : steps) {
         SCOPED_TRACE("poll " + std::to_string(++n));
         EXPECT_EQ(PollOwnKeys(w, s.held), s.taken);
-        EXPECT_EQ(w.Paused, s.paused);
+        EXPECT_EQ(w.game->Paused, s.paused);
         EXPECT_EQ(w.GameState, MapView);
     }
 }
 
 TEST_F(EndingsTest, OnlyTheScreensOfAGameInProgressPause) {
-    World& w = W();
+    Viewer& w = W();
     for (int s : {MapView, BaseScreen, UnitScreen, ResearchScreen, RadarScreen, StatisticsScreen, MainMenu,
                   IntroScreen, GameMenu, OptionsMenu, NewGameSetup, VictoryScreen, DefeatScreen, AboutScreen}) {
         w.GameState = uint8_t(s);
-        w.Paused = 0;
+        w.game->Paused = 0;
         w.KeysHeldBefore = 0;
         PollOwnKeys(w, Held(KeyP));
-        EXPECT_EQ(w.Paused, CanPause(s) ? 1 : 0) << "state " << s;
+        EXPECT_EQ(w.game->Paused, CanPause(s) ? 1 : 0) << "state " << s;
         EXPECT_EQ(SetPause(w, true), CanPause(s)) << "state " << s;
     }
     // A pause left over from a screen that has changed since holds nothing.
     w.GameState = GameMenu;
-    w.Paused = 1;
+    w.game->Paused = 1;
     EXPECT_FALSE(PollOwnKeys(w, 0));
-    EXPECT_EQ(w.Paused, 0);
+    EXPECT_EQ(w.game->Paused, 0);
 }
 
 TEST_F(EndingsTest, KeysOnTheTitleTheEndAndTheAboutScreensLeadToTheMainMenu) {
-    World& w = W();
+    Viewer& w = W();
     const struct {
         int state;
         uint32_t held;
@@ -158,43 +158,43 @@ TEST_F(EndingsTest, KeysOnTheTitleTheEndAndTheAboutScreensLeadToTheMainMenu) {
     };
     for (const auto& c : cases) {
         w.GameState = uint8_t(c.state);
-        w.GameSides = 6;
+        w.game->GameSides = 6;
         w.KeysHeldBefore = 0;
         PollOwnKeys(w, c.held);
         EXPECT_EQ(w.GameState, c.after) << "state " << c.state;
         // Leaving an end screen ends the game's tally.
         if (c.state != c.after && c.state != IntroScreen) {
-            EXPECT_EQ(w.GameSides, 0);
+            EXPECT_EQ(w.game->GameSides, 0);
         }
     }
 }
 
 TEST_F(EndingsTest, WhilePausedOnlyAClickOnTheNoticeGoesOn) {
-    World& w = W();
+    Viewer& w = W();
     w.GameState = MapView;
-    w.Paused = 1;
-    w.BaseTable[1][BldOwner] = 1;
+    w.game->Paused = 1;
+    w.game->BaseTable[1][BldOwner] = 1;
     Click(20, 20);  // beside the notice: nothing, not even the map view's click
-    EXPECT_EQ(w.Paused, 1);
+    EXPECT_EQ(w.game->Paused, 1);
     EXPECT_EQ(w.GameState, MapView);
     log.entries.clear();
     DrawPauseNotice(w);
     EXPECT_NE(Find("ПАУЗА"), nullptr);
     Click(400, 300);
-    EXPECT_EQ(w.Paused, 0);
+    EXPECT_EQ(w.game->Paused, 0);
     EXPECT_EQ(w.GameState, MapView);
 }
 
 TEST_F(EndingsTest, TheEndScreenShowsTheTallyAndItsItemLeadsToTheMainMenu) {
-    World& w = W();
+    Viewer& w = W();
     w.GameState = DefeatScreen;
-    w.GameSides = 6;
-    w.EndDay = 23;
-    w.StartRobots = 4;
-    w.RobotsBuilt = 7;
-    w.BasesTaken = 2;
-    w.FactoriesTaken = 5;
-    w.ROBOTS[1][3][Life] = 10;
+    w.game->GameSides = 6;
+    w.game->EndDay = 23;
+    w.game->StartRobots = 4;
+    w.game->RobotsBuilt = 7;
+    w.game->BasesTaken = 2;
+    w.game->FactoriesTaken = 5;
+    w.game->ROBOTS[1][3][Life] = 10;
     w.MouseX = 300, w.MouseY = 300;
     Draw();
     EXPECT_NE(Find("ПОРАЖЕНИЕ"), nullptr);
@@ -207,7 +207,7 @@ TEST_F(EndingsTest, TheEndScreenShowsTheTallyAndItsItemLeadsToTheMainMenu) {
     Draw();
     Click(300, 485);
     EXPECT_EQ(w.GameState, MainMenu);
-    EXPECT_EQ(w.GameSides, 0);
+    EXPECT_EQ(w.game->GameSides, 0);
 
     w.GameState = VictoryScreen;
     Draw();
@@ -216,7 +216,7 @@ TEST_F(EndingsTest, TheEndScreenShowsTheTallyAndItsItemLeadsToTheMainMenu) {
 }
 
 TEST_F(EndingsTest, TheAboutScreenNamesTheGameItsLicenceAndTheKeys) {
-    World& w = W();
+    Viewer& w = W();
     w.GameState = MainMenu;
     w.MouseX = 300, w.MouseY = 430;
     Draw();

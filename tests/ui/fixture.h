@@ -12,14 +12,14 @@
 
 namespace tv::test::ui {
 
-inline void SetStartTables(World& w) {
+inline void SetStartTables(Viewer& w) {
     ResetPartPrices(w);
     ResetSideStock(w);
-    w.MapMaxX = w.MapMaxY = 500;
-    w.Difficulty = 1;
-    w.StartUpgrades = 1;
-    w.StartResources = 2;
-    w.SkinChoice = 1;
+    w.game->MapMaxX = w.game->MapMaxY = 500;
+    w.game->Difficulty = 1;
+    w.game->StartUpgrades = 1;
+    w.game->StartResources = 2;
+    w.game->SkinChoice = 1;
     InitSettings(w);
     ResetUpgradeTable(w);
 }
@@ -30,7 +30,7 @@ protected:
         SetStartTables(*wp);
         wp->HudLog = &log;
     }
-    World& W() { return *wp; }
+    Viewer& W() { return *wp; }
     void Click(int x, int y) {
         W().MouseX = x;
         W().MouseY = y;

@@ -45,17 +45,17 @@ protected:
     // A map set in the folder whose every table carries `mark`.
     void WriteMap(const std::string& name, int mark, bool withInfo, int maxX = 120, int maxY = 130) {
         WorldPtr m = NewWorld();
-        m->MapLayers[Terrain][3][4] = mark;
-        m->MapLayers[Object][5][5] = 7;  // an object on open ground
-        m->MapLayers[Object][6][6] = 7;
-        m->MapLayers[Mask][6][6] = 12;
-        m->ROBOTS[2][3][Life] = mark;
-        m->BaseTable[1][BldOwner] = 1;
-        m->BaseTable[1][BldX] = mark;
-        m->FactoryTable[2][BldX] = mark;
-        m->MapMaxX = maxX;
-        m->MapMaxY = maxY;
-        WriteMapSet(*m, (folder.path() / name).string(), withInfo);
+        m->game->MapLayers[Terrain][3][4] = mark;
+        m->game->MapLayers[Object][5][5] = 7;  // an object on open ground
+        m->game->MapLayers[Object][6][6] = 7;
+        m->game->MapLayers[Mask][6][6] = 12;
+        m->game->ROBOTS[2][3][Life] = mark;
+        m->game->BaseTable[1][BldOwner] = 1;
+        m->game->BaseTable[1][BldX] = mark;
+        m->game->FactoryTable[2][BldX] = mark;
+        m->game->MapMaxX = maxX;
+        m->game->MapMaxY = maxY;
+        WriteMapSet(*m->game, (folder.path() / name).string(), withInfo);
     }
     void WriteFoot(const std::string& name, int items) {
         WriteBytes(folder.path() / name, EncodeImageList(FixtureList(items, 8, 8)));
@@ -88,7 +88,7 @@ TEST_F(MenusTest, MainMenuItemsLightStrictlyInsideTheirRectangles) {
     EXPECT_EQ(At(172, 251)->text, ".Продолжить");
     EXPECT_TRUE(Same(At(172, 251)->colour, Lime));
     EXPECT_TRUE(Same(At(170, 250)->colour, Black));
-    W().AnimA = 20;
+    W().game->AnimA = 20;
     Draw();
     EXPECT_TRUE(Same(At(172, 201)->colour, TextColour{100, 128, 0})) << "menu green pulses in red";
     EXPECT_EQ(At(172, 201)->points, 40);
@@ -125,7 +125,7 @@ TEST_F(MenusTest, MainMenuActions) {
     EXPECT_EQ(W().GameState, MainMenu);
     Pick(300, 380);
     EXPECT_EQ(W().GameState, OptionsMenu);
-    EXPECT_EQ(W().StartUpgrades, 5);
+    EXPECT_EQ(W().game->StartUpgrades, 5);
     Pick(250, 480);  // back
     EXPECT_EQ(W().GameState, MainMenu);
     Pick(300, 480);
@@ -147,9 +147,9 @@ TEST_F(MenusTest, PauseResumeAndOptionsReturnThroughTheSetupCells) {
     for (int paused = 1; paused <= 4; ++paused) {
         W().GameState = uint8_t(paused);
         // What the pause key writes
-        W().Difficulty = paused;
+        W().game->Difficulty = paused;
         W().GameState = GameMenu;
-        W().StartUpgrades = GameMenu;
+        W().game->StartUpgrades = GameMenu;
         Pick(300, 430);
         ASSERT_EQ(W().GameState, OptionsMenu);
         Pick(250, 480);
@@ -166,15 +166,15 @@ TEST_F(MenusTest, PauseResumeAndOptionsReturnThroughTheSetupCells) {
 
 TEST_F(MenusTest, OptionsToggleAndShowTheSettings) {
     W().GameState = OptionsMenu;
-    W().StartUpgrades = MainMenu;
+    W().game->StartUpgrades = MainMenu;
     struct Case {
         int x, y;
-        uint8_t World::*flag;
+        uint8_t Viewer::*flag;
         int value;
     } cases[] = {
-        {190, 270, &World::CarsOn, 1},    {199, 270, &World::CarsOn, 1},   {260, 270, &World::CarsOn, 0},
-        {210, 215, &World::MusicOn, 1},   {260, 215, &World::MusicOn, 0},  {229, 245, &World::EffectsOn, 1},
-        {299, 245, &World::EffectsOn, 0},
+        {190, 270, &Viewer::CarsOn, 1},    {199, 270, &Viewer::CarsOn, 1},   {260, 270, &Viewer::CarsOn, 0},
+        {210, 215, &Viewer::MusicOn, 1},   {260, 215, &Viewer::MusicOn, 0},  {229, 245, &Viewer::EffectsOn, 1},
+        {299, 245, &Viewer::EffectsOn, 0},
     };
     for (const Case& c : cases) {
         W().*c.flag = uint8_t(1 - c.value);
@@ -218,7 +218,7 @@ TEST_F(MenusTest, TheLanguageItemGoesThroughTheOfferedLanguagesAndTheScreenFollo
     WriteBytes(folder.path() / CataloguePath("de"), {0xde, 0x12, 0x04, 0x95, 0, 0});  // cut short
     WriteBytes(folder.path() / "locale/LINGUAS", {'e', 'n', ' ', 'd', 'e', '\n'});
     W().GameState = OptionsMenu;
-    W().StartUpgrades = MainMenu;
+    W().game->StartUpgrades = MainMenu;
 
     struct Hover {
         int y, code;
@@ -271,8 +271,8 @@ TEST_F(MenusTest, MusicYesPlaysAndNoStops) {
 TEST_F(MenusTest, MapListShowsTheMapFilesAndPicksOne) {
     for (const char* n : {"b.map", "a.map", "c.txt", "D.MAP"}) WriteBytes(folder.path() / n, {1});
     W().GameState = MapList;
-    W().AnimA = 3;
-    W().AnimB = 4;
+    W().game->AnimA = 3;
+    W().game->AnimB = 4;
     W().MouseX = 300;
     W().MouseY = 216;  // second entry
     Draw();
@@ -285,7 +285,7 @@ TEST_F(MenusTest, MapListShowsTheMapFilesAndPicksOne) {
     EXPECT_EQ(At(172, 201)->points, 14);
     HandleClick(W());
     EXPECT_EQ(W().GameState, NewGameSetup);
-    EXPECT_EQ(W().MapName, W().MapFiles[1]);
+    EXPECT_EQ(W().game->MapName, W().MapFiles[1]);
 
     W().GameState = MapList;
     for (int y : {200, 215, 230, 245, 481, 500}) {
@@ -319,22 +319,22 @@ TEST_F(MenusTest, SetupChoicesSetTheirCells) {
     W().GameState = NewGameSetup;
     struct Case {
         int x, y;
-        int32_t World::*cell;
+        int32_t Game::*cell;
         int value;
     } cases[] = {
-        {200, 265, &World::StartResources, 1}, {300, 265, &World::StartResources, 2},
-        {405, 265, &World::StartResources, 3}, {637, 265, &World::StartResources, 4},
-        {300, 307, &World::StartUpgrades, 1},  {300, 320, &World::StartUpgrades, 2},
-        {300, 340, &World::StartUpgrades, 3},  {300, 350, &World::StartUpgrades, 4},
-        {300, 370, &World::StartUpgrades, 5},  {300, 400, &World::Difficulty, 1},
-        {300, 420, &World::Difficulty, 2},     {300, 430, &World::Difficulty, 3},
-        {300, 450, &World::Difficulty, 4},     {300, 470, &World::SkinChoice, 1},
-        {500, 470, &World::SkinChoice, 2},
+        {200, 265, &Game::StartResources, 1}, {300, 265, &Game::StartResources, 2},
+        {405, 265, &Game::StartResources, 3}, {637, 265, &Game::StartResources, 4},
+        {300, 307, &Game::StartUpgrades, 1},  {300, 320, &Game::StartUpgrades, 2},
+        {300, 340, &Game::StartUpgrades, 3},  {300, 350, &Game::StartUpgrades, 4},
+        {300, 370, &Game::StartUpgrades, 5},  {300, 400, &Game::Difficulty, 1},
+        {300, 420, &Game::Difficulty, 2},     {300, 430, &Game::Difficulty, 3},
+        {300, 450, &Game::Difficulty, 4},     {300, 470, &Game::SkinChoice, 1},
+        {500, 470, &Game::SkinChoice, 2},
     };
     for (const Case& c : cases) {
-        W().*c.cell = 99;
+        (*W().game).*c.cell = 99;
         Pick(c.x, c.y);
-        EXPECT_EQ(W().*c.cell, c.value) << c.x << "," << c.y;
+        EXPECT_EQ((*W().game).*c.cell, c.value) << c.x << "," << c.y;
         EXPECT_EQ(W().GameState, NewGameSetup);
     }
     for (auto [x, y] : {std::pair{287, 265}, std::pair{300, 255}, std::pair{300, 300}, std::pair{380, 470}}) {
@@ -350,11 +350,11 @@ TEST_F(MenusTest, SetupChoicesSetTheirCells) {
 TEST_F(MenusTest, SetupAfterAPauseShowsTheReturnStatesAsChoices) {
     // Paused in the base screen, then ".Закончить": the cells hold 2 and 12.
     W().GameState = NewGameSetup;
-    W().Difficulty = BaseScreen;
-    W().StartUpgrades = GameMenu;
-    W().StartResources = 4;
-    W().SkinChoice = 2;
-    W().MapName = "a.map";
+    W().game->Difficulty = BaseScreen;
+    W().game->StartUpgrades = GameMenu;
+    W().game->StartResources = 4;
+    W().game->SkinChoice = 2;
+    W().game->MapName = "a.map";
     W().MouseX = W().MouseY = 0;
     Draw();
     EXPECT_EQ(At(170, 210)->text, "Карта:a.map");
@@ -370,7 +370,7 @@ TEST_F(MenusTest, SetupAfterAPauseShowsTheReturnStatesAsChoices) {
     EXPECT_EQ(At(172, 411)->text, "посложней (у противников ресурсов в 2_е  больше)");
 
     // After the options from the main menu the upgrades cell holds 5: "всё".
-    W().StartUpgrades = 5;
+    W().game->StartUpgrades = 5;
     Draw();
     EXPECT_TRUE(Same(At(170, 360)->colour, Yellow));
 }
@@ -380,41 +380,41 @@ TEST_F(MenusTest, SetupAfterAPauseShowsTheReturnStatesAsChoices) {
 TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
     WriteMap("a.map", 33, true);
     W().GameState = NewGameSetup;
-    W().MapName = "a.map";
-    W().StartUpgrades = 1;
-    W().UpgradeTable[1][UpgAvail] = 0;
-    W().UpgradeFlags[1][ResearchSight1] = 1;
-    W().PartPrice[1][1] = 1;
-    W().AssemblySlots[AsmChassis] = 2;
+    W().game->MapName = "a.map";
+    W().game->StartUpgrades = 1;
+    W().game->UpgradeTable[1][UpgAvail] = 0;
+    W().game->UpgradeFlags[1][ResearchSight1] = 1;
+    W().game->PartPrice[1][1] = 1;
+    W().game->AssemblySlots[1][AsmChassis] = 2;
     W().SelectedUpgrade = 9;
     W().SelectedIndex = 4;
-    W().DayCount = 40;
-    W().Hour = 5;
-    W().Weekday = 6;
+    W().game->DayCount = 40;
+    W().game->Hour = 5;
+    W().game->Weekday = 6;
     W().ViewX = W().ViewY = 300;
     Pick(500, 490);
     EXPECT_EQ(W().GameState, MapView);
-    EXPECT_EQ(W().MapLayers[Terrain][3][4], 33);
-    EXPECT_EQ(W().ROBOTS[2][3][Life], 33);
-    EXPECT_EQ(W().BaseTable[1][BldX], 33);
-    EXPECT_EQ(W().FactoryTable[2][BldX], 33);
-    EXPECT_EQ(W().MapMaxX, 120);
-    EXPECT_EQ(W().MapMaxY, 130);
-    EXPECT_EQ(W().MapLayers[Mask][5][5], 11);
-    EXPECT_EQ(W().MapLayers[Mask][6][6], 12);
-    EXPECT_EQ(W().UpgradeTable[1][UpgAvail], 1);
-    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight1], 0);
+    EXPECT_EQ(W().game->MapLayers[Terrain][3][4], 33);
+    EXPECT_EQ(W().game->ROBOTS[2][3][Life], 33);
+    EXPECT_EQ(W().game->BaseTable[1][BldX], 33);
+    EXPECT_EQ(W().game->FactoryTable[2][BldX], 33);
+    EXPECT_EQ(W().game->MapMaxX, 120);
+    EXPECT_EQ(W().game->MapMaxY, 130);
+    EXPECT_EQ(W().game->MapLayers[Mask][5][5], 11);
+    EXPECT_EQ(W().game->MapLayers[Mask][6][6], 12);
+    EXPECT_EQ(W().game->UpgradeTable[1][UpgAvail], 1);
+    EXPECT_EQ(W().game->UpgradeFlags[1][ResearchSight1], 0);
     EXPECT_EQ(W().ViewX, 2);
     EXPECT_EQ(W().ViewY, 2);
     EXPECT_EQ(W().SelectedIndex, 0);
-    EXPECT_EQ(W().Weekday, 1);
+    EXPECT_EQ(W().game->Weekday, 1);
     EXPECT_EQ(W().PanelTable[HudBarPanel][PanelOpen], 1);
     // Not reset
-    EXPECT_EQ(W().PartPrice[1][1], 1);
-    EXPECT_EQ(W().AssemblySlots[AsmChassis], 2);
+    EXPECT_EQ(W().game->PartPrice[1][1], 1);
+    EXPECT_EQ(W().game->AssemblySlots[1][AsmChassis], 2);
     EXPECT_EQ(W().SelectedUpgrade, 9);
-    EXPECT_EQ(W().DayCount, 40);
-    EXPECT_EQ(W().Hour, 5);
+    EXPECT_EQ(W().game->DayCount, 40);
+    EXPECT_EQ(W().game->Hour, 5);
     // A new random track, music on or off
     EXPECT_EQ(media.opens, 1);
     EXPECT_EQ(media.plays, 1);
@@ -424,13 +424,13 @@ TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
 
 TEST_F(MenusTest, CustomStartWithoutInfoKeepsTheSize) {
     WriteMap("x.map", 1, false);
-    W().MapName = "x.map";
-    W().MapMaxX = 200;
-    W().MapMaxY = 210;
+    W().game->MapName = "x.map";
+    W().game->MapMaxX = 200;
+    W().game->MapMaxY = 210;
     W().MusicOn = 0;
     StartCustomGame(W());
-    EXPECT_EQ(W().MapMaxX, 200);
-    EXPECT_EQ(W().MapMaxY, 210);
+    EXPECT_EQ(W().game->MapMaxX, 200);
+    EXPECT_EQ(W().game->MapMaxY, 210);
     EXPECT_EQ(media.plays, 1);
 }
 
@@ -445,24 +445,24 @@ TEST_F(MenusTest, StartingResourcesAndDifficultyTables) {
     };
     for (int res = 1; res <= 4; ++res) {
         for (int diff = 1; diff <= 4; ++diff) {
-            W().MapName = "a.map";
+            W().game->MapName = "a.map";
             W().GameState = NewGameSetup;
-            W().StartResources = res;
-            W().Difficulty = diff;
-            W().StartUpgrades = 1;
+            W().game->StartResources = res;
+            W().game->Difficulty = diff;
+            W().game->StartUpgrades = 1;
             StartCustomGame(W());
             for (int f = 1; f <= StockFields; ++f) {
                 const int32_t v = base[res][f];
                 const int32_t ai = diff == 1 ? v : diff == 2 ? 2 * v + 5 : diff == 3 ? 2 * v + 10 : 1000000;
-                EXPECT_EQ(W().SideStock[1][f], v) << res << diff << " field " << f;
-                for (int s = 2; s <= SideCount; ++s) EXPECT_EQ(W().SideStock[s][f], ai) << res << diff << " side " << s;
+                EXPECT_EQ(W().game->SideStock[1][f], v) << res << diff << " field " << f;
+                for (int s = 2; s <= SideCount; ++s) EXPECT_EQ(W().game->SideStock[s][f], ai) << res << diff << " side " << s;
             }
             for (int r = 1; r <= UpgradeRows; ++r) {
                 const bool given = diff == 4 || (diff == 3 && ((r >= 9 && r <= 12) || (r >= 15 && r <= 18)));
-                EXPECT_EQ(W().UpgradeFlags[1][r], 0) << r;
-                for (int s = 2; s <= SideCount; ++s) EXPECT_EQ(W().UpgradeFlags[s][r], given) << diff << " row " << r;
+                EXPECT_EQ(W().game->UpgradeFlags[1][r], 0) << r;
+                for (int s = 2; s <= SideCount; ++s) EXPECT_EQ(W().game->UpgradeFlags[s][r], given) << diff << " row " << r;
             }
-            for (int r = 1; r <= UpgradeRows; ++r) EXPECT_NE(W().UpgradeTable[r][UpgAvail], 0) << "difficulty leaves the table";
+            for (int r = 1; r <= UpgradeRows; ++r) EXPECT_NE(W().game->UpgradeTable[r][UpgAvail], 0) << "difficulty leaves the table";
         }
     }
 }
@@ -475,22 +475,22 @@ TEST_F(MenusTest, StartingResearchTable) {
     } cases[] = {{1, 0, -1, 0, -1}, {2, 1, 4, 0, -1}, {3, 1, 4, 9, 16}, {4, 1, 16, 0, -1}, {5, 1, 20, 0, -1},
                  {12, 0, -1, 0, -1}};
     for (const Case& c : cases) {
-        W().MapName = "a.map";
-        W().StartUpgrades = c.value;
-        W().Difficulty = 1;
+        W().game->MapName = "a.map";
+        W().game->StartUpgrades = c.value;
+        W().game->Difficulty = 1;
         for (int s = 1; s <= SideCount; ++s)
-            for (int r = 1; r <= UpgradeRows; ++r) W().UpgradeFlags[s][r] = 1;
+            for (int r = 1; r <= UpgradeRows; ++r) W().game->UpgradeFlags[s][r] = 1;
         StartCustomGame(W());
         int32_t fresh[UpgradeRows + 1];
         {
             WorldPtr t = NewWorld();
             ResetUpgradeTable(*t);
-            for (int r = 1; r <= UpgradeRows; ++r) fresh[r] = t->UpgradeTable[r][UpgAvail];
+            for (int r = 1; r <= UpgradeRows; ++r) fresh[r] = t->game->UpgradeTable[r][UpgAvail];
         }
         for (int r = 1; r <= UpgradeRows; ++r) {
             const bool given = (r >= c.from1 && r <= c.to1) || (r >= c.from2 && r <= c.to2);
-            for (int s = 1; s <= SideCount; ++s) EXPECT_EQ(W().UpgradeFlags[s][r], given) << c.value << " row " << r;
-            EXPECT_EQ(W().UpgradeTable[r][UpgAvail], given ? 0 : fresh[r]) << c.value << " row " << r;
+            for (int s = 1; s <= SideCount; ++s) EXPECT_EQ(W().game->UpgradeFlags[s][r], given) << c.value << " row " << r;
+            EXPECT_EQ(W().game->UpgradeTable[r][UpgAvail], given ? 0 : fresh[r]) << c.value << " row " << r;
         }
     }
 }
@@ -499,23 +499,23 @@ TEST_F(MenusTest, AFailedCustomStartStaysOnTheSetupScreen) {
     WriteMap("a.map", 44, true);
     std::filesystem::remove(folder.path() / "a.map.baz");
     W().GameState = NewGameSetup;
-    W().MapName = "a.map";
-    W().StartResources = 1;
-    W().UpgradeTable[1][UpgAvail] = 0;
-    W().UpgradeFlags[3][ResearchSight4] = 1;
-    W().BaseTable[1][BldX] = 9;
+    W().game->MapName = "a.map";
+    W().game->StartResources = 1;
+    W().game->UpgradeTable[1][UpgAvail] = 0;
+    W().game->UpgradeFlags[3][ResearchSight4] = 1;
+    W().game->BaseTable[1][BldX] = 9;
     W().MouseX = 500;
     W().MouseY = 490;
     Draw();
     EXPECT_THROW(ClickAndStart(W()), GameError);
     EXPECT_EQ(W().GameState, NewGameSetup);
-    EXPECT_EQ(W().MapLayers[Terrain][3][4], 44) << "loaded before the failure";
-    EXPECT_EQ(W().ROBOTS[2][3][Life], 44);
-    EXPECT_EQ(W().BaseTable[1][BldX], 9);
-    EXPECT_EQ(W().MapMaxX, 500) << "the info file comes after";
-    EXPECT_EQ(W().UpgradeTable[1][UpgAvail], 0);
-    EXPECT_EQ(W().UpgradeFlags[3][ResearchSight4], 1);
-    EXPECT_EQ(W().SideStock[1][Credits], 300000);
+    EXPECT_EQ(W().game->MapLayers[Terrain][3][4], 44) << "loaded before the failure";
+    EXPECT_EQ(W().game->ROBOTS[2][3][Life], 44);
+    EXPECT_EQ(W().game->BaseTable[1][BldX], 9);
+    EXPECT_EQ(W().game->MapMaxX, 500) << "the info file comes after";
+    EXPECT_EQ(W().game->UpgradeTable[1][UpgAvail], 0);
+    EXPECT_EQ(W().game->UpgradeFlags[3][ResearchSight4], 1);
+    EXPECT_EQ(W().game->SideStock[1][Credits], 300000);
     EXPECT_EQ(media.opens, 0);
 }
 
@@ -526,13 +526,13 @@ TEST_F(MenusTest, CustomStartReloadsTheChassisPicturesBySkin) {
     WriteFoot("foot1.dxg", 3);
     WriteFoot("foot2.dxg", 5);
     for (auto [skin, count] : {std::pair{1, 3u}, std::pair{2, 5u}, std::pair{7, 5u}}) {
-        W().MapName = "a.map";
-        W().SkinChoice = skin;
+        W().game->MapName = "a.map";
+        W().game->SkinChoice = skin;
         StartCustomGame(W());
         EXPECT_EQ(assets->lists[ListFoot].size(), count) << skin;
     }
     std::filesystem::remove(folder.path() / "foot1.dxg");
-    W().SkinChoice = 1;
+    W().game->SkinChoice = 1;
     W().GameState = NewGameSetup;
     W().ViewX = 50;
     EXPECT_THROW(StartCustomGame(W()), GameError);
@@ -546,42 +546,42 @@ TEST_F(MenusTest, CustomStartReloadsTheChassisPicturesBySkin) {
 TEST_F(MenusTest, QuickStartKeepsStocksTableAndSize) {
     WriteMap("мир 6ти завоевателей.map", 55, true, 90, 90);
     W().GameState = MainMenu;
-    W().MapMaxX = 200;
-    W().MapMaxY = 200;
-    W().SideStock[2][Credits] = 12345;
-    W().UpgradeTable[1][UpgAvail] = 0;
+    W().game->MapMaxX = 200;
+    W().game->MapMaxY = 200;
+    W().game->SideStock[2][Credits] = 12345;
+    W().game->UpgradeTable[1][UpgAvail] = 0;
     for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r) W().UpgradeFlags[s][r] = 1;
+        for (int r = 1; r <= UpgradeRows; ++r) W().game->UpgradeFlags[s][r] = 1;
     W().SelectedIndex = 3;
-    W().Weekday = 4;
+    W().game->Weekday = 4;
     Pick(300, 280);
     EXPECT_EQ(W().GameState, MapView);
-    EXPECT_EQ(W().MapLayers[Terrain][3][4], 55);
-    EXPECT_EQ(W().FactoryTable[2][BldX], 55);
-    EXPECT_EQ(W().MapLayers[Mask][5][5], 11);
-    EXPECT_EQ(W().MapMaxX, 200);
-    EXPECT_EQ(W().MapMaxY, 200);
-    EXPECT_EQ(W().SideStock[2][Credits], 12345);
-    EXPECT_EQ(W().UpgradeTable[1][UpgAvail], 0);
+    EXPECT_EQ(W().game->MapLayers[Terrain][3][4], 55);
+    EXPECT_EQ(W().game->FactoryTable[2][BldX], 55);
+    EXPECT_EQ(W().game->MapLayers[Mask][5][5], 11);
+    EXPECT_EQ(W().game->MapMaxX, 200);
+    EXPECT_EQ(W().game->MapMaxY, 200);
+    EXPECT_EQ(W().game->SideStock[2][Credits], 12345);
+    EXPECT_EQ(W().game->UpgradeTable[1][UpgAvail], 0);
     for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r) EXPECT_EQ(W().UpgradeFlags[s][r], 0);
+        for (int r = 1; r <= UpgradeRows; ++r) EXPECT_EQ(W().game->UpgradeFlags[s][r], 0);
     EXPECT_EQ(W().ViewX, 2);
     EXPECT_EQ(W().SelectedIndex, 0);
-    EXPECT_EQ(W().Weekday, 1);
+    EXPECT_EQ(W().game->Weekday, 1);
     EXPECT_EQ(W().PanelTable[HudBarPanel][PanelOpen], 1);
     EXPECT_EQ(media.opens, 0) << "no music track";
 }
 
 TEST_F(MenusTest, AFailedQuickStartHasAlreadySwitchedToTheMap) {
     W().GameState = MainMenu;
-    for (int s = 1; s <= SideCount; ++s) W().UpgradeFlags[s][ResearchSight1] = 1;
+    for (int s = 1; s <= SideCount; ++s) W().game->UpgradeFlags[s][ResearchSight1] = 1;
     W().MouseX = 300;
     W().MouseY = 280;
     Draw();
     EXPECT_THROW(ClickAndStart(W()), GameError);
     EXPECT_EQ(W().GameState, MapView);
     EXPECT_EQ(W().ViewX, 2);
-    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight1], 1) << "steps after the load are not done";
+    EXPECT_EQ(W().game->UpgradeFlags[1][ResearchSight1], 1) << "steps after the load are not done";
 }
 
 }  // namespace

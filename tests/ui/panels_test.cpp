@@ -10,7 +10,7 @@ protected:
         W().SelectedIndex = slot;
         W().PanelTable[OrdersPanel][PanelOpen] = 1;
         W().PanelTable[UnitInfoPanel][PanelOpen] = 1;
-        int32_t* u = W().ROBOTS[1][slot];
+        int32_t* u = W().game->ROBOTS[1][slot];
         u[Life] = 100;
         u[X] = 40;
         u[Y] = 41;
@@ -21,10 +21,10 @@ protected:
         u[Order] = OrderScout;
     }
     void PlaceBase(int k, int owner, int x, int y) {
-        W().BaseTable[k][BldOwner] = owner;
-        W().BaseTable[k][BldX] = x;
-        W().BaseTable[k][BldY] = y;
-        W().MapLayers[Occupant][x][y] = BaseCode + k;
+        W().game->BaseTable[k][BldOwner] = owner;
+        W().game->BaseTable[k][BldX] = x;
+        W().game->BaseTable[k][BldY] = y;
+        W().game->MapLayers[Occupant][x][y] = BaseCode + k;
     }
     void Hover(int x, int y) {
         W().GameState = MapView;
@@ -47,7 +47,7 @@ TEST_F(InGamePanelsTest, OrderRowsUseOnlyTheLowerFifteenPixelsOfEachStep) {
     for (const Case& c : cases) {
         OpenRobot(5);
         Click(c.x, c.y);
-        EXPECT_EQ(W().ROBOTS[1][5][Order], c.order) << c.x << "," << c.y;
+        EXPECT_EQ(W().game->ROBOTS[1][5][Order], c.order) << c.x << "," << c.y;
         EXPECT_EQ(W().GameState, UnitScreen) << c.x << "," << c.y;
     }
 }
@@ -56,7 +56,7 @@ TEST_F(InGamePanelsTest, HoldAndPatrolMakeTheCurrentCellHomeAndTarget) {
     for (int y : {170, 190}) {
         OpenRobot(5);
         Click(700, y);
-        const int32_t* u = W().ROBOTS[1][5];
+        const int32_t* u = W().game->ROBOTS[1][5];
         EXPECT_EQ(u[HomeX], 40);
         EXPECT_EQ(u[HomeY], 41);
         EXPECT_EQ(u[TargetX], 40);
@@ -64,26 +64,26 @@ TEST_F(InGamePanelsTest, HoldAndPatrolMakeTheCurrentCellHomeAndTarget) {
     }
     OpenRobot(5);
     Click(700, 230);  // find and destroy keeps home and target
-    EXPECT_EQ(W().ROBOTS[1][5][Order], OrderDestroy);
-    EXPECT_EQ(W().ROBOTS[1][5][HomeX], 7);
-    EXPECT_EQ(W().ROBOTS[1][5][TargetX], 90);
+    EXPECT_EQ(W().game->ROBOTS[1][5][Order], OrderDestroy);
+    EXPECT_EQ(W().game->ROBOTS[1][5][HomeX], 7);
+    EXPECT_EQ(W().game->ROBOTS[1][5][TargetX], 90);
 }
 
 TEST_F(InGamePanelsTest, DemolitionOrdersNeedAnABombInAnyMount) {
     OpenRobot(5);
-    W().ROBOTS[1][5][Gun1] = 5;
+    W().game->ROBOTS[1][5][Gun1] = 5;
     Click(700, 290);
-    EXPECT_EQ(W().ROBOTS[1][5][Order], OrderScout);
+    EXPECT_EQ(W().game->ROBOTS[1][5][Order], OrderScout);
     Click(700, 310);
-    EXPECT_EQ(W().ROBOTS[1][5][Order], OrderScout);
+    EXPECT_EQ(W().game->ROBOTS[1][5][Order], OrderScout);
     for (int mount : {Gun1, Gun2, Gun3}) {
         OpenRobot(5);
-        W().ROBOTS[1][5][Gun1] = W().ROBOTS[1][5][Gun2] = W().ROBOTS[1][5][Gun3] = 1;
-        W().ROBOTS[1][5][mount] = 6;
+        W().game->ROBOTS[1][5][Gun1] = W().game->ROBOTS[1][5][Gun2] = W().game->ROBOTS[1][5][Gun3] = 1;
+        W().game->ROBOTS[1][5][mount] = 6;
         Click(700, 290);
-        EXPECT_EQ(W().ROBOTS[1][5][Order], OrderBombFactory);
+        EXPECT_EQ(W().game->ROBOTS[1][5][Order], OrderBombFactory);
         Click(700, 310);
-        EXPECT_EQ(W().ROBOTS[1][5][Order], OrderBombBase);
+        EXPECT_EQ(W().game->ROBOTS[1][5][Order], OrderBombBase);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(InGamePanelsTest, LeavingTheUnitScreenByTheMapOrTheLastRow) {
     OpenRobot(5);
     Click(600, 170);  // not the map, not a row
     EXPECT_EQ(W().GameState, UnitScreen);
-    EXPECT_EQ(W().ROBOTS[1][5][Order], OrderScout);
+    EXPECT_EQ(W().game->ROBOTS[1][5][Order], OrderScout);
 }
 
 TEST_F(InGamePanelsTest, MapViewOpensAnOwnBaseInTheWindowAroundTheHoveredCell) {
@@ -127,15 +127,15 @@ TEST_F(InGamePanelsTest, MapViewOpensAnOwnBaseInTheWindowAroundTheHoveredCell) {
 
 TEST_F(InGamePanelsTest, MapViewIgnoresForeignBasesBadCodesAndForeignUnits) {
     PlaceBase(3, 2, 50, 50);
-    W().MapLayers[Occupant][51][51] = BaseCode + 21;  // past the base table
-    W().MapLayers[Occupant][52][51] = BaseCode + 900000;
+    W().game->MapLayers[Occupant][51][51] = BaseCode + 21;  // past the base table
+    W().game->MapLayers[Occupant][52][51] = BaseCode + 900000;
     Hover(50, 50);
     Click(0, 0);
     EXPECT_EQ(W().GameState, MapView);
     for (int code : {500, 501, 999999, FactoryCode + 1, 0}) {
         ResetWorld(W());
         Hover(60, 60);
-        W().MapLayers[Occupant][60][60] = code;
+        W().game->MapLayers[Occupant][60][60] = code;
         Click(0, 0);
         EXPECT_EQ(W().GameState, MapView) << code;
     }
@@ -148,7 +148,7 @@ TEST_F(InGamePanelsTest, MapViewOpensOwnRobotsAndTowersBaseFirst) {
     for (int code : {1, 400, 401, 499}) {
         ResetWorld(W());
         Hover(60, 60);
-        W().MapLayers[Occupant][60][60] = code;
+        W().game->MapLayers[Occupant][60][60] = code;
         Click(0, 0);
         EXPECT_EQ(W().GameState, UnitScreen);
         EXPECT_EQ(W().SelectedIndex, code);
@@ -157,7 +157,7 @@ TEST_F(InGamePanelsTest, MapViewOpensOwnRobotsAndTowersBaseFirst) {
     }
     ResetWorld(W());
     Hover(60, 60);
-    W().MapLayers[Occupant][60][60] = 7;
+    W().game->MapLayers[Occupant][60][60] = 7;
     PlaceBase(2, 1, 61, 62);
     Click(0, 0);
     EXPECT_EQ(W().GameState, BaseScreen);
@@ -225,11 +225,11 @@ TEST_F(InGamePanelsTest, UnusedStatesTakeNoClickAndTheTitleGivesWayToTheMainMenu
 
 TEST_F(InGamePanelsTest, ClockLineShowsDayWeekdayAndTimeWithoutLeadingZeros) {
     W().GameState = MapView;
-    W().DayCount = 12;
-    W().Weekday = 7;
-    W().Hour = 7;
-    W().Minute = 4;
-    W().AnimA = 10;
+    W().game->DayCount = 12;
+    W().game->Weekday = 7;
+    W().game->Hour = 7;
+    W().game->Minute = 4;
+    W().game->AnimA = 10;
     Draw();
     ASSERT_TRUE(Has(310, 17));
     EXPECT_EQ(At(310, 17)->text, "день:12");
@@ -242,9 +242,9 @@ TEST_F(InGamePanelsTest, ClockLineShowsDayWeekdayAndTimeWithoutLeadingZeros) {
     EXPECT_EQ(c.g, 128);
     EXPECT_TRUE(c.r == 40 || c.r == 35);
 
-    W().Hour = 0;
-    W().Minute = 0;
-    W().Weekday = 8;
+    W().game->Hour = 0;
+    W().game->Minute = 0;
+    W().game->Weekday = 8;
     Draw();
     EXPECT_EQ(At(450, 12)->text, "0:0");
     EXPECT_FALSE(Has(370, 17)) << "an unknown weekday draws nothing";
@@ -254,18 +254,18 @@ TEST_F(InGamePanelsTest, ClockLineOnlyOnThePlayScreensAndItsFlickerDrawsOneRando
     for (int s = 1; s <= 14; ++s) {
         W().GameState = uint8_t(s);
         W().SelectedIndex = 1;
-        const uint32_t seed = W().RandomSeed;
+        const uint32_t seed = W().game->RandomSeed;
         Draw();
         const bool play = s >= 1 && s <= 4;
         EXPECT_EQ(Has(450, 12), play) << s;
-        EXPECT_EQ(W().RandomSeed != seed, play) << s;
+        EXPECT_EQ(W().game->RandomSeed != seed, play) << s;
     }
 }
 
 TEST_F(InGamePanelsTest, UnitScreenTextsFollowThePanelsAndMarkTheOrder) {
     OpenRobot(400);
-    W().ROBOTS[1][400][Life] = 57;
-    W().ROBOTS[1][400][Order] = OrderBombFactory;  // set by a map without a bomb
+    W().game->ROBOTS[1][400][Life] = 57;
+    W().game->ROBOTS[1][400][Order] = OrderBombFactory;  // set by a map without a bomb
     W().PanelTable[UnitInfoPanel][PanelPos] = -20;
     W().PanelTable[OrdersPanel][PanelPos] = 640;
     Draw();
@@ -290,8 +290,8 @@ TEST_F(InGamePanelsTest, UnitScreenTextsFollowThePanelsAndMarkTheOrder) {
     EXPECT_FALSE(Has(660, 330));
     EXPECT_FALSE(Has(660, 370));
 
-    W().ROBOTS[1][400][Gun3] = 6;
-    W().ROBOTS[1][400][Order] = OrderHold;
+    W().game->ROBOTS[1][400][Gun3] = 6;
+    W().game->ROBOTS[1][400][Order] = OrderHold;
     Draw();
     EXPECT_TRUE(Same(At(660, 170)->colour, Red));
     EXPECT_TRUE(Same(At(660, 290)->colour, Lime));
@@ -310,11 +310,11 @@ TEST_F(InGamePanelsTest, TowersShowTheirNumberAndNoOrders) {
 TEST_F(InGamePanelsTest, BaseScreenButtonsAndCounters) {
     W().GameState = BaseScreen;
     W().SelectedIndex = 2;
-    W().BaseTable[2][BldOwner] = 1;
-    W().BaseTable[2][BldX] = 30;
-    W().BaseTable[2][BldY] = 30;
+    W().game->BaseTable[2][BldOwner] = 1;
+    W().game->BaseTable[2][BldX] = 30;
+    W().game->BaseTable[2][BldY] = 30;
     W().PanelTable[BasePanel][PanelPos] = -150;
-    W().SideStock[1][Credits] = 1234;
+    W().game->SideStock[1][Credits] = 1234;
     Draw();
     EXPECT_EQ(At(360, 433)->text, "Радар");
     EXPECT_TRUE(Same(At(455, 433)->colour, Blue));
@@ -330,7 +330,7 @@ TEST_F(InGamePanelsTest, BaseScreenButtonsAndCounters) {
     EXPECT_EQ(At(-40, 500)->text, "90\\2000");
     EXPECT_EQ(At(60, 500)->text, "10\\5000");
 
-    W().MapLayers[Occupant][29][30] = Reserved;
+    W().game->MapLayers[Occupant][29][30] = Reserved;
     Draw();
     EXPECT_TRUE(Same(At(455, 433)->colour, Red)) << "occupied entrance, nothing assembled";
 }
@@ -339,10 +339,10 @@ TEST_F(InGamePanelsTest, StatisticsBlockPrintsLabelAndNumberInShadowAndBlue) {
     W().GameState = BaseScreen;
     W().SelectedIndex = 1;
     W().PanelTable[BasePanel][PanelPos] = 0;
-    W().SideCounts[1][CountBases] = 3;
-    W().SideCounts[1][CountTowers] = 12;
-    W().SideCounts[1][CountFactories(12)] = 2;
-    W().SideCounts[2][CountRobots] = 9;  // another side's counts are not shown
+    W().game->SideCounts[1][CountBases] = 3;
+    W().game->SideCounts[1][CountTowers] = 12;
+    W().game->SideCounts[1][CountFactories(12)] = 2;
+    W().game->SideCounts[2][CountRobots] = 9;  // another side's counts are not shown
     Draw();
     EXPECT_EQ(At(100, 85)->text, "Всего роботов0");
     EXPECT_TRUE(Same(At(100, 85)->colour, Blue));

@@ -33,10 +33,10 @@ protected:
         W().platform = &platform;
         W().SaveFolder = folder.str();
         // A game paused in the base screen.
-        W().LoadedMap = "дуэль.map";
-        W().DayCount = 3;
-        W().Difficulty = BaseScreen;
-        W().StartUpgrades = GameMenu;
+        W().game->LoadedMap = "дуэль.map";
+        W().game->DayCount = 3;
+        W().game->Difficulty = BaseScreen;
+        W().game->StartUpgrades = GameMenu;
         W().GameState = GameMenu;
     }
     void Pick(int x, int y) {
@@ -91,14 +91,14 @@ TEST_F(SlotScreens, ASavedSlotIsListedAndLoadsTheGameBackIntoItsScreen) {
     EXPECT_EQ(details->text.rfind("день 3, ", 0), 0u) << details->text;
 
     // The game goes on; then the save is loaded from the load screen.
-    W().DayCount = 9;
-    W().SideStock[1][Credits] = 1;
+    W().game->DayCount = 9;
+    W().game->SideStock[1][Credits] = 1;
     Pick(250, 490);
     Pick(300, 330);
     Pick(300, SlotRowY(2));
     EXPECT_EQ(W().GameState, BaseScreen);  // the screen the game was paused in
-    EXPECT_EQ(W().DayCount, 3);
-    EXPECT_NE(W().SideStock[1][Credits], 1);
+    EXPECT_EQ(W().game->DayCount, 3);
+    EXPECT_NE(W().game->SideStock[1][Credits], 1);
     EXPECT_TRUE(W().SlotMessage.empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(SlotScreens, ARefusedLoadSaysWhyAndTheGameStays) {
     for (int slot : {1, 5}) {
         Pick(300, SlotRowY(slot));
         EXPECT_EQ(W().GameState, LoadScreen);
-        EXPECT_EQ(W().DayCount, 3);
+        EXPECT_EQ(W().game->DayCount, 3);
     }
     Draw();
     EXPECT_NE(Find("Не загружено: ячейка 5 пуста"), nullptr);

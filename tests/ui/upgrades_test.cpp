@@ -21,7 +21,7 @@ protected:
         ASSERT_EQ(W().SelectedUpgrade, row);
     }
     void Buy() { Click(500, 500); }
-    int Avail(int row) { return W().UpgradeTable[row][UpgAvail]; }
+    int Avail(int row) { return W().game->UpgradeTable[row][UpgAvail]; }
 };
 
 TEST_F(UpgradesTest, GridBoxesAreInclusive) {
@@ -54,34 +54,34 @@ TEST_F(UpgradesTest, BackButtonIsInclusiveAndEndsTheClick) {
 TEST_F(UpgradesTest, NothingMarkedBuysNothing) {
     Click(455, 455);
     Click(545, 545);
-    EXPECT_EQ(W().SideStock[1][Credits], 300000);
-    for (int r = 1; r <= UpgradeRows; ++r) EXPECT_EQ(W().UpgradeFlags[1][r], 0);
+    EXPECT_EQ(W().game->SideStock[1][Credits], 300000);
+    for (int r = 1; r <= UpgradeRows; ++r) EXPECT_EQ(W().game->UpgradeFlags[1][r], 0);
 }
 
 TEST_F(UpgradesTest, ExactPricesLeaveZero) {
     Mark(9);
-    W().SideStock[1][Credits] = 25000;
-    W().SideStock[1][StockOf(PartElectronics)] = 8;
-    W().SideStock[1][StockOf(PartBiochip)] = 12;
+    W().game->SideStock[1][Credits] = 25000;
+    W().game->SideStock[1][StockOf(PartElectronics)] = 8;
+    W().game->SideStock[1][StockOf(PartBiochip)] = 12;
     Click(545, 545);
-    EXPECT_EQ(W().UpgradeFlags[1][ResearchSatellite], 1);
+    EXPECT_EQ(W().game->UpgradeFlags[1][ResearchSatellite], 1);
     EXPECT_EQ(Avail(9), 0);
-    EXPECT_EQ(W().SideStock[1][Credits], 0);
-    EXPECT_EQ(W().SideStock[1][StockOf(PartElectronics)], 0);
-    EXPECT_EQ(W().SideStock[1][StockOf(PartBiochip)], 0);
+    EXPECT_EQ(W().game->SideStock[1][Credits], 0);
+    EXPECT_EQ(W().game->SideStock[1][StockOf(PartElectronics)], 0);
+    EXPECT_EQ(W().game->SideStock[1][StockOf(PartBiochip)], 0);
 }
 
 TEST_F(UpgradesTest, ShortOfAnyOneResourceRefuses) {
     for (int short_field : {Credits, StockOf(PartElectronics), StockOf(PartBiochip)}) {
         SetUp();
-        for (int s = 1; s <= UpgradeRows; ++s) W().UpgradeFlags[1][s] = 0;
+        for (int s = 1; s <= UpgradeRows; ++s) W().game->UpgradeFlags[1][s] = 0;
         Mark(13);  // 7500 credits, 5 electronics, 20 biochips
-        W().SideStock[1][Credits] = 7500;
-        W().SideStock[1][StockOf(PartElectronics)] = 5;
-        W().SideStock[1][StockOf(PartBiochip)] = 20;
-        W().SideStock[1][short_field] -= 1;
+        W().game->SideStock[1][Credits] = 7500;
+        W().game->SideStock[1][StockOf(PartElectronics)] = 5;
+        W().game->SideStock[1][StockOf(PartBiochip)] = 20;
+        W().game->SideStock[1][short_field] -= 1;
         Buy();
-        EXPECT_EQ(W().UpgradeFlags[1][ResearchBiochipRepair], 0);
+        EXPECT_EQ(W().game->UpgradeFlags[1][ResearchBiochipRepair], 0);
         EXPECT_EQ(Avail(13), 1);
         EXPECT_EQ(Avail(14), 2);
     }
@@ -90,12 +90,12 @@ TEST_F(UpgradesTest, ShortOfAnyOneResourceRefuses) {
 TEST_F(UpgradesTest, LockedAndBoughtRowsCannotBeBought) {
     Mark(3);
     Buy();
-    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight4], 0);
-    EXPECT_EQ(W().SideStock[1][Credits], 300000);
+    EXPECT_EQ(W().game->UpgradeFlags[1][ResearchSight4], 0);
+    EXPECT_EQ(W().game->SideStock[1][Credits], 300000);
     Mark(1);
     Buy();
     Buy();
-    EXPECT_EQ(W().SideStock[1][Credits], 300000 - 500);
+    EXPECT_EQ(W().game->SideStock[1][Credits], 300000 - 500);
 }
 
 TEST_F(UpgradesTest, UnlockRulesFollowTheDescriptionNumber) {
@@ -110,9 +110,9 @@ TEST_F(UpgradesTest, UnlockRulesFollowTheDescriptionNumber) {
     for (int r = 1; r <= UpgradeRows; ++r) start[r] = Avail(r);
     for (const Case& c : cases) {
         ResetUpgradeTable(W());
-        W().SideStock[1][Credits] = 1000000;
-        W().SideStock[1][StockOf(PartElectronics)] = 1000;
-        W().SideStock[1][StockOf(PartBiochip)] = 1000;
+        W().game->SideStock[1][Credits] = 1000000;
+        W().game->SideStock[1][StockOf(PartElectronics)] = 1000;
+        W().game->SideStock[1][StockOf(PartBiochip)] = 1000;
         Mark(c.row);
         Buy();
         for (int r = 1; r <= UpgradeRows; ++r) {
@@ -125,14 +125,14 @@ TEST_F(UpgradesTest, UnlockRulesFollowTheDescriptionNumber) {
     }
     // Row 3 (description 5) unlocks nothing; rows 19, 17 and 18 chain from 20 and 19.
     ResetUpgradeTable(W());
-    W().UpgradeTable[3][UpgAvail] = 1;
+    W().game->UpgradeTable[3][UpgAvail] = 1;
     Mark(3);
     Buy();
     for (int r = 1; r <= UpgradeRows; ++r)
         if (r != 3) {
             EXPECT_EQ(Avail(r), start[r]) << r;
         }
-    W().SideStock[1][StockOf(PartBiochip)] = 1000;
+    W().game->SideStock[1][StockOf(PartBiochip)] = 1000;
     Mark(20);
     Buy();
     Mark(19);
@@ -150,26 +150,26 @@ TEST_F(UpgradesTest, TheSatellitePhotographsWithdrawRowsOneToFour) {
     Mark(10);
     Buy();
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(Avail(r), 0) << r;
-    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight1], 1);
-    EXPECT_EQ(W().UpgradeFlags[1][ResearchTerrainMemory], 0);
-    EXPECT_EQ(W().UpgradeFlags[1][ResearchSight4], 0);
-    EXPECT_EQ(W().UpgradeFlags[1][ResearchSatelliteMap], 1);
+    EXPECT_EQ(W().game->UpgradeFlags[1][ResearchSight1], 1);
+    EXPECT_EQ(W().game->UpgradeFlags[1][ResearchTerrainMemory], 0);
+    EXPECT_EQ(W().game->UpgradeFlags[1][ResearchSight4], 0);
+    EXPECT_EQ(W().game->UpgradeFlags[1][ResearchSatelliteMap], 1);
 }
 
 TEST_F(UpgradesTest, AerodynamicsAndHyperdriveSetAntigravSpeeds) {
-    for (int n : {1, 2, 400}) W().ROBOTS[1][n][Foot] = 4;
-    W().ROBOTS[1][2][Life] = 0;  // dead records too
-    W().ROBOTS[1][3][Foot] = 3;
-    W().ROBOTS[1][3][Speed] = 20;
-    W().ROBOTS[2][1][Foot] = 4;
+    for (int n : {1, 2, 400}) W().game->ROBOTS[1][n][Foot] = 4;
+    W().game->ROBOTS[1][2][Life] = 0;  // dead records too
+    W().game->ROBOTS[1][3][Foot] = 3;
+    W().game->ROBOTS[1][3][Speed] = 20;
+    W().game->ROBOTS[2][1][Foot] = 4;
     Mark(5);
     Buy();
-    for (int n : {1, 2, 400}) EXPECT_EQ(W().ROBOTS[1][n][Speed], 10);
+    for (int n : {1, 2, 400}) EXPECT_EQ(W().game->ROBOTS[1][n][Speed], 10);
     Mark(6);
     Buy();
-    for (int n : {1, 2, 400}) EXPECT_EQ(W().ROBOTS[1][n][Speed], 25);
-    EXPECT_EQ(W().ROBOTS[1][3][Speed], 20);
-    EXPECT_EQ(W().ROBOTS[2][1][Speed], 0);
+    for (int n : {1, 2, 400}) EXPECT_EQ(W().game->ROBOTS[1][n][Speed], 25);
+    EXPECT_EQ(W().game->ROBOTS[1][3][Speed], 20);
+    EXPECT_EQ(W().game->ROBOTS[2][1][Speed], 0);
 }
 
 TEST_F(UpgradesTest, ResearchTextsByDescriptionNumber) {
@@ -186,7 +186,7 @@ TEST_F(UpgradesTest, ResearchTextsByDescriptionNumber) {
     Draw();
     EXPECT_EQ(At(160, 460)->text, "Лазерная наводка (Обзор +4)");
     Mark(8);
-    W().SideStock[1][StockOf(PartBiochip)] = 4;
+    W().game->SideStock[1][StockOf(PartBiochip)] = 4;
     Draw();
     EXPECT_EQ(At(160, 475)->text, "(увеличить грузоподьемность антигравов зо 3х орудий)");
     EXPECT_EQ(At(170, 510)->text, "Кредиты:12000/300000");

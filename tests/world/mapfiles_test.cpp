@@ -13,17 +13,17 @@ protected:
     // A map whose every table holds recognisable values.
     void WriteMarked(const std::string& name, int mark) {
         auto src = NewWorld();
-        src->MapLayers[Terrain][1][1] = mark;
-        src->MapLayers[Visibility][500][500] = mark + 6;
-        src->MapLayers[Occupant][3][7] = -mark;
-        src->ROBOTS[6][500][HomeY] = mark + 1;
-        src->ROBOTS[1][1][Life] = mark + 2;
-        src->BaseTable[20][10] = mark + 3;
-        src->FactoryTable[100][10] = mark + 4;
-        src->FactoryTable[1][1] = mark + 5;
-        src->MapMaxX = 120;
-        src->MapMaxY = 80;
-        WriteMapSet(*src, (folder_.path() / name).string(), false);
+        src->game->MapLayers[Terrain][1][1] = mark;
+        src->game->MapLayers[Visibility][500][500] = mark + 6;
+        src->game->MapLayers[Occupant][3][7] = -mark;
+        src->game->ROBOTS[6][500][HomeY] = mark + 1;
+        src->game->ROBOTS[1][1][Life] = mark + 2;
+        src->game->BaseTable[20][10] = mark + 3;
+        src->game->FactoryTable[100][10] = mark + 4;
+        src->game->FactoryTable[1][1] = mark + 5;
+        src->game->MapMaxX = 120;
+        src->game->MapMaxY = 80;
+        WriteMapSet(*src->game, (folder_.path() / name).string(), false);
     }
     void Truncate(const std::string& file, size_t size) { std::filesystem::resize_file(folder_.path() / file, size); }
 
@@ -34,24 +34,24 @@ protected:
 
 TEST_F(MapFilesTest, TheLayoutPutsEveryElementAtItsByteOffset) {
     auto src = NewWorld();
-    src->MapLayers[Mask][2][3] = 0x01020304;
-    src->ROBOTS[2][3][4] = -2;
-    src->BaseTable[2][3] = 7;
-    src->FactoryTable[3][4] = 9;
-    auto layers = EncodeLayers(*src);
-    auto robots = EncodeRobots(*src);
+    src->game->MapLayers[Mask][2][3] = 0x01020304;
+    src->game->ROBOTS[2][3][4] = -2;
+    src->game->BaseTable[2][3] = 7;
+    src->game->FactoryTable[3][4] = 9;
+    auto layers = EncodeLayers(*src->game);
+    auto robots = EncodeRobots(*src->game);
     ASSERT_EQ(layers.size(), 7000000u);
     ASSERT_EQ(robots.size(), 372000u);
-    ASSERT_EQ(EncodeBases(*src).size(), 800u);
-    ASSERT_EQ(EncodeFactories(*src).size(), 4000u);
+    ASSERT_EQ(EncodeBases(*src->game).size(), 800u);
+    ASSERT_EQ(EncodeFactories(*src->game).size(), 4000u);
     size_t at = 4 * (2 * 250000 + (2 - 1) * 500 + (3 - 1));
     EXPECT_EQ(layers[at], 0x04);
     EXPECT_EQ(layers[at + 3], 0x01);
     size_t r = 4 * ((((2 - 1) * 500 + (3 - 1)) * 31) + (4 - 1));
     EXPECT_EQ(robots[r], 0xFE);
     EXPECT_EQ(robots[r + 3], 0xFF);
-    EXPECT_EQ(EncodeBases(*src)[4 * ((2 - 1) * 10 + 2)], 7);
-    EXPECT_EQ(EncodeFactories(*src)[4 * ((3 - 1) * 10 + 3)], 9);
+    EXPECT_EQ(EncodeBases(*src->game)[4 * ((2 - 1) * 10 + 2)], 7);
+    EXPECT_EQ(EncodeFactories(*src->game)[4 * ((3 - 1) * 10 + 3)], 9);
 }
 
 TEST_F(MapFilesTest, AWholeSetLoadsEveryValueUnchanged) {
@@ -62,20 +62,20 @@ TEST_F(MapFilesTest, AWholeSetLoadsEveryValueUnchanged) {
         b.push_back(1);
         return b;
     }());
-    LoadMapSet(*w_, files_, "a.map");
-    EXPECT_EQ(w_->MapLayers[Terrain][1][1], 40);
-    EXPECT_EQ(w_->MapLayers[Visibility][500][500], 46);
-    EXPECT_EQ(w_->MapLayers[Occupant][3][7], -40);
-    EXPECT_EQ(w_->ROBOTS[6][500][HomeY], 41);
-    EXPECT_EQ(w_->ROBOTS[1][1][Life], 42);
-    EXPECT_EQ(w_->BaseTable[20][10], 43);
-    EXPECT_EQ(w_->FactoryTable[100][10], 44);
-    EXPECT_EQ(w_->FactoryTable[1][1], 45);
+    LoadMapSet(*w_->game, files_, "a.map");
+    EXPECT_EQ(w_->game->MapLayers[Terrain][1][1], 40);
+    EXPECT_EQ(w_->game->MapLayers[Visibility][500][500], 46);
+    EXPECT_EQ(w_->game->MapLayers[Occupant][3][7], -40);
+    EXPECT_EQ(w_->game->ROBOTS[6][500][HomeY], 41);
+    EXPECT_EQ(w_->game->ROBOTS[1][1][Life], 42);
+    EXPECT_EQ(w_->game->BaseTable[20][10], 43);
+    EXPECT_EQ(w_->game->FactoryTable[100][10], 44);
+    EXPECT_EQ(w_->game->FactoryTable[1][1], 45);
 }
 
 TEST_F(MapFilesTest, AShortFileStopsTheSetAndKeepsTheLaterTables) {
     WriteMarked("old.map", 10);
-    LoadMapSet(*w_, files_, "old.map");
+    LoadMapSet(*w_->game, files_, "old.map");
     struct Case {
         const char* file;
         size_t size;
@@ -87,19 +87,19 @@ TEST_F(MapFilesTest, AShortFileStopsTheSetAndKeepsTheLaterTables) {
         {"new.map.zaw", 0, true, true, true},
     };
     for (const Case& c : cases) {
-        LoadMapSet(*w_, files_, "old.map");
+        LoadMapSet(*w_->game, files_, "old.map");
         WriteMarked("new.map", 20);
         Truncate(c.file, c.size);
         try {
-            LoadMapSet(*w_, files_, "new.map");
+            LoadMapSet(*w_->game, files_, "new.map");
             ADD_FAILURE() << c.file << " did not fail";
         } catch (const GameError& e) {
             EXPECT_STREQ(e.what(), "Read beyond end of file") << c.file;
         }
-        EXPECT_EQ(w_->MapLayers[Terrain][1][1], c.terrainNew ? 20 : 10) << c.file;
-        EXPECT_EQ(w_->ROBOTS[1][1][Life], c.robotsNew ? 22 : 12) << c.file;
-        EXPECT_EQ(w_->BaseTable[20][10], c.basesNew ? 23 : 13) << c.file;
-        EXPECT_EQ(w_->FactoryTable[1][1], 15) << c.file;  // the factory table is last: always old
+        EXPECT_EQ(w_->game->MapLayers[Terrain][1][1], c.terrainNew ? 20 : 10) << c.file;
+        EXPECT_EQ(w_->game->ROBOTS[1][1][Life], c.robotsNew ? 22 : 12) << c.file;
+        EXPECT_EQ(w_->game->BaseTable[20][10], c.basesNew ? 23 : 13) << c.file;
+        EXPECT_EQ(w_->game->FactoryTable[1][1], 15) << c.file;  // the factory table is last: always old
     }
 }
 
@@ -107,13 +107,13 @@ TEST_F(MapFilesTest, AMissingFileFailsWithFileNotFound) {
     WriteMarked("m.map", 5);
     std::filesystem::remove(folder_.path() / "m.map.rob");
     try {
-        LoadMapSet(*w_, files_, "m.map");
+        LoadMapSet(*w_->game, files_, "m.map");
         FAIL();
     } catch (const GameError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
-    EXPECT_EQ(w_->MapLayers[Terrain][1][1], 5);
-    EXPECT_EQ(w_->ROBOTS[1][1][Life], 0);
+    EXPECT_EQ(w_->game->MapLayers[Terrain][1][1], 5);
+    EXPECT_EQ(w_->game->ROBOTS[1][1][Life], 0);
 }
 
 TEST_F(MapFilesTest, TheInfoFileSetsOnlyTheKeysItHas) {
@@ -135,27 +135,27 @@ TEST_F(MapFilesTest, TheInfoFileSetsOnlyTheKeysItHas) {
     for (const Case& c : cases) {
         std::filesystem::remove(folder_.path() / "i.map.inf");
         if (c.text) test::WriteBytes(folder_.path() / "i.map.inf", std::vector<uint8_t>(c.text, c.text + strlen(c.text)));
-        w_->MapMaxX = 200;
-        w_->MapMaxY = 300;
-        LoadMapInfo(*w_, files_, "i.map");
-        EXPECT_EQ(w_->MapMaxX, c.x) << (c.text ? c.text : "no file");
-        EXPECT_EQ(w_->MapMaxY, c.y) << (c.text ? c.text : "no file");
+        w_->game->MapMaxX = 200;
+        w_->game->MapMaxY = 300;
+        LoadMapInfo(*w_->game, files_, "i.map");
+        EXPECT_EQ(w_->game->MapMaxX, c.x) << (c.text ? c.text : "no file");
+        EXPECT_EQ(w_->game->MapMaxY, c.y) << (c.text ? c.text : "no file");
     }
 }
 
 TEST(BlockObjectCells, BlocksOnlyObjectCellsWithAnOpenMask) {
     auto w = NewWorld();
-    w->MapLayers[Object][4][4] = 5;
-    w->MapLayers[Object][5][5] = 5;
-    w->MapLayers[Mask][5][5] = 12;
-    w->MapLayers[Mask][6][6] = 3;
-    w->MapLayers[Object][500][500] = 1;
-    BlockObjectCells(*w);
-    EXPECT_EQ(w->MapLayers[Mask][4][4], 11);
-    EXPECT_EQ(w->MapLayers[Mask][5][5], 12);
-    EXPECT_EQ(w->MapLayers[Mask][6][6], 3);
-    EXPECT_EQ(w->MapLayers[Mask][500][500], 11);
-    EXPECT_EQ(w->MapLayers[Mask][7][7], 0);
+    w->game->MapLayers[Object][4][4] = 5;
+    w->game->MapLayers[Object][5][5] = 5;
+    w->game->MapLayers[Mask][5][5] = 12;
+    w->game->MapLayers[Mask][6][6] = 3;
+    w->game->MapLayers[Object][500][500] = 1;
+    BlockObjectCells(*w->game);
+    EXPECT_EQ(w->game->MapLayers[Mask][4][4], 11);
+    EXPECT_EQ(w->game->MapLayers[Mask][5][5], 12);
+    EXPECT_EQ(w->game->MapLayers[Mask][6][6], 3);
+    EXPECT_EQ(w->game->MapLayers[Mask][500][500], 11);
+    EXPECT_EQ(w->game->MapLayers[Mask][7][7], 0);
 }
 
 TEST(DiskFiles, ListsByMaskCaseInsensitivelyAndSorted) {

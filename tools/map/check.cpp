@@ -13,10 +13,10 @@ namespace {
 
 std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-bool Walkable(const World& w, int x, int y) {
-    if (x < 2 || y < 2 || x > w.MapMaxX - 1 || y > w.MapMaxY - 1) return false;
-    if (w.MapLayers[Mask][x][y] > 10) return false;
-    int32_t o = w.MapLayers[Occupant][x][y];
+bool Walkable(const Viewer& w, int x, int y) {
+    if (x < 2 || y < 2 || x > w.game->MapMaxX - 1 || y > w.game->MapMaxY - 1) return false;
+    if (w.game->MapLayers[Mask][x][y] > 10) return false;
+    int32_t o = w.game->MapLayers[Occupant][x][y];
     if (o == 0) return true;
     // Robots move on; towers and buildings stay.
     return o >= 1 && o <= SideCount * SlotCount && (o - 1) % SlotCount + 1 <= RobotSlots;
@@ -24,7 +24,7 @@ bool Walkable(const World& w, int x, int y) {
 
 }  // namespace
 
-std::vector<uint8_t> Reachable(const World& w, int x0, int y0) {
+std::vector<uint8_t> Reachable(const Viewer& w, int x0, int y0) {
     std::vector<uint8_t> seen(size_t(MapSize + 1) * (MapSize + 1), 0);
     if (!Walkable(w, x0, y0)) return seen;
     auto at = [](int x, int y) { return size_t(x) * (MapSize + 1) + size_t(y); };
@@ -41,20 +41,20 @@ std::vector<uint8_t> Reachable(const World& w, int x0, int y0) {
     return seen;
 }
 
-std::vector<std::string> CheckMap(const World& w, const CheckOptions& opt) {
+std::vector<std::string> CheckMap(const Viewer& w, const CheckOptions& opt) {
     std::vector<std::string> bad;
     auto problem = [&](const std::string& s) {
         if (bad.size() < 200) bad.push_back(s);
     };
-    const int MX = w.MapMaxX, MY = w.MapMaxY;
+    const int MX = w.game->MapMaxX, MY = w.game->MapMaxY;
     if (MX < 24 || MX > MapSize || MY < 24 || MY > MapSize) {
         problem("playable size " + std::to_string(MX) + " x " + std::to_string(MY) + " is outside 24 .. 500");
         return bad;
     }
     auto inPlay = [&](int x, int y) { return x >= 1 && y >= 1 && x <= MX && y <= MY; };
-    auto L = [&](int layer, int x, int y) { return w.MapLayers[layer][x][y]; };
-    auto baseLive = [&](int k) { return w.BaseTable[k][BldOwner] != 0; };
-    auto factLive = [&](int k) { return w.FactoryTable[k][BldOwner] != 0; };
+    auto L = [&](int layer, int x, int y) { return w.game->MapLayers[layer][x][y]; };
+    auto baseLive = [&](int k) { return w.game->BaseTable[k][BldOwner] != 0; };
+    auto factLive = [&](int k) { return w.game->FactoryTable[k][BldOwner] != 0; };
 
     // Cells.
     int roads = 0;
@@ -79,7 +79,7 @@ std::vector<std::string> CheckMap(const World& w, const CheckOptions& opt) {
             if (occ == 0) continue;
             if (occ >= 1 && occ <= SideCount * SlotCount) {
                 int s = (occ - 1) / SlotCount + 1, n = occ - (s - 1) * SlotCount;
-                const int32_t* u = w.ROBOTS[s][n];
+                const int32_t* u = w.game->ROBOTS[s][n];
                 if (u[Life] <= 0 || u[X] != x || u[Y] != y) problem("occupant " + std::to_string(occ) + " at " + At(x, y) + " names no unit standing there");
                 if (!unitSeen.insert(occ).second) problem("unit " + std::to_string(occ) + " stands on two cells");
             } else if (occ == Reserved) {
@@ -87,16 +87,16 @@ std::vector<std::string> CheckMap(const World& w, const CheckOptions& opt) {
                 for (int k = 1; k <= BaseCount && !owned; ++k) {
                     if (!baseLive(k)) continue;
                     for (const auto& d : BaseFootprint)
-                        owned |= int64_t(w.BaseTable[k][BldX]) + d[0] == x && int64_t(w.BaseTable[k][BldY]) + d[1] == y;
+                        owned |= int64_t(w.game->BaseTable[k][BldX]) + d[0] == x && int64_t(w.game->BaseTable[k][BldY]) + d[1] == y;
                 }
                 if (!owned) problem("reserved cell at " + At(x, y) + " belongs to no base");
                 if (m < 11) problem("base cell at " + At(x, y) + " is not blocked");
             } else if (occ > BaseCode && occ <= BaseCode + BaseCount) {
                 int k = occ - BaseCode;
-                if (!baseLive(k) || w.BaseTable[k][BldX] != x || w.BaseTable[k][BldY] != y) problem("base code " + std::to_string(k) + " at " + At(x, y) + " is not that base's cell");
+                if (!baseLive(k) || w.game->BaseTable[k][BldX] != x || w.game->BaseTable[k][BldY] != y) problem("base code " + std::to_string(k) + " at " + At(x, y) + " is not that base's cell");
             } else if (occ > FactoryCode && occ <= FactoryCode + FactoryCount) {
                 int k = occ - FactoryCode;
-                if (!factLive(k) || w.FactoryTable[k][BldX] != x || w.FactoryTable[k][BldY] != y) problem("factory code " + std::to_string(k) + " at " + At(x, y) + " is not that factory's cell");
+                if (!factLive(k) || w.game->FactoryTable[k][BldX] != x || w.game->FactoryTable[k][BldY] != y) problem("factory code " + std::to_string(k) + " at " + At(x, y) + " is not that factory's cell");
             } else {
                 problem("occupant " + std::to_string(occ) + " at " + At(x, y) + " is no code");
             }
@@ -107,7 +107,7 @@ std::vector<std::string> CheckMap(const World& w, const CheckOptions& opt) {
     std::vector<std::pair<int, int>> mustReach;
     for (int s = 1; s <= SideCount; ++s)
         for (int n = 1; n <= SlotCount; ++n) {
-            const int32_t* u = w.ROBOTS[s][n];
+            const int32_t* u = w.game->ROBOTS[s][n];
             std::string who = "unit " + std::to_string(s) + "/" + std::to_string(n);
             if (u[Life] <= 0) {
                 for (int f = 1; f <= UnitFields; ++f)
@@ -160,7 +160,7 @@ std::vector<std::string> CheckMap(const World& w, const CheckOptions& opt) {
     // Buildings.
     auto freeCell = [&](int x, int y) { return inPlay(x, y) && L(Occupant, x, y) == 0 && L(Mask, x, y) <= 10; };
     for (int k = 1; k <= BaseCount; ++k) {
-        const int32_t* b = w.BaseTable[k];
+        const int32_t* b = w.game->BaseTable[k];
         std::string who = "base " + std::to_string(k);
         if (b[BldOwner] == 0) {
             for (int f = 1; f <= BuildingFields; ++f)
@@ -186,7 +186,7 @@ std::vector<std::string> CheckMap(const World& w, const CheckOptions& opt) {
     }
     bool kinds[PartKinds + 1] = {};
     for (int k = 1; k <= FactoryCount; ++k) {
-        const int32_t* f = w.FactoryTable[k];
+        const int32_t* f = w.game->FactoryTable[k];
         std::string who = "factory " + std::to_string(k);
         if (f[BldOwner] == 0) {
             for (int n = 1; n <= BuildingFields; ++n)

@@ -14,10 +14,10 @@ struct CheckOptions {
 
 // Every problem found, in words; empty when the map is sound. Uses w.MapMaxX / w.MapMaxY as the
 // playable size.
-std::vector<std::string> CheckMap(const tv::World& w, const CheckOptions& opt = {});
+std::vector<std::string> CheckMap(const tv::Viewer& w, const CheckOptions& opt = {});
 
 // Cells reachable from (x, y) by orthogonal steps over cells a robot can walk on (Mask 10 or
 // less, no building or tower), inside the cells the path search keeps open. Indexed x * 501 + y.
-std::vector<uint8_t> Reachable(const tv::World& w, int x, int y);
+std::vector<uint8_t> Reachable(const tv::Viewer& w, int x, int y);
 
 }  // namespace tvmap

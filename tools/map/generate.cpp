@@ -99,7 +99,7 @@ public:
         elev_.assign(GridCells, 0.0);
     }
 
-    void Run(World& w) {
+    void Run(Viewer& w) {
         Ground();
         Sea();
         for (int i = 0; i < r_.lakes.count; ++i) Pool(Water, r_.lakes);
@@ -899,14 +899,14 @@ private:
         }
     }
 
-    void Emit(World& w) {
+    void Emit(Viewer& w) {
         for (int x = 1; x <= N; ++x)
             for (int y = 1; y <= N; ++y) {
-                for (int l = 0; l < LayerCount; ++l) w.MapLayers[l][x][y] = 0;
+                for (int l = 0; l < LayerCount; ++l) w.game->MapLayers[l][x][y] = 0;
                 if (!InPlay(x, y)) {
                     // Outside the playable size: sea that nothing can enter.
-                    w.MapLayers[Terrain][x][y] = 22;
-                    w.MapLayers[Mask][x][y] = MaskWater;
+                    w.game->MapLayers[Terrain][x][y] = 22;
+                    w.game->MapLayers[Mask][x][y] = MaskWater;
                     continue;
                 }
                 int c = Idx(x, y);
@@ -926,34 +926,34 @@ private:
                     if (use_[c] == Building || use_[c] == TowerCell) m = 11;
                     else if (obj_[c] > 0) m = storeys_[c] > 1 ? 10 + storeys_[c] : 11;
                 }
-                w.MapLayers[Terrain][x][y] = t;
-                w.MapLayers[Mask][x][y] = m;
-                w.MapLayers[Object][x][y] = kind_[c] == Land ? obj_[c] : 0;
-                w.MapLayers[Occupant][x][y] = occ_[c];
+                w.game->MapLayers[Terrain][x][y] = t;
+                w.game->MapLayers[Mask][x][y] = m;
+                w.game->MapLayers[Object][x][y] = kind_[c] == Land ? obj_[c] : 0;
+                w.game->MapLayers[Occupant][x][y] = occ_[c];
             }
         for (size_t k = 0; k < bases_.size(); ++k) {
-            int32_t* b = w.BaseTable[k + 1];
+            int32_t* b = w.game->BaseTable[k + 1];
             b[BldOwner] = bases_[k].owner;
             b[BldX] = bases_[k].x;
             b[BldY] = bases_[k].y;
         }
         for (size_t k = 0; k < factories_.size(); ++k) {
-            int32_t* f = w.FactoryTable[k + 1];
+            int32_t* f = w.game->FactoryTable[k + 1];
             f[BldOwner] = factories_[k].owner;
             f[BldX] = factories_[k].x;
             f[BldY] = factories_[k].y;
             f[FactProduct] = factories_[k].kind;
         }
         for (const UnitRec& u : units_)
-            for (int n = 1; n <= UnitFields; ++n) w.ROBOTS[u.side][u.slot][n] = u.f[n];
-        w.MapMaxX = W;
-        w.MapMaxY = H;
+            for (int n = 1; n <= UnitFields; ++n) w.game->ROBOTS[u.side][u.slot][n] = u.f[n];
+        w.game->MapMaxX = W;
+        w.game->MapMaxY = H;
     }
 };
 
 }  // namespace
 
-void GenerateMap(const Recipe& r, World& w) {
+void GenerateMap(const Recipe& r, Viewer& w) {
     Generator g(r);
     g.Run(w);
 }

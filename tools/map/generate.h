@@ -9,7 +9,7 @@ namespace tvmap {
 // Fills the map tables of w (MapLayers, ROBOTS, BaseTable, FactoryTable, MapMaxX/Y), which must be
 // zero. The same recipe always gives the same tables. Throws std::runtime_error when the recipe
 // asks for something that does not fit (a building on another, more than the tables hold).
-void GenerateMap(const Recipe& r, tv::World& w);
+void GenerateMap(const Recipe& r, tv::Viewer& w);
 
 // Cell marks of the buildings (docs/MAPS.md): the cells of a base's footprint other than its own
 // cell, relative to that cell. The entrance (-1, 0) and the gate cell (-1, +1) stay free.

@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
-    auto defaultScale = [&](const tv::World& w) {
+    auto defaultScale = [&](const tv::Viewer& w) {
         if (scale > 0) return std::min(scale, 16);
-        int size = std::max(w.MapMaxX, w.MapMaxY);
+        int size = std::max(w.game->MapMaxX, w.game->MapMaxY);
         return size <= 125 ? 4 : size <= 250 ? 2 : 1;
     };
     try {

@@ -13,10 +13,10 @@ tv::WorldPtr LoadMapFromDisk(const std::string& path) {
     std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
     tv::DiskFiles files(folder);
     tv::WorldPtr w = tv::NewWorld();
-    w->MapMaxX = w->MapMaxY = tv::MapSize;
+    w->game->MapMaxX = w->game->MapMaxY = tv::MapSize;
     std::string name = p.filename().string();
-    tv::LoadMapSet(*w, files, name);
-    tv::LoadMapInfo(*w, files, name);
+    tv::LoadMapSet(*w->game, files, name);
+    tv::LoadMapInfo(*w->game, files, name);
     return w;
 }
 
@@ -24,7 +24,7 @@ tv::WorldPtr BuildMap(const Recipe& r, const std::string& folder) {
     tv::WorldPtr w = tv::NewWorld();
     GenerateMap(r, *w);
     std::filesystem::create_directories(folder);
-    tv::WriteMapSet(*w, (std::filesystem::path(folder) / r.name).string(), r.info);
+    tv::WriteMapSet(*w->game, (std::filesystem::path(folder) / r.name).string(), r.info);
     return w;
 }
 

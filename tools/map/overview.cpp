@@ -63,11 +63,11 @@ Rgb ObjectColour(int o, int mask) {
 
 }  // namespace
 
-RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<int, int>>& views) {
+RgbaImage RenderOverview(const Viewer& w, int scale, const std::vector<std::pair<int, int>>& views) {
     scale = std::clamp(scale, 1, 16);
     RgbaImage img;
-    img.width = std::clamp(w.MapMaxX, 1, MapSize) * scale;  // the playable part
-    img.height = std::clamp(w.MapMaxY, 1, MapSize) * scale;
+    img.width = std::clamp(w.game->MapMaxX, 1, MapSize) * scale;  // the playable part
+    img.height = std::clamp(w.game->MapMaxY, 1, MapSize) * scale;
     img.rgba.assign(size_t(img.width) * img.height * 4, 255);
     auto put = [&](int px, int py, Rgb c) {
         if (px < 0 || py < 0 || px >= img.width || py >= img.height) return;
@@ -81,11 +81,11 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
                 put((x - 1) * scale + i, (y - 1) * scale + j, dot && scale >= 3 && edge ? Rgb{0, 0, 0} : c);
             }
     };
-    for (int x = 1; x <= std::min(w.MapMaxX, MapSize); ++x)
-        for (int y = 1; y <= std::min(w.MapMaxY, MapSize); ++y) {
-            bool play = x <= w.MapMaxX && y <= w.MapMaxY;
-            int t = w.MapLayers[Terrain][x][y], o = w.MapLayers[Object][x][y], m = w.MapLayers[Mask][x][y];
-            int occ = w.MapLayers[Occupant][x][y];
+    for (int x = 1; x <= std::min(w.game->MapMaxX, MapSize); ++x)
+        for (int y = 1; y <= std::min(w.game->MapMaxY, MapSize); ++y) {
+            bool play = x <= w.game->MapMaxX && y <= w.game->MapMaxY;
+            int t = w.game->MapLayers[Terrain][x][y], o = w.game->MapLayers[Object][x][y], m = w.game->MapLayers[Mask][x][y];
+            int occ = w.game->MapLayers[Occupant][x][y];
             Rgb c = play ? GroundColour(t) : Rgb{18, 26, 52};
             if (play && o > 0) c = ObjectColour(o, m);
             bool dot = false;
@@ -93,13 +93,13 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
                 c = SideColour[(occ - 1) / SlotCount + 1];
                 dot = true;
             } else if (occ > BaseCode && occ <= BaseCode + BaseCount) {
-                int own = w.BaseTable[occ - BaseCode][BldOwner];
+                int own = w.game->BaseTable[occ - BaseCode][BldOwner];
                 c = SideColour[std::clamp(own, 0, 7)];
                 dot = true;
             } else if (occ == Reserved) {
                 c = {30, 30, 30};
             } else if (occ > FactoryCode && occ <= FactoryCode + FactoryCount) {
-                int own = w.FactoryTable[occ - FactoryCode][BldOwner];
+                int own = w.game->FactoryTable[occ - FactoryCode][BldOwner];
                 c = SideColour[std::clamp(own, 0, 7)];
                 dot = true;
             }
@@ -107,12 +107,12 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
         }
     // A base's footprint in its owner's colour, darker, so the building reads as a block.
     for (int k = 1; k <= BaseCount; ++k) {
-        int own = w.BaseTable[k][BldOwner];
+        int own = w.game->BaseTable[k][BldOwner];
         if (own == 0) continue;
         Rgb s = SideColour[std::clamp(own, 0, 7)];
         Rgb d{uint8_t(s.r * 2 / 3), uint8_t(s.g * 2 / 3), uint8_t(s.b * 2 / 3)};
         for (const auto& f : BaseFootprint) {
-            int64_t x = int64_t(w.BaseTable[k][BldX]) + f[0], y = int64_t(w.BaseTable[k][BldY]) + f[1];
+            int64_t x = int64_t(w.game->BaseTable[k][BldX]) + f[0], y = int64_t(w.game->BaseTable[k][BldY]) + f[1];
             if (x >= 1 && y >= 1 && x <= MapSize && y <= MapSize) cell(int(x), int(y), d, false);
         }
     }
@@ -134,7 +134,7 @@ RgbaImage RenderOverview(const World& w, int scale, const std::vector<std::pair<
     return img;
 }
 
-RgbaImage RenderViewSketch(const World& w, int vx, int vy) {
+RgbaImage RenderViewSketch(const Viewer& w, int vx, int vy) {
     RgbaImage img;
     img.width = 800;
     img.height = 600;
@@ -150,14 +150,14 @@ RgbaImage RenderViewSketch(const World& w, int vx, int vy) {
             for (int x = x0; x < x0 + wd; ++x) put(x, y, (x == x0 || y == y0 || x == x0 + wd - 1 || y == y0 + ht - 1) ? Rgb{0, 0, 0} : c);
     };
     if (vx < -MapSize || vx > 2 * MapSize || vy < -MapSize || vy > 2 * MapSize) return img;
-    const int mx = std::clamp(w.MapMaxX, 0, MapSize), my = std::clamp(w.MapMaxY, 0, MapSize);
+    const int mx = std::clamp(w.game->MapMaxX, 0, MapSize), my = std::clamp(w.game->MapMaxY, 0, MapSize);
     auto onMap = [&](int x, int y) { return x >= 1 && y >= 1 && x <= mx && y <= my; };
     // Ground: the diamond of each cell, rows 20 .. 77 of its tile.
     for (int i = -4; i <= 15; ++i)
         for (int j = -4; j <= 15; ++j) {
             int x = vx + i, y = vy + j;
             int sx = 350 + 50 * i - 50 * j, sy = 29 * i + 29 * j - 49;
-            Rgb c = onMap(x, y) ? GroundColour(w.MapLayers[Terrain][x][y]) : Rgb{40, 78, 150};
+            Rgb c = onMap(x, y) ? GroundColour(w.game->MapLayers[Terrain][x][y]) : Rgb{40, 78, 150};
             for (int r = 0; r < 58; ++r) {
                 int half = 50 - std::abs(2 * r - 57) * 50 / 58;
                 for (int px = sx + 50 - half; px < sx + 50 + half; ++px) put(px, sy + 20 + r, c);
@@ -170,7 +170,7 @@ RgbaImage RenderViewSketch(const World& w, int vx, int vy) {
             int i = (row + d) / 2, j = (row - d) / 2, x = vx + i, y = vy + j;
             if (!onMap(x, y)) continue;
             int cx = 400 + 50 * (i - j), cy = 29 * (i + j);  // the cell's middle
-            int o = w.MapLayers[Object][x][y], m = w.MapLayers[Mask][x][y], occ = w.MapLayers[Occupant][x][y];
+            int o = w.game->MapLayers[Object][x][y], m = w.game->MapLayers[Mask][x][y], occ = w.game->MapLayers[Occupant][x][y];
             if (o > 0 && o != ObjApron) {
                 // Storeys above the picture's top edge do not show: a huge Mask stops there.
                 int floors = m >= 12 ? int(std::min<int64_t>(int64_t(m) - 10, std::max(1, (cy - 12) / 24 + 1))) : 1;
@@ -180,10 +180,10 @@ RgbaImage RenderViewSketch(const World& w, int vx, int vy) {
                 bool tower = (occ - 1) % SlotCount + 1 > RobotSlots;
                 box(cx - 9, cy - (tower ? 44 : 34), 18, tower ? 44 : 34, SideColour[(occ - 1) / SlotCount + 1]);
             } else if (occ > BaseCode && occ <= BaseCode + BaseCount) {
-                int own = std::clamp(w.BaseTable[occ - BaseCode][BldOwner], 0, 7);
+                int own = std::clamp(w.game->BaseTable[occ - BaseCode][BldOwner], 0, 7);
                 box(cx - 69, cy - 126 - 49 + 41, 138, 130, SideColour[own]);
             } else if (occ > FactoryCode && occ <= FactoryCode + FactoryCount) {
-                int own = std::clamp(w.FactoryTable[occ - FactoryCode][BldOwner], 0, 7);
+                int own = std::clamp(w.game->FactoryTable[occ - FactoryCode][BldOwner], 0, 7);
                 box(cx - 30, cy - 70, 60, 70, SideColour[own]);
             }
         }
@@ -193,22 +193,22 @@ RgbaImage RenderViewSketch(const World& w, int vx, int vy) {
     return img;
 }
 
-std::string MapSummary(const World& w) {
+std::string MapSummary(const Viewer& w) {
     std::ostringstream out;
-    out << "size " << w.MapMaxX << " x " << w.MapMaxY << "\n";
+    out << "size " << w.game->MapMaxX << " x " << w.game->MapMaxY << "\n";
     std::map<int, int> bases, factories, towers, robots;
     for (int k = 1; k <= BaseCount; ++k)
-        if (w.BaseTable[k][BldOwner] != 0) ++bases[w.BaseTable[k][BldOwner]];
+        if (w.game->BaseTable[k][BldOwner] != 0) ++bases[w.game->BaseTable[k][BldOwner]];
     int kinds[PartKinds + 1] = {};
     for (int k = 1; k <= FactoryCount; ++k)
-        if (w.FactoryTable[k][BldOwner] != 0) {
-            ++factories[w.FactoryTable[k][BldOwner]];
-            int kind = w.FactoryTable[k][FactProduct];
+        if (w.game->FactoryTable[k][BldOwner] != 0) {
+            ++factories[w.game->FactoryTable[k][BldOwner]];
+            int kind = w.game->FactoryTable[k][FactProduct];
             if (kind >= 1 && kind <= PartKinds) ++kinds[kind];
         }
     for (int s = 1; s <= SideCount; ++s)
         for (int n = 1; n <= SlotCount; ++n)
-            if (w.ROBOTS[s][n][Life] > 0) ++(n <= RobotSlots ? robots : towers)[s];
+            if (w.game->ROBOTS[s][n][Life] > 0) ++(n <= RobotSlots ? robots : towers)[s];
     std::set<int> owners;
     for (auto* m : {&bases, &factories, &towers, &robots})
         for (auto [o, c] : *m) owners.insert(o);
@@ -219,16 +219,16 @@ std::string MapSummary(const World& w) {
     for (int k = 1; k <= PartKinds; ++k) out << " " << kinds[k];
     out << "\n";
     long land = 0, water = 0, lava = 0, road = 0, trees = 0, rocks = 0, storeys = 0, props = 0;
-    const int mx = std::clamp(w.MapMaxX, 0, MapSize), my = std::clamp(w.MapMaxY, 0, MapSize);
+    const int mx = std::clamp(w.game->MapMaxX, 0, MapSize), my = std::clamp(w.game->MapMaxY, 0, MapSize);
     for (int x = 1; x <= mx; ++x)
         for (int y = 1; y <= my; ++y) {
-            int t = w.MapLayers[Terrain][x][y];
+            int t = w.game->MapLayers[Terrain][x][y];
             if (t == 22) ++water;
             else if (t == 23) ++lava;
             else ++land;
             if (t >= 24 && t <= 27) ++road;
-            if (w.MapLayers[Object][x][y] <= 0) continue;
-            int o = w.MapLayers[Object][x][y] - 1;
+            if (w.game->MapLayers[Object][x][y] <= 0) continue;
+            int o = w.game->MapLayers[Object][x][y] - 1;
             if (o <= 8) ++trees;
             else if (o <= 12) ++rocks;
             else if (o >= 37 && o <= 42) ++storeys;

@@ -20,28 +20,28 @@ constexpr int StepY[9] = {0, 1, 1, 0, -1, -1, -1, 0, 1};
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 // Standing things only: a moving robot's cell counts as open.
-bool Standing(const World& w, int x, int y) {
+bool Standing(const Viewer& w, int x, int y) {
     if (x < 1 || y < 1 || x > MapSize || y > MapSize) return true;
-    int32_t o = w.MapLayers[Occupant][x][y];
+    int32_t o = w.game->MapLayers[Occupant][x][y];
     if (o == 0) return false;
     bool robot = o >= 1 && o <= SideCount * SlotCount && (o - 1) % SlotCount + 1 <= RobotSlots;
     return !robot;
 }
 
-bool Blocked(const World& w, int x, int y) {
+bool Blocked(const Viewer& w, int x, int y) {
     if (x < 1 || y < 1 || x > MapSize || y > MapSize) return true;
-    return w.MapLayers[Mask][x][y] > 10 || Standing(w, x, y);
+    return w.game->MapLayers[Mask][x][y] > 10 || Standing(w, x, y);
 }
 
 // The game's path search for a robot at (x, y) going to (tx, ty): 0 = no way, -1 = no step,
 // else the heading of the step.
-int Search(const World& w, int x, int y, int tx, int ty) {
+int Search(const Viewer& w, int x, int y, int tx, int ty) {
     static_assert(Win == 41);
     int walls[Win][Win] = {}, wave[Win][Win] = {};
     for (int i = 2; i <= 2 * Rad - 2; ++i)
         for (int j = 2; j <= 2 * Rad - 2; ++j) {
             int cx = x - Rad + i, cy = y - Rad + j;
-            walls[i][j] = (cx <= 1 || cx >= w.MapMaxX || cy <= 1 || cy >= w.MapMaxY || Blocked(w, cx, cy)) ? 1 : 0;
+            walls[i][j] = (cx <= 1 || cx >= w.game->MapMaxX || cy <= 1 || cy >= w.game->MapMaxY || Blocked(w, cx, cy)) ? 1 : 0;
         }
     int tdx = std::clamp(tx - x, -Rad, Rad), tdy = std::clamp(ty - y, -Rad, Rad);
     wave[Rad + tdx][Rad + tdy] = 1;
@@ -74,7 +74,7 @@ int Search(const World& w, int x, int y, int tx, int ty) {
 
 }  // namespace
 
-WalkResult WalkProbe(const World& w, int x, int y, int tx, int ty) {
+WalkResult WalkProbe(const Viewer& w, int x, int y, int tx, int ty) {
     WalkResult r;
     r.x = x;
     r.y = y;
@@ -123,7 +123,7 @@ WalkResult WalkProbe(const World& w, int x, int y, int tx, int ty) {
     return r;
 }
 
-std::vector<std::string> WalkSurvey(const World& w, int factoriesPerBase, int basesPerBase) {
+std::vector<std::string> WalkSurvey(const Viewer& w, int factoriesPerBase, int basesPerBase) {
     std::vector<std::string> out;
     struct Goal {
         int dist, x, y;
@@ -134,20 +134,20 @@ std::vector<std::string> WalkSurvey(const World& w, int factoriesPerBase, int ba
         return OnMap(int64_t(x) + dx, int64_t(y) + dy);
     };
     for (int k = 1; k <= BaseCount; ++k) {
-        int owner = w.BaseTable[k][BldOwner];
-        if (owner < 1 || owner > SideCount || !onMap(w.BaseTable[k][BldX], w.BaseTable[k][BldY], -1, 0)) continue;
-        int ex = w.BaseTable[k][BldX] - 1, ey = w.BaseTable[k][BldY];
+        int owner = w.game->BaseTable[k][BldOwner];
+        if (owner < 1 || owner > SideCount || !onMap(w.game->BaseTable[k][BldX], w.game->BaseTable[k][BldY], -1, 0)) continue;
+        int ex = w.game->BaseTable[k][BldX] - 1, ey = w.game->BaseTable[k][BldY];
         std::vector<Goal> factories, bases;
         for (int f = 1; f <= FactoryCount; ++f)
-            if (w.FactoryTable[f][BldOwner] != 0 && w.FactoryTable[f][BldOwner] != owner) {
-                if (!onMap(w.FactoryTable[f][BldX], w.FactoryTable[f][BldY], 0, 1)) continue;
-                int gx = w.FactoryTable[f][BldX], gy = w.FactoryTable[f][BldY] + 1;
+            if (w.game->FactoryTable[f][BldOwner] != 0 && w.game->FactoryTable[f][BldOwner] != owner) {
+                if (!onMap(w.game->FactoryTable[f][BldX], w.game->FactoryTable[f][BldY], 0, 1)) continue;
+                int gx = w.game->FactoryTable[f][BldX], gy = w.game->FactoryTable[f][BldY] + 1;
                 factories.push_back({std::max(std::abs(gx - ex), std::abs(gy - ey)), gx, gy, "factory " + std::to_string(f)});
             }
         for (int b = 1; b <= BaseCount; ++b)
-            if (b != k && w.BaseTable[b][BldOwner] != 0 && w.BaseTable[b][BldOwner] != owner) {
-                if (!onMap(w.BaseTable[b][BldX], w.BaseTable[b][BldY], -1, 0)) continue;
-                int gx = w.BaseTable[b][BldX] - 1, gy = w.BaseTable[b][BldY];
+            if (b != k && w.game->BaseTable[b][BldOwner] != 0 && w.game->BaseTable[b][BldOwner] != owner) {
+                if (!onMap(w.game->BaseTable[b][BldX], w.game->BaseTable[b][BldY], -1, 0)) continue;
+                int gx = w.game->BaseTable[b][BldX] - 1, gy = w.game->BaseTable[b][BldY];
                 bases.push_back({std::max(std::abs(gx - ex), std::abs(gy - ey)), gx, gy, "base " + std::to_string(b)});
             }
         auto byDist = [](const Goal& a, const Goal& b) { return a.dist < b.dist; };

@@ -17,10 +17,10 @@ struct WalkResult {
     std::string why;  // when not arrived: "no way", "no step", "too long"
 };
 
-WalkResult WalkProbe(const tv::World& w, int fromX, int fromY, int toX, int toY);
+WalkResult WalkProbe(const tv::Viewer& w, int fromX, int fromY, int toX, int toY);
 
 // Walks from every base entrance to the nearest capture cells and base entrances, as the
 // capturing robots go; one line per walk that does not arrive.
-std::vector<std::string> WalkSurvey(const tv::World& w, int factoriesPerBase = 4, int basesPerBase = 2);
+std::vector<std::string> WalkSurvey(const tv::Viewer& w, int factoriesPerBase = 4, int basesPerBase = 2);
 
 }  // namespace tvmap

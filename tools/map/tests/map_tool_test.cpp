@@ -68,18 +68,18 @@ struct TempDir {
     ~TempDir() { std::filesystem::remove_all(path); }
 };
 
-void CopyMap(const World& from, World& to) {
-    std::memcpy(to.MapLayers, from.MapLayers, sizeof from.MapLayers);
-    std::memcpy(to.ROBOTS, from.ROBOTS, sizeof from.ROBOTS);
-    std::memcpy(to.BaseTable, from.BaseTable, sizeof from.BaseTable);
-    std::memcpy(to.FactoryTable, from.FactoryTable, sizeof from.FactoryTable);
-    to.MapMaxX = from.MapMaxX;
-    to.MapMaxY = from.MapMaxY;
+void CopyMap(const Viewer& from, Viewer& to) {
+    std::memcpy(to.game->MapLayers, from.game->MapLayers, sizeof from.game->MapLayers);
+    std::memcpy(to.game->ROBOTS, from.game->ROBOTS, sizeof from.game->ROBOTS);
+    std::memcpy(to.game->BaseTable, from.game->BaseTable, sizeof from.game->BaseTable);
+    std::memcpy(to.game->FactoryTable, from.game->FactoryTable, sizeof from.game->FactoryTable);
+    to.game->MapMaxX = from.game->MapMaxX;
+    to.game->MapMaxY = from.game->MapMaxY;
 }
 
-bool SameTables(const World& a, const World& b) {
-    return EncodeLayers(a) == EncodeLayers(b) && EncodeRobots(a) == EncodeRobots(b) && EncodeBases(a) == EncodeBases(b) &&
-           EncodeFactories(a) == EncodeFactories(b) && a.MapMaxX == b.MapMaxX && a.MapMaxY == b.MapMaxY;
+bool SameTables(const Viewer& a, const Viewer& b) {
+    return EncodeLayers(*a.game) == EncodeLayers(*b.game) && EncodeRobots(*a.game) == EncodeRobots(*b.game) && EncodeBases(*a.game) == EncodeBases(*b.game) &&
+           EncodeFactories(*a.game) == EncodeFactories(*b.game) && a.game->MapMaxX == b.game->MapMaxX && a.game->MapMaxY == b.game->MapMaxY;
 }
 
 }  // namespace
@@ -128,8 +128,8 @@ TEST(MapGenerate, RefusesBuildingsThatDoNotFit) {
 
 TEST(MapGenerate, SmallMapPassesTheCheck) {
     WorldPtr w = Build(SmallRecipe);
-    EXPECT_EQ(w->MapMaxX, 60);
-    EXPECT_EQ(w->MapMaxY, 56);
+    EXPECT_EQ(w->game->MapMaxX, 60);
+    EXPECT_EQ(w->game->MapMaxY, 56);
     std::vector<std::string> problems = CheckMap(*w);
     EXPECT_TRUE(problems.empty()) << Joined(problems);
 }
@@ -140,48 +140,48 @@ TEST(MapGenerate, SameRecipeSameMapOtherSeedOtherMap) {
     std::string other = SmallRecipe;
     other.replace(other.find("\"seed\": 77"), 10, "\"seed\": 78");
     WorldPtr c = Build(other);
-    EXPECT_NE(EncodeLayers(*a), EncodeLayers(*c));
+    EXPECT_NE(EncodeLayers(*a->game), EncodeLayers(*c->game));
 }
 
 TEST(MapGenerate, BuildingsAreMarkedAsDocumented) {
     WorldPtr w = Build(SmallRecipe);
-    const World& m = *w;
+    const Viewer& m = *w;
     int bases = 0;
     for (int k = 1; k <= BaseCount; ++k) {
-        if (m.BaseTable[k][BldOwner] == 0) continue;
+        if (m.game->BaseTable[k][BldOwner] == 0) continue;
         ++bases;
-        int bx = m.BaseTable[k][BldX], by = m.BaseTable[k][BldY];
+        int bx = m.game->BaseTable[k][BldX], by = m.game->BaseTable[k][BldY];
         // The code on exactly one cell, since every cell holding it draws the building.
         int holders = 0;
         for (int x = 1; x <= MapSize; ++x)
-            for (int y = 1; y <= MapSize; ++y) holders += m.MapLayers[Occupant][x][y] == BaseCode + k;
+            for (int y = 1; y <= MapSize; ++y) holders += m.game->MapLayers[Occupant][x][y] == BaseCode + k;
         EXPECT_EQ(holders, 1);
-        EXPECT_EQ(m.MapLayers[Occupant][bx][by], BaseCode + k);
+        EXPECT_EQ(m.game->MapLayers[Occupant][bx][by], BaseCode + k);
         for (const auto& d : BaseFootprint) {
             // Reserved and walled: the path search walks round, shots fly on (Mask 11 and a code
             // of 999999 or more), nothing is drawn there.
-            EXPECT_EQ(m.MapLayers[Occupant][bx + d[0]][by + d[1]], Reserved);
-            EXPECT_EQ(m.MapLayers[Mask][bx + d[0]][by + d[1]], 11);
+            EXPECT_EQ(m.game->MapLayers[Occupant][bx + d[0]][by + d[1]], Reserved);
+            EXPECT_EQ(m.game->MapLayers[Mask][bx + d[0]][by + d[1]], 11);
             // No picture in front of the building's own cell, which would paint over it.
             if (d[0] + d[1] >= 0) {
-                EXPECT_EQ(m.MapLayers[Object][bx + d[0]][by + d[1]], 0);
+                EXPECT_EQ(m.game->MapLayers[Object][bx + d[0]][by + d[1]], 0);
             }
         }
-        EXPECT_EQ(m.MapLayers[Occupant][bx - 1][by], 0);
-        EXPECT_EQ(m.MapLayers[Mask][bx - 1][by], 0);
-        EXPECT_EQ(m.MapLayers[Occupant][bx - 1][by + 1], 0);
+        EXPECT_EQ(m.game->MapLayers[Occupant][bx - 1][by], 0);
+        EXPECT_EQ(m.game->MapLayers[Mask][bx - 1][by], 0);
+        EXPECT_EQ(m.game->MapLayers[Occupant][bx - 1][by + 1], 0);
     }
     EXPECT_EQ(bases, 3);
     std::set<int> kinds;
     for (int k = 1; k <= FactoryCount; ++k) {
-        if (m.FactoryTable[k][BldOwner] == 0) continue;
-        int fx = m.FactoryTable[k][BldX], fy = m.FactoryTable[k][BldY], kind = m.FactoryTable[k][FactProduct];
+        if (m.game->FactoryTable[k][BldOwner] == 0) continue;
+        int fx = m.game->FactoryTable[k][BldX], fy = m.game->FactoryTable[k][BldY], kind = m.game->FactoryTable[k][FactProduct];
         kinds.insert(kind);
-        EXPECT_EQ(m.MapLayers[Occupant][fx][fy], FactoryCode + k);
-        EXPECT_EQ(m.MapLayers[Object][fx][fy], ObjHall(kind));
-        EXPECT_EQ(m.MapLayers[Mask][fx][fy], 11);
-        EXPECT_EQ(m.MapLayers[Occupant][fx][fy + 1], 0);
-        EXPECT_EQ(m.MapLayers[Mask][fx][fy + 1], 0);
+        EXPECT_EQ(m.game->MapLayers[Occupant][fx][fy], FactoryCode + k);
+        EXPECT_EQ(m.game->MapLayers[Object][fx][fy], ObjHall(kind));
+        EXPECT_EQ(m.game->MapLayers[Mask][fx][fy], 11);
+        EXPECT_EQ(m.game->MapLayers[Occupant][fx][fy + 1], 0);
+        EXPECT_EQ(m.game->MapLayers[Mask][fx][fy + 1], 0);
     }
     EXPECT_EQ(kinds.size(), 12u);
 }
@@ -191,9 +191,9 @@ TEST(MapGenerate, UnitRecordsAreCompleteAndOnTheirCells) {
     int robots = 0, towers = 0;
     for (int s : {1, 3})
         for (int n = 1; n <= SlotCount; ++n) {
-            const int32_t* u = w->ROBOTS[s][n];
+            const int32_t* u = w->game->ROBOTS[s][n];
             if (u[Life] <= 0) continue;
-            EXPECT_EQ(w->MapLayers[Occupant][u[X]][u[Y]], (s - 1) * SlotCount + n);
+            EXPECT_EQ(w->game->MapLayers[Occupant][u[X]][u[Y]], (s - 1) * SlotCount + n);
             EXPECT_EQ(u[MaxLife], 100);
             EXPECT_EQ(u[HomeX], u[X]);
             EXPECT_EQ(u[HomeY], u[Y]);
@@ -219,7 +219,7 @@ TEST(MapGenerate, UnitRecordsAreCompleteAndOnTheirCells) {
                 ++towers;
                 EXPECT_EQ(u[Foot], 0);
                 EXPECT_EQ(u[TurretR], u[R]);
-                EXPECT_EQ(w->MapLayers[Object][u[X]][u[Y]], ObjPedestal);
+                EXPECT_EQ(w->game->MapLayers[Object][u[X]][u[Y]], ObjPedestal);
             }
         }
     EXPECT_EQ(robots, 6);
@@ -236,70 +236,70 @@ TEST(MapFiles, RoundTripThroughTheGameLoader) {
 
     DiskFiles files(dir.path);
     WorldPtr loaded = NewWorld();
-    loaded->MapMaxX = loaded->MapMaxY = MapSize;
-    LoadMapSet(*loaded, files, r.name);
-    LoadMapInfo(*loaded, files, r.name);
+    loaded->game->MapMaxX = loaded->game->MapMaxY = MapSize;
+    LoadMapSet(*loaded->game, files, r.name);
+    LoadMapInfo(*loaded->game, files, r.name);
     EXPECT_TRUE(SameTables(*made, *loaded));
-    EXPECT_EQ(loaded->MapMaxX, 60);
-    EXPECT_EQ(loaded->MapMaxY, 56);
+    EXPECT_EQ(loaded->game->MapMaxX, 60);
+    EXPECT_EQ(loaded->game->MapMaxY, 56);
 
     // The layout: layer first, then x, then y; a unit's 31 fields by side and slot.
     std::vector<uint8_t> terrain = files.ReadAll(r.name, tv::MaxListBytes);
-    int bx = made->BaseTable[1][BldX], by = made->BaseTable[1][BldY];
+    int bx = made->game->BaseTable[1][BldX], by = made->game->BaseTable[1][BldY];
     size_t at = 4 * (size_t(Occupant) * 250000 + size_t(bx - 1) * 500 + size_t(by - 1));
     int32_t v = int32_t(terrain[at] | terrain[at + 1] << 8 | terrain[at + 2] << 16 | uint32_t(terrain[at + 3]) << 24);
     EXPECT_EQ(v, BaseCode + 1);
     std::vector<uint8_t> units = files.ReadAll(r.name + ".rob", tv::MaxListBytes);
     size_t life = 4 * (((size_t(3 - 1) * 500 + (1 - 1)) * 31) + (Life - 1));
     EXPECT_EQ(units[life], 100);
-    EXPECT_EQ(loaded->ROBOTS[3][1][Life], 100);
+    EXPECT_EQ(loaded->game->ROBOTS[3][1][Life], 100);
     EXPECT_TRUE(CheckMap(*loaded).empty());
     // Every object cell carries its mask already: the blocking rule of the load changes nothing.
-    BlockObjectCells(*loaded);
+    BlockObjectCells(*loaded->game);
     EXPECT_TRUE(SameTables(*made, *loaded));
 }
 
 TEST(MapCheck, FindsBrokenMaps) {
     WorldPtr good = Build(SmallRecipe);
     ASSERT_TRUE(CheckMap(*good).empty());
-    const World& g = *good;
-    int bx = g.BaseTable[1][BldX], by = g.BaseTable[1][BldY];
-    int fx = g.FactoryTable[1][BldX], fy = g.FactoryTable[1][BldY];
-    const int32_t* robot = g.ROBOTS[1][1];
+    const Viewer& g = *good;
+    int bx = g.game->BaseTable[1][BldX], by = g.game->BaseTable[1][BldY];
+    int fx = g.game->FactoryTable[1][BldX], fy = g.game->FactoryTable[1][BldY];
+    const int32_t* robot = g.game->ROBOTS[1][1];
     int rx = robot[X], ry = robot[Y];
     struct Case {
         const char* what;
-        std::function<void(World&)> spoil;
+        std::function<void(Viewer&)> spoil;
     };
     const Case cases[] = {
-        {"terrain value 4 is the mask marker", [&](World& w) { w.MapLayers[Terrain][30][20] = 4; }},
-        {"object past the catalogue", [&](World& w) { w.MapLayers[Object][30][20] = 51; }},
-        {"water without its mask", [&](World& w) { w.MapLayers[Terrain][rx][ry] = 22; }},
-        {"unit moved off its cell", [&](World& w) { w.ROBOTS[1][1][X] = rx + 1; }},
-        {"unit code on a second cell", [&](World& w) { w.MapLayers[Occupant][bx - 1][by] = 1; }},
-        {"entrance under a tree", [&](World& w) { w.MapLayers[Mask][bx - 1][by] = 11; w.MapLayers[Object][bx - 1][by] = 2; }},
-        {"capture cell taken", [&](World& w) { w.MapLayers[Occupant][fx][fy + 1] = Reserved; }},
-        {"base code on two cells", [&](World& w) { w.MapLayers[Occupant][bx + 1][by] = BaseCode + 1; }},
-        {"footprint left open", [&](World& w) { w.MapLayers[Occupant][bx + 1][by + 1] = 0; }},
-        {"speed not of the chassis", [&](World& w) { w.ROBOTS[1][1][Speed] = 7; }},
-        {"robot without a weapon", [&](World& w) { w.ROBOTS[1][1][Gun1] = 0; }},
-        {"order that does not exist", [&](World& w) { w.ROBOTS[1][1][Order] = 8; }},
-        {"stale record in a dead slot", [&](World& w) { w.ROBOTS[2][7][Gun1] = 3; }},
-        {"factory of kind 13", [&](World& w) { w.FactoryTable[1][FactProduct] = 13; }},
-        {"a kind nobody makes", [&](World& w) {
+        {"terrain value 4 is the mask marker", [&](Viewer& w) { w.game->MapLayers[Terrain][30][20] = 4; }},
+        {"object past the catalogue", [&](Viewer& w) { w.game->MapLayers[Object][30][20] = 51; }},
+        {"water without its mask", [&](Viewer& w) { w.game->MapLayers[Terrain][rx][ry] = 22; }},
+        {"unit moved off its cell", [&](Viewer& w) { w.game->ROBOTS[1][1][X] = rx + 1; }},
+        {"unit code on a second cell", [&](Viewer& w) { w.game->MapLayers[Occupant][bx - 1][by] = 1; }},
+        {"entrance under a tree", [&](Viewer& w) { w.game->MapLayers[Mask][bx - 1][by] = 11; w.game->MapLayers[Object][bx - 1][by] = 2; }},
+        {"capture cell taken", [&](Viewer& w) { w.game->MapLayers[Occupant][fx][fy + 1] = Reserved; }},
+        {"base code on two cells", [&](Viewer& w) { w.game->MapLayers[Occupant][bx + 1][by] = BaseCode + 1; }},
+        {"footprint left open", [&](Viewer& w) { w.game->MapLayers[Occupant][bx + 1][by + 1] = 0; }},
+        {"speed not of the chassis", [&](Viewer& w) { w.game->ROBOTS[1][1][Speed] = 7; }},
+        {"robot without a weapon", [&](Viewer& w) { w.game->ROBOTS[1][1][Gun1] = 0; }},
+        {"order that does not exist", [&](Viewer& w) { w.game->ROBOTS[1][1][Order] = 8; }},
+        {"stale record in a dead slot", [&](Viewer& w) { w.game->ROBOTS[2][7][Gun1] = 3; }},
+        {"factory of kind 13", [&](Viewer& w) { w.game->FactoryTable[1][FactProduct] = 13; }},
+        {"a kind nobody makes", [&](Viewer& w) {
              for (int k = 1; k <= FactoryCount; ++k)
-                 if (w.FactoryTable[k][FactProduct] == 12) w.FactoryTable[k][FactProduct] = 11, w.MapLayers[Object][w.FactoryTable[k][BldX]][w.FactoryTable[k][BldY]] = ObjHall(11);
+                 if (w.game->FactoryTable[k][FactProduct] == 12) w.game->FactoryTable[k][FactProduct] = 11, w.game->MapLayers[Object][w.game->FactoryTable[k][BldX]][w.game->FactoryTable[k][BldY]] = ObjHall(11);
          }},
-        {"factory walled in", [&](World& w) {
+        {"factory walled in", [&](Viewer& w) {
              for (int x = fx - 3; x <= fx + 3; ++x)
                  for (int y = fy - 3; y <= fy + 4; ++y)
-                     if ((std::abs(x - fx) == 3 || y == fy - 3 || y == fy + 4) && w.MapLayers[Occupant][x][y] == 0)
-                         w.MapLayers[Mask][x][y] = 11, w.MapLayers[Object][x][y] = 10;
+                     if ((std::abs(x - fx) == 3 || y == fy - 3 || y == fy + 4) && w.game->MapLayers[Occupant][x][y] == 0)
+                         w.game->MapLayers[Mask][x][y] = 11, w.game->MapLayers[Object][x][y] = 10;
          }},
-        {"no road for the cars", [&](World& w) {
+        {"no road for the cars", [&](Viewer& w) {
              for (int x = 1; x <= MapSize; ++x)
                  for (int y = 1; y <= MapSize; ++y)
-                     if (w.MapLayers[Terrain][x][y] >= 24 && w.MapLayers[Terrain][x][y] <= 27) w.MapLayers[Terrain][x][y] = 14;
+                     if (w.game->MapLayers[Terrain][x][y] >= 24 && w.game->MapLayers[Terrain][x][y] <= 27) w.game->MapLayers[Terrain][x][y] = 14;
          }},
     };
     for (const Case& c : cases) {
@@ -364,15 +364,15 @@ bool OnScreen(int vx, int vy, int x, int y) {
 const char* DefaultWorld = "мир 6ти завоевателей.map";
 
 // One road network reaches every base: a road cell of it lies within 8 cells of each entrance.
-bool RoadsJoinTheBases(const World& w) {
+bool RoadsJoinTheBases(const Viewer& w) {
     auto road = [&](int x, int y) {
-        return x >= 1 && y >= 1 && x <= w.MapMaxX && y <= w.MapMaxY && w.MapLayers[Terrain][x][y] >= 24 && w.MapLayers[Terrain][x][y] <= 27;
+        return x >= 1 && y >= 1 && x <= w.game->MapMaxX && y <= w.game->MapMaxY && w.game->MapLayers[Terrain][x][y] >= 24 && w.game->MapLayers[Terrain][x][y] <= 27;
     };
     std::vector<int> comp(size_t(MapSize + 1) * (MapSize + 1), 0);
     auto id = [](int x, int y) { return size_t(x) * (MapSize + 1) + size_t(y); };
     int next = 0;
-    for (int x = 1; x <= w.MapMaxX; ++x)
-        for (int y = 1; y <= w.MapMaxY; ++y) {
+    for (int x = 1; x <= w.game->MapMaxX; ++x)
+        for (int y = 1; y <= w.game->MapMaxY; ++y) {
             if (!road(x, y) || comp[id(x, y)]) continue;
             ++next;
             std::vector<std::pair<int, int>> q{{x, y}};
@@ -386,9 +386,9 @@ bool RoadsJoinTheBases(const World& w) {
     std::set<int> common;
     bool first = true;
     for (int k = 1; k <= BaseCount; ++k) {
-        if (w.BaseTable[k][BldOwner] == 0) continue;
+        if (w.game->BaseTable[k][BldOwner] == 0) continue;
         std::set<int> near;
-        int ex = w.BaseTable[k][BldX] - 1, ey = w.BaseTable[k][BldY];
+        int ex = w.game->BaseTable[k][BldX] - 1, ey = w.game->BaseTable[k][BldY];
         for (int x = ex - 8; x <= ex + 8; ++x)
             for (int y = ey - 8; y <= ey + 8; ++y)
                 if (road(x, y)) near.insert(comp[id(x, y)]);
@@ -419,8 +419,8 @@ TEST(ShippedMaps, EveryRecipeBuildsASoundMap) {
         EXPECT_TRUE(RoadsJoinTheBases(*w)) << r.name;
         if (r.name == "demo_map" || r.name == DefaultWorld) {
             // The game reads no .inf for them at start-up and at the quick start.
-            EXPECT_EQ(w->MapMaxX, 500);
-            EXPECT_EQ(w->MapMaxY, 500);
+            EXPECT_EQ(w->game->MapMaxX, 500);
+            EXPECT_EQ(w->game->MapMaxY, 500);
             EXPECT_EQ(r.info, r.name == DefaultWorld) << r.name << ": listed, so a custom game may start on it";
             continue;
         }
@@ -430,8 +430,8 @@ TEST(ShippedMaps, EveryRecipeBuildsASoundMap) {
         customSizes.insert({r.width, r.height});
         customSides.insert(int(r.sides.size()));
         // A custom game starts at the view (2, 2) too: side 1's first base is on screen there.
-        int bx = w->BaseTable[1][BldX], by = w->BaseTable[1][BldY];
-        EXPECT_EQ(w->BaseTable[1][BldOwner], 1) << r.name;
+        int bx = w->game->BaseTable[1][BldX], by = w->game->BaseTable[1][BldY];
+        EXPECT_EQ(w->game->BaseTable[1][BldOwner], 1) << r.name;
         EXPECT_TRUE(OnScreen(2, 2, bx, by)) << r.name;
     }
     EXPECT_GE(custom, 3);
@@ -442,19 +442,19 @@ TEST(ShippedMaps, EveryRecipeBuildsASoundMap) {
 TEST(ShippedMaps, DemoMapFightsInEveryViewOfTheTitleTour) {
     WorldPtr w = BuildShipped("demo_map");
     // Computer sides only: side 1 owns nothing and has no unit.
-    for (int k = 1; k <= BaseCount; ++k) EXPECT_NE(w->BaseTable[k][BldOwner], 1);
-    for (int k = 1; k <= FactoryCount; ++k) EXPECT_NE(w->FactoryTable[k][BldOwner], 1);
-    for (int n = 1; n <= SlotCount; ++n) EXPECT_LE(w->ROBOTS[1][n][Life], 0);
+    for (int k = 1; k <= BaseCount; ++k) EXPECT_NE(w->game->BaseTable[k][BldOwner], 1);
+    for (int k = 1; k <= FactoryCount; ++k) EXPECT_NE(w->game->FactoryTable[k][BldOwner], 1);
+    for (int n = 1; n <= SlotCount; ++n) EXPECT_LE(w->game->ROBOTS[1][n][Life], 0);
     const int views[5][2] = {{89, 59}, {120, 22}, {0, 0}, {90, 56}, {-2, -2}};
     for (const auto& v : views) {
         std::set<int> baseOwners, unitSides;
         for (int k = 1; k <= BaseCount; ++k)
-            if (w->BaseTable[k][BldOwner] >= 2 && w->BaseTable[k][BldOwner] <= 6 &&
-                OnScreen(v[0], v[1], w->BaseTable[k][BldX], w->BaseTable[k][BldY]))
-                baseOwners.insert(w->BaseTable[k][BldOwner]);
+            if (w->game->BaseTable[k][BldOwner] >= 2 && w->game->BaseTable[k][BldOwner] <= 6 &&
+                OnScreen(v[0], v[1], w->game->BaseTable[k][BldX], w->game->BaseTable[k][BldY]))
+                baseOwners.insert(w->game->BaseTable[k][BldOwner]);
         for (int s = 2; s <= SideCount; ++s)
             for (int n = 1; n <= SlotCount; ++n)
-                if (w->ROBOTS[s][n][Life] > 0 && OnScreen(v[0], v[1], w->ROBOTS[s][n][X], w->ROBOTS[s][n][Y])) unitSides.insert(s);
+                if (w->game->ROBOTS[s][n][Life] > 0 && OnScreen(v[0], v[1], w->game->ROBOTS[s][n][X], w->game->ROBOTS[s][n][Y])) unitSides.insert(s);
         // Two producing bases of different sides face each other in every view, with their units.
         EXPECT_GE(baseOwners.size(), 2u) << "view " << v[0] << ", " << v[1];
         EXPECT_GE(unitSides.size(), 2u) << "view " << v[0] << ", " << v[1];
@@ -462,23 +462,23 @@ TEST(ShippedMaps, DemoMapFightsInEveryViewOfTheTitleTour) {
     // Every research is owned behind the menus: antigrav robots are built at full speed.
     for (int s = 2; s <= SideCount; ++s)
         for (int n = 1; n <= RobotSlots; ++n)
-            if (w->ROBOTS[s][n][Life] > 0 && w->ROBOTS[s][n][Foot] == PartAntigrav) {
-                EXPECT_EQ(w->ROBOTS[s][n][Speed], 50);
+            if (w->game->ROBOTS[s][n][Life] > 0 && w->game->ROBOTS[s][n][Foot] == PartAntigrav) {
+                EXPECT_EQ(w->game->ROBOTS[s][n][Speed], 50);
             }
 }
 
 TEST(ShippedMaps, DefaultWorldIsFairForSixSides) {
     WorldPtr w = BuildShipped(DefaultWorld);
-    EXPECT_EQ(w->BaseTable[1][BldOwner], 1);
-    EXPECT_TRUE(OnScreen(2, 2, w->BaseTable[1][BldX], w->BaseTable[1][BldY]));
+    EXPECT_EQ(w->game->BaseTable[1][BldOwner], 1);
+    EXPECT_TRUE(OnScreen(2, 2, w->game->BaseTable[1][BldX], w->game->BaseTable[1][BldY]));
     int bases[8] = {}, towers[8] = {}, robots[8] = {};
     int factories[8][PartKinds + 1] = {};
-    for (int k = 1; k <= BaseCount; ++k) ++bases[std::min(7, w->BaseTable[k][BldOwner])];
+    for (int k = 1; k <= BaseCount; ++k) ++bases[std::min(7, w->game->BaseTable[k][BldOwner])];
     for (int k = 1; k <= FactoryCount; ++k)
-        if (w->FactoryTable[k][BldOwner] > 0) ++factories[std::min(7, w->FactoryTable[k][BldOwner])][w->FactoryTable[k][FactProduct]];
+        if (w->game->FactoryTable[k][BldOwner] > 0) ++factories[std::min(7, w->game->FactoryTable[k][BldOwner])][w->game->FactoryTable[k][FactProduct]];
     for (int s = 1; s <= SideCount; ++s)
         for (int n = 1; n <= SlotCount; ++n)
-            if (w->ROBOTS[s][n][Life] > 0) ++(n <= RobotSlots ? robots : towers)[s];
+            if (w->game->ROBOTS[s][n][Life] > 0) ++(n <= RobotSlots ? robots : towers)[s];
     for (int s = 2; s <= SideCount; ++s) {
         EXPECT_EQ(bases[s], bases[1]) << "side " << s;
         EXPECT_EQ(towers[s], towers[1]) << "side " << s;
@@ -489,8 +489,8 @@ TEST(ShippedMaps, DefaultWorldIsFairForSixSides) {
     // No research at the quick start: antigrav robots at the base speed.
     for (int s = 1; s <= SideCount; ++s)
         for (int n = 1; n <= RobotSlots; ++n)
-            if (w->ROBOTS[s][n][Life] > 0 && w->ROBOTS[s][n][Foot] == PartAntigrav) {
-                EXPECT_EQ(w->ROBOTS[s][n][Speed], 10);
+            if (w->game->ROBOTS[s][n][Life] > 0 && w->game->ROBOTS[s][n][Foot] == PartAntigrav) {
+                EXPECT_EQ(w->game->ROBOTS[s][n][Speed], 10);
             }
 }
 
@@ -507,14 +507,14 @@ TEST(ShippedMaps, RobotsReachTheirGoals) {
 
 TEST(MapProbe, WalksRoundAWallAndFailsInAPocket) {
     WorldPtr w = NewWorld();
-    w->MapMaxX = w->MapMaxY = 60;
+    w->game->MapMaxX = w->game->MapMaxY = 60;
     // A wall of 9 cells across the straight way.
-    for (int y = 16; y <= 24; ++y) w->MapLayers[Mask][30][y] = 11;
+    for (int y = 16; y <= 24; ++y) w->game->MapLayers[Mask][30][y] = 11;
     WalkResult r = WalkProbe(*w, 25, 20, 35, 20);
     EXPECT_TRUE(r.arrived) << r.why;
     EXPECT_GT(r.steps, 10);
     // Walled in on the four sides: the wave never reaches the robot.
-    for (auto [x, y] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {9, 9}, {11, 11}, {9, 11}, {11, 9}}) w->MapLayers[Mask][x][y] = 11;
+    for (auto [x, y] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {9, 9}, {11, 11}, {9, 11}, {11, 9}}) w->game->MapLayers[Mask][x][y] = 11;
     r = WalkProbe(*w, 10, 10, 40, 40);
     EXPECT_FALSE(r.arrived);
     EXPECT_EQ(r.why, "no way");
@@ -532,12 +532,12 @@ TEST(BuiltMaps, DataFolderHoldsEveryShippedMapSet) {
     for (const auto& p : ShippedRecipes()) {
         Recipe r = LoadRecipe(p.string());
         WorldPtr w = NewWorld();
-        w->MapMaxX = w->MapMaxY = MapSize;
-        ASSERT_NO_THROW(LoadMapSet(*w, files, r.name)) << r.name;
-        LoadMapInfo(*w, files, r.name);
+        w->game->MapMaxX = w->game->MapMaxY = MapSize;
+        ASSERT_NO_THROW(LoadMapSet(*w->game, files, r.name)) << r.name;
+        LoadMapInfo(*w->game, files, r.name);
         EXPECT_EQ(files.Exists(r.name + ".inf"), r.info) << r.name;
-        EXPECT_EQ(w->MapMaxX, r.width) << r.name;
-        EXPECT_EQ(w->MapMaxY, r.height) << r.name;
+        EXPECT_EQ(w->game->MapMaxX, r.width) << r.name;
+        EXPECT_EQ(w->game->MapMaxY, r.height) << r.name;
         CheckOptions opt;
         opt.requireAllKinds = r.requireAllKinds;
         std::vector<std::string> problems = CheckMap(*w, opt);
@@ -606,16 +606,16 @@ TEST(MapCheck, SurvivesGarbageTables) {
         WorldPtr w = NewWorld();
         for (int l = 0; l < LayerCount; ++l)
             for (int x = 1; x <= MapSize; x += 1 + round)
-                for (int y = 1; y <= MapSize; ++y) w->MapLayers[l][x][y] = round == 2 ? next() : next() % 4000;
+                for (int y = 1; y <= MapSize; ++y) w->game->MapLayers[l][x][y] = round == 2 ? next() : next() % 4000;
         for (int side = 1; side <= SideCount; ++side)
             for (int n = 1; n <= SlotCount; ++n)
-                for (int f = 1; f <= UnitFields; ++f) w->ROBOTS[side][n][f] = round == 0 ? next() % 600 : next();
+                for (int f = 1; f <= UnitFields; ++f) w->game->ROBOTS[side][n][f] = round == 0 ? next() % 600 : next();
         for (int k = 1; k <= BaseCount; ++k)
-            for (int f = 1; f <= BuildingFields; ++f) w->BaseTable[k][f] = round == 0 ? next() % 600 : next();
+            for (int f = 1; f <= BuildingFields; ++f) w->game->BaseTable[k][f] = round == 0 ? next() % 600 : next();
         for (int k = 1; k <= FactoryCount; ++k)
-            for (int f = 1; f <= BuildingFields; ++f) w->FactoryTable[k][f] = round == 0 ? next() % 600 : next();
-        w->MapMaxX = round == 1 ? 100 : 500;
-        w->MapMaxY = round == 1 ? 7000 : 500;
+            for (int f = 1; f <= BuildingFields; ++f) w->game->FactoryTable[k][f] = round == 0 ? next() % 600 : next();
+        w->game->MapMaxX = round == 1 ? 100 : 500;
+        w->game->MapMaxY = round == 1 ? 7000 : 500;
         EXPECT_FALSE(CheckMap(*w).empty());
         EXPECT_FALSE(MapSummary(*w).empty());
         RgbaImage img = RenderOverview(*w, 1, {{-2, -2}, {2000000000, 5}});
@@ -686,13 +686,13 @@ TEST(MapCheck, ExtremeTableValuesNeitherOverflowNorRunForEver) {
         CopyMap(*small, *w);
         for (int x = 1; x <= 60; ++x)
             for (int y = 1; y <= 56; ++y)
-                if ((x + y) % 3 == 0) w->MapLayers[(x * 7 + y) % 2 ? Mask : Object][x][y] = v;
+                if ((x + y) % 3 == 0) w->game->MapLayers[(x * 7 + y) % 2 ? Mask : Object][x][y] = v;
         for (int k = 1; k <= BaseCount; k += 2)
-            for (int f : {BldX, BldY}) w->BaseTable[k][f] = v;
+            for (int f : {BldX, BldY}) w->game->BaseTable[k][f] = v;
         for (int k = 2; k <= FactoryCount; k += 3)
-            for (int f : {BldX, BldY, FactProduct}) w->FactoryTable[k][f] = v;
+            for (int f : {BldX, BldY, FactProduct}) w->game->FactoryTable[k][f] = v;
         for (int n = 1; n <= SlotCount; n += 5)
-            for (int f : {X, Y, Life, Foot, R, Order}) w->ROBOTS[2][n][f] = v;
+            for (int f : {X, Y, Life, Foot, R, Order}) w->game->ROBOTS[2][n][f] = v;
         EXPECT_FALSE(CheckMap(*w).empty()) << v;
         EXPECT_FALSE(MapSummary(*w).empty()) << v;
         EXPECT_GT(RenderOverview(*w, 3, {{5, 5}}).width, 0) << v;
