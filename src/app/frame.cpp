@@ -104,9 +104,9 @@ void PollKeys(Viewer& w) {
     if (in.Held(Key2)) w.DebugMask = 1 - w.DebugMask;
     if (in.Held(Key3)) w.DebugPaths = 1 - w.DebugPaths;
     if (in.Held(KeyEsc) && IsPlayScreen(w.GameState)) {
-        w.game->Difficulty = w.GameState;
+        w.ResumeScreen = w.GameState;
         w.GameState = GameMenu;
-        w.game->StartUpgrades = GameMenu;
+        w.OptionsReturn = GameMenu;
     } else if (in.Held(KeyEsc) && (w.GameState == SaveScreen || w.GameState == LoadScreen)) {
         w.SlotMessage.clear();
         w.GameState = GameMenu;

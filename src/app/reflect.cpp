@@ -52,9 +52,9 @@ std::vector<VarInfo> ScalarVariables(Viewer& w) {
         U8(GameState), U8(HoverItem), I32(SelectedIndex), I32(SelectedUpgrade), I32(DebugOverlay),
         I32(DebugUnitDump), I32(DebugMask), I32(DebugPaths), GU8(AnimA), GU8(AnimB), GU8(AnimC),
         GU8(AnimD), GU8(AnimE), I32(ScreenShake), U8(FadeLevel), GU8(Minute), GU8(Hour), GU8(Weekday),
-        GI32(DayCount), GU8(SlowTicks), U8(MusicOn), U8(EffectsOn), U8(CarsOn), GI32(Difficulty),
-        GI32(StartUpgrades), GI32(StartResources), GI32(SkinChoice),
-        VarInfo{"MapName", VarType::Str, &g.MapName, true},
+        GI32(DayCount), GU8(SlowTicks), U8(MusicOn), U8(EffectsOn), U8(CarsOn), I32(Difficulty),
+        I32(StartUpgrades), I32(StartResources), I32(SkinChoice),
+        VarInfo{"MapName", VarType::Str, &w.MapName, false},
         VarInfo{"VersionLabel", VarType::Str, &w.VersionLabel, false},
         VarInfo{"RandomSeed", VarType::U32, &g.RandomSeed, true},
     };
@@ -71,6 +71,7 @@ std::vector<VarInfo> OwnVariables(Viewer& w) {
         {"StartRobots", VarType::I32, &g.StartRobots, true}, {"RobotsBuilt", VarType::I32, &g.RobotsBuilt, true},
         {"BasesTaken", VarType::I32, &g.BasesTaken, true},   {"FactoriesTaken", VarType::I32, &g.FactoriesTaken, true},
         {"EndDay", VarType::I32, &g.EndDay, true},
+        {"ResumeScreen", VarType::I32, &w.ResumeScreen, false}, {"OptionsReturn", VarType::I32, &w.OptionsReturn, false},
     };
 }
 

@@ -192,7 +192,8 @@ void GameFields(Io& io, Viewer& w) {
     Game& g = *w.game;
     for (const VarInfo& v : ScalarVariables(w))
         if (v.inGame) Named(io, v);
-    for (const VarInfo& v : OwnVariables(w)) Named(io, v);
+    for (const VarInfo& v : OwnVariables(w))
+        if (v.inGame) Named(io, v);
     for (const TableInfo& t : Tables(w))
         if (t.inGame && t.base != &g.AssemblySlots[w.Side]) Named(io, t);
     Field(io, "AssemblySlots", g.AssemblySlots);
@@ -210,6 +211,8 @@ template <typename Io>
 void ViewerFields(Io& io, Viewer& w) {
     for (const VarInfo& v : ScalarVariables(w))
         if (!v.inGame && v.ptr != &w.VersionLabel && !IsPreference(v)) Named(io, v);
+    for (const VarInfo& v : OwnVariables(w))
+        if (!v.inGame) Named(io, v);
     for (const TableInfo& t : Tables(w))
         if (!t.inGame) Named(io, t);
     Field(io, "CarPlaced", w.CarPlaced);
@@ -729,7 +732,7 @@ void RunSlotRequest(Viewer& w) {
         case SlotRequest::List: w.SlotMessage.clear(); break;
         case SlotRequest::Save:
             // The loaded game opens on the screen the in-game menu was called from.
-            if (SaveToSlot(w, slot, error, IsPlayScreen(w.game->Difficulty) ? w.game->Difficulty : MapView)) {
+            if (SaveToSlot(w, slot, error, IsPlayScreen(w.ResumeScreen) ? w.ResumeScreen : MapView)) {
                 w.SlotMessage = Say(&w, N_("Игра сохранена в ячейку %1$d"), {slot});
             } else {
                 w.SlotMessage = Say(&w, N_("Не сохранено: %1$s"), {error});

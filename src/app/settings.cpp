@@ -165,22 +165,22 @@ SettingsKeeper::SettingsKeeper(std::filesystem::path file, const Settings& store
 void SettingsKeeper::Apply(Viewer& w) const {
     w.MusicOn = run_.music ? 1 : 0;
     w.EffectsOn = run_.effects ? 1 : 0;
-    w.game->SkinChoice = run_.skin;
+    w.SkinChoice = run_.skin;
     MediaPlayer& m = *w.platform->media;
     if (!run_.music && m.IsOpen() && m.IsPlaying()) m.Stop();
 }
 
 void SettingsKeeper::Observe(const Viewer& w) {
     const std::string_view code = LanguageCode(w);
-    if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.game->SkinChoice == skin_ && code == language_)
+    if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.SkinChoice == skin_ && code == language_)
         return;
     const bool first = !seenWorld_;
     seenWorld_ = true;
-    const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, skin = w.game->SkinChoice != skin_;
+    const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, skin = w.SkinChoice != skin_;
     const bool language = code != language_;
     music_ = w.MusicOn;
     effects_ = w.EffectsOn;
-    skin_ = w.game->SkinChoice;
+    skin_ = w.SkinChoice;
     language_ = code;
     if (first) return;
     Change([&](Settings& s) {

@@ -42,7 +42,7 @@ int32_t Raise(int32_t v, int32_t extra) { return Saturate(int64_t(v) * 2 + extra
 int32_t Plus(int32_t v, int32_t extra) { return Saturate(int64_t(v) + extra); }
 
 void ApplyDifficulty(Viewer& w) {
-    const int d = w.game->Difficulty;
+    const int d = w.Difficulty;
     for (int s = 2; s <= SideCount; ++s) {
         int32_t* st = w.game->SideStock[s];
         if (d >= 2)
@@ -77,34 +77,34 @@ void StartDefaultWorld(Viewer& w) {
         for (int r = 1; r <= UpgradeRows; ++r) w.game->UpgradeFlags[s][r] = 0;
     BlockObjectCells(*w.game);
     PlaceCars(w);
-    BeginGameTally(w);
+    BeginGameTally(*w.game);
     TakeStartSnapshot(w);
 }
 
 void StartCustomGame(Viewer& w) {
     ClearStartSnapshot(w);
-    LoadMapSet(*w.game, *w.platform->files, w.game->MapName);
-    LoadMapInfo(*w.game, *w.platform->files, w.game->MapName);
+    LoadMapSet(*w.game, *w.platform->files, w.MapName);
+    LoadMapInfo(*w.game, *w.platform->files, w.MapName);
     ResetUpgradeTable(w);
     for (int s = 1; s <= SideCount; ++s) {
         for (int r = 1; r <= UpgradeRows; ++r) {
             w.game->UpgradeFlags[s][r] = 0;
-            if (RowGiven(w.game->StartUpgrades, r)) {
+            if (RowGiven(w.StartUpgrades, r)) {
                 w.game->UpgradeFlags[s][r] = 1;
                 w.game->UpgradeTable[r][UpgAvail] = 0;
             }
         }
     }
-    if (w.game->StartResources >= 1 && w.game->StartResources <= 4)
+    if (w.StartResources >= 1 && w.StartResources <= 4)
         for (int s = 1; s <= SideCount; ++s)
-            for (int f = 1; f <= StockFields; ++f) w.game->SideStock[s][f] = StartStock[w.game->StartResources][f];
+            for (int f = 1; f <= StockFields; ++f) w.game->SideStock[s][f] = StartStock[w.StartResources][f];
     ApplyDifficulty(w);
     BlockObjectCells(*w.game);
     PlaceCars(w);
     // A world without pictures (the logic alone) has no chassis list to refill.
     if (w.assets) {
-        if (w.game->SkinChoice == 1) LoadImageList(w, ListFoot, "foot1.dxg");
-        else if (w.game->SkinChoice == 2) LoadImageList(w, ListFoot, "foot2.dxg");
+        if (w.SkinChoice == 1) LoadImageList(w, ListFoot, "foot1.dxg");
+        else if (w.SkinChoice == 2) LoadImageList(w, ListFoot, "foot2.dxg");
     }
     w.ViewX = 2;
     w.ViewY = 2;
@@ -112,7 +112,7 @@ void StartCustomGame(Viewer& w) {
     w.game->Weekday = 1;
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
     w.GameState = MapView;
-    BeginGameTally(w);
+    BeginGameTally(*w.game);
     NextTrack(w);
     TakeStartSnapshot(w);
 }

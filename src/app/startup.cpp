@@ -176,10 +176,13 @@ void FormCreate(Viewer& w) {
     w.PanelTable[StatisticsPanel][PanelPos] = 800;
     w.SelectedIndex = 0;
     w.game->Weekday = 1;
-    w.game->Difficulty = 1;
-    w.game->StartUpgrades = 1;
-    w.game->StartResources = 2;
-    w.game->SkinChoice = 1;
+    w.Difficulty = 1;
+    w.StartUpgrades = 1;
+    w.StartResources = 2;
+    w.SkinChoice = 1;
+    // Until a menu records where it was opened from, both go back to the map view.
+    w.ResumeScreen = MapView;
+    w.OptionsReturn = MapView;
     // 11. The demonstration map
     LoadMapSet(*w.game, *w.platform->files, "demo_map");
     // 12.

@@ -186,6 +186,12 @@ CommandOutcome SetOrder(Game& g, int side, int slot, int row) {
     return Outcome::Done;
 }
 
+CommandOutcome SetPaused(Game& g, int on) {
+    if (on != 0 && on != 1) return Outcome::Refused;
+    g.Paused = uint8_t(on);
+    return Outcome::Done;
+}
+
 CommandOutcome ApplyCommand(Game& g, const Command& c) {
     switch (c.kind) {
         case CommandKind::MountChassis: return MountChassis(g, c.side, c.a);
@@ -195,6 +201,8 @@ CommandOutcome ApplyCommand(Game& g, const Command& c) {
         case CommandKind::ReleaseRobot: return ReleaseRobot(g, c.side, c.a);
         case CommandKind::BuyResearch: return BuyResearch(g, c.side, c.a);
         case CommandKind::SetOrder: return SetOrder(g, c.side, c.a, c.b);
+        case CommandKind::Pause: return SetPaused(g, c.a);
+        case CommandKind::LeaveGame: g.GameSides = 0; return Outcome::Done;
     }
     return Outcome::Refused;
 }

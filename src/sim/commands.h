@@ -20,8 +20,10 @@ enum class CommandKind : uint8_t {
     ReleaseRobot = 5,     // a: base
     BuyResearch = 6,      // a: research row
     SetOrder = 7,         // a: robot slot, b: order row of the unit screen (0..7)
+    Pause = 8,            // a: 1 stops the world, 0 lets it go on
+    LeaveGame = 9,        // the game is over for its players: nothing more decides it
 };
-constexpr int CommandKindCount = 7;
+constexpr int CommandKindCount = 9;
 
 struct Command {
     uint8_t side = 0;
@@ -48,6 +50,7 @@ CommandOutcome InstallBiochip(Game& g, int side);
 CommandOutcome ReleaseRobot(Game& g, int side, int base);
 CommandOutcome BuyResearch(Game& g, int side, int row);
 CommandOutcome SetOrder(Game& g, int side, int slot, int row);
+CommandOutcome SetPaused(Game& g, int on);
 // The cell before the base's gate holds something, or the base does not exist.
 bool BaseEntranceOccupied(const Game& g, int base);
 

@@ -76,6 +76,19 @@ struct RobotDesign {
 int32_t* PlaceNewRobot(Game& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y);
 void WeeklyIncome(Game& w);
 
+// ---- The end of a game -------------------------------------------------------------------------
+// Whether side s holds a base, a robot or a tower.
+bool SideHolds(const Game& g, int side);
+// Called at the end of each game start: which sides take part, side 1's tallies from zero.
+void BeginGameTally(Game& g);
+// Side 1's robots destroyed since the game began.
+int32_t RobotsLost(const Game& g);
+enum class GameOutcome : uint8_t { Undecided, Won, Lost };
+// Side 1 holds no base, no robot and no tower: lost; no other side that began the game holds
+// any: won. Only when side 1 began the game with something, and at least one other side did
+// for a victory; never while paused. A decided game records its day in EndDay.
+GameOutcome DecideOutcome(Game& g);
+
 // ---- Ambient traffic: a viewer's own, drawn from its cosmetic stream ----------------------
 // How many draws a car may take to find a road cell before it is left out.
 constexpr int CarPlacementDraws = 200000;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/render.h"
+#include "sim/sim.h"
 #include "world/cells.h"
 #include "world/texts.h"
 #include "ui/ui.h"
@@ -22,7 +23,7 @@ bool InNotice(const Viewer& w) {
 }
 
 void EnterMainMenu(Viewer& w) {
-    w.game->GameSides = 0;
+    IssueCommand(w, {uint8_t(w.Side), CommandKind::LeaveGame});
     w.GameState = MainMenu;
 }
 
@@ -75,7 +76,7 @@ void CountLine(Viewer& w, int y, std::string_view message, int64_t n) {
 
 bool SetPause(Viewer& w, bool on) {
     if (on && !CanPause(w.GameState)) return false;
-    w.game->Paused = on ? 1 : 0;
+    IssueCommand(w, {uint8_t(w.Side), CommandKind::Pause, on ? 1 : 0});
     return true;
 }
 
@@ -83,9 +84,9 @@ bool PollOwnKeys(Viewer& w, uint32_t held) {
     const uint32_t pressed = held & ~w.KeysHeldBefore;
     w.KeysHeldBefore = held;
     // A pause left behind by a screen change (a script, a start) must not hold the world.
-    if (w.game->Paused != 0 && !CanPause(w.GameState)) w.game->Paused = 0;
+    if (w.game->Paused != 0 && !CanPause(w.GameState)) SetPause(w, false);
     if (w.game->Paused != 0) {
-        if (pressed != 0) w.game->Paused = 0;
+        if (pressed != 0) SetPause(w, false);
         return true;
     }
     if (w.GameState == IntroScreen && pressed != 0) w.GameState = MainMenu;
@@ -105,63 +106,16 @@ void DrawPauseNotice(Viewer& w) {
 
 bool ClickWhilePaused(Viewer& w) {
     if (w.game->Paused == 0) return false;
-    if (InNotice(w)) w.game->Paused = 0;
+    if (InNotice(w)) SetPause(w, false);
     return true;
 }
 
 // ---- The end of a game ------------------------------------------------------------------------
 
-bool SideHolds(const Viewer& w, int side) {
-    if (side < 1 || side > SideCount) return false;
-    for (int k = 1; k <= BaseCount; ++k)
-        if (w.game->BaseTable[k][BldOwner] == side) return true;
-    for (int slot = 1; slot <= SlotCount; ++slot)
-        if (w.game->ROBOTS[side][slot][Life] > 0) return true;
-    return false;
-}
-
-namespace {
-int32_t LivingRobots(const Viewer& w) {
-    int32_t n = 0;
-    for (int slot = 1; slot <= RobotSlots; ++slot)
-        if (w.game->ROBOTS[w.Side][slot][Life] > 0) ++n;
-    return n;
-}
-}  // namespace
-
-void BeginGameTally(Viewer& w) {
-    w.game->GameSides = 0;
-    for (int s = 1; s <= SideCount; ++s)
-        if (SideHolds(w, s)) w.game->GameSides = uint8_t(w.game->GameSides | Bit(s));
-    w.game->StartRobots = LivingRobots(w);
-    w.game->RobotsBuilt = w.game->BasesTaken = w.game->FactoriesTaken = 0;
-    w.game->EndDay = 0;
-    w.game->Paused = 0;
-}
-
-int32_t RobotsLost(const Viewer& w) {
-    return std::max<int32_t>(0, Saturate(int64_t(w.game->StartRobots) + w.game->RobotsBuilt - LivingRobots(w)));
-}
-
 void DecideGameEnd(Viewer& w) {
-    // A map on which side 1 holds nothing at the start is watched, not played: it never ends.
-    if (!(w.game->GameSides & Bit(1)) || w.game->Paused != 0 || !CanPause(w.GameState)) return;
-    int end = 0;
-    if (!SideHolds(w, 1)) {
-        end = DefeatScreen;
-    } else {
-        // A map without an opponent is played for its own sake and is never won.
-        bool opponents = false, left = false;
-        for (int s = 2; s <= SideCount; ++s) {
-            if (!(w.game->GameSides & Bit(s))) continue;
-            opponents = true;
-            left = left || SideHolds(w, s);
-        }
-        if (opponents && !left) end = VictoryScreen;
-    }
-    if (end == 0) return;
-    w.game->EndDay = w.game->DayCount;
-    w.GameState = uint8_t(end);
+    if (!CanPause(w.GameState)) return;
+    const GameOutcome o = DecideOutcome(*w.game);
+    if (o != GameOutcome::Undecided) w.GameState = uint8_t(o == GameOutcome::Won ? VictoryScreen : DefeatScreen);
 }
 
 void DrawEndScreen(Viewer& w) {
@@ -173,7 +127,7 @@ void DrawEndScreen(Viewer& w) {
     PutText(w, 172, 262, 10, Black);
     CountLine(w, 290, Tr(w, "день: %1$d"), w.game->EndDay);
     CountLine(w, 325, Tr(w, "роботов построено: %1$d"), w.game->RobotsBuilt);
-    CountLine(w, 360, Tr(w, "роботов потеряно: %1$d"), RobotsLost(w));
+    CountLine(w, 360, Tr(w, "роботов потеряно: %1$d"), RobotsLost(*w.game));
     CountLine(w, 395, Tr(w, "баз захвачено: %1$d"), w.game->BasesTaken);
     CountLine(w, 430, Tr(w, "заводов захвачено: %1$d"), w.game->FactoriesTaken);
     DrawBackItem(w, EndBack);

@@ -33,16 +33,9 @@ void DrawPauseNotice(Viewer& w);
 bool ClickWhilePaused(Viewer& w);
 
 // ---- The end of a game ------------------------------------------------------------------------
-// Called at the end of each game start: which sides take part, side 1's tallies from zero.
-void BeginGameTally(Viewer& w);
-// Side 1 holds no base, no robot and no tower: lost; no other side that began the game holds
-// any: won. Only when side 1 began the game with something, and at least one other side did
-// for a victory. Runs after the screen's tick on the screens of a game in progress.
+// The game's end (DecideOutcome) shown: the victory or the defeat screen. Runs after the
+// screen's tick on the screens of a game in progress.
 void DecideGameEnd(Viewer& w);
-// Whether side s holds a base, a robot or a tower.
-bool SideHolds(const Viewer& w, int side);
-// Side 1's robots destroyed since the game began.
-int32_t RobotsLost(const Viewer& w);
 void DrawEndScreen(Viewer& w);
 void ClickEndScreen(Viewer& w);
 

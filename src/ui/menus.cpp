@@ -118,10 +118,10 @@ constexpr Item SetupItems[17] = {
 
 // Whether the setup cell behind a choice holds that choice (back and next are never chosen).
 bool Chosen(const Viewer& w, int code) {
-    if (code >= 1 && code <= 4) return w.game->Difficulty == code;
-    if (code >= 11 && code <= 15) return w.game->StartUpgrades == code - 10;
-    if (code >= 21 && code <= 24) return w.game->StartResources == code - 20;
-    if (code == 31 || code == 32) return w.game->SkinChoice == code - 30;
+    if (code >= 1 && code <= 4) return w.Difficulty == code;
+    if (code >= 11 && code <= 15) return w.StartUpgrades == code - 10;
+    if (code >= 21 && code <= 24) return w.StartResources == code - 20;
+    if (code == 31 || code == 32) return w.SkinChoice == code - 30;
     return false;
 }
 
@@ -191,7 +191,7 @@ void DrawMapList(Viewer& w) {
 
 void DrawNewGameSetup(Viewer& w) {
     DrawVersion(w);
-    TextFormat(w, Tr(w, "Карта:%1$s"), {w.game->MapName});
+    TextFormat(w, Tr(w, "Карта:%1$s"), {w.MapName});
     PutShadowed(w, 170, 210, 2, 1, 14, Silver);
     const struct {
         const char* text;
@@ -208,6 +208,12 @@ void DrawNewGameSetup(Viewer& w) {
     for (const Item& it : SetupItems) DrawItem(w, it, 14, Green);
 }
 
+// The menu the options go back to: the one they were opened from.
+int OptionsGoBackTo(const Viewer& w) {
+    const int r = w.OptionsReturn;
+    return r == MainMenu || r == GameMenu || IsPlayScreen(r) ? r : MainMenu;
+}
+
 // ---- Clicks -----------------------------------------------------------------------------------
 
 void ClickMainMenu(Viewer& w) {
@@ -215,7 +221,7 @@ void ClickMainMenu(Viewer& w) {
         case 1: w.GameState = GameTypeMenu; break;
         case 2: w.PendingStart = GameStart::DefaultWorld; break;
         case 4:
-            w.game->StartUpgrades = MainMenu;
+            w.OptionsReturn = MainMenu;
             w.GameState = OptionsMenu;
             break;
         case 5: w.GameState = AboutScreen; break;
@@ -226,7 +232,7 @@ void ClickMainMenu(Viewer& w) {
 
 void ClickGameMenu(Viewer& w) {
     switch (w.HoverItem) {
-        case 1: w.GameState = uint8_t(w.game->Difficulty); break;
+        case 1: w.GameState = uint8_t(IsPlayScreen(w.ResumeScreen) ? w.ResumeScreen : MapView); break;
         case 2: w.PendingStart = GameStart::Restart; break;
         case 3:
         case 4:
@@ -260,7 +266,7 @@ void ClickOptionsMenu(Viewer& w) {
         case 5: w.CarsOn = 1; break;
         case 6: w.CarsOn = 0; break;
         case 7: NextLanguage(w); break;
-        case 100: w.GameState = uint8_t(w.game->StartUpgrades); break;
+        case 100: w.GameState = uint8_t(OptionsGoBackTo(w)); break;
         default: break;
     }
 }
@@ -273,17 +279,17 @@ void ClickMapList(Viewer& w) {
         return;
     }
     if (code >= 1 && code <= int(w.MapFiles.size())) {
-        w.game->MapName = w.MapFiles[size_t(code - 1)];
+        w.MapName = w.MapFiles[size_t(code - 1)];
         w.GameState = NewGameSetup;
     }
 }
 
 void ClickNewGameSetup(Viewer& w) {
     const int code = w.HoverItem;
-    if (code >= 21 && code <= 24) w.game->StartResources = code - 20;
-    else if (code >= 11 && code <= 15) w.game->StartUpgrades = code - 10;
-    else if (code >= 1 && code <= 4) w.game->Difficulty = code;
-    else if (code == 31 || code == 32) w.game->SkinChoice = code - 30;
+    if (code >= 21 && code <= 24) w.StartResources = code - 20;
+    else if (code >= 11 && code <= 15) w.StartUpgrades = code - 10;
+    else if (code >= 1 && code <= 4) w.Difficulty = code;
+    else if (code == 31 || code == 32) w.SkinChoice = code - 30;
     else if (code == 99) w.GameState = MapList;
     else if (code == 100) w.PendingStart = GameStart::CustomGame;
 }

@@ -218,10 +218,6 @@ struct Game {
     int32_t DayCount;
     uint8_t SlowTicks;
 
-    // The game's setup choices
-    int32_t Difficulty, StartUpgrades, StartResources, SkinChoice;
-    std::string MapName;
-
     // The game's one random stream: drawn by the game alone. In a game with a single viewer (the
     // game against the computer) that viewer's cosmetic draws take it too, where the rules draw
     // them; with more viewers, or in a replay, each viewer draws them from its own stream
@@ -313,6 +309,13 @@ struct ViewerState {
     int32_t DebugOverlay, DebugUnitDump, DebugMask, DebugPaths;
     int32_t ScreenShake;
     uint8_t FadeLevel;
+
+    // The setup screen's choices, which a game start applies
+    int32_t Difficulty, StartUpgrades, StartResources, SkinChoice;
+    std::string MapName;
+    // Where the in-game menu returns to (the play screen it was opened from) and where the
+    // options menu returns to (the main menu or the in-game menu).
+    int32_t ResumeScreen, OptionsReturn;
 
     // The player's preferences
     uint8_t MusicOn, EffectsOn, CarsOn;

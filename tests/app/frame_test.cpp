@@ -41,22 +41,26 @@ TEST_F(FrameTest, HeldKeysToggleTheirFlagInEveryFrame) {
 
 TEST_F(FrameTest, EscPausesPlayStatesOnly) {
     hp_.input.held[KeyEsc] = true;
+    // The screen to go back to is recorded apart: the setup choices stay as they were.
     for (int state : {1, 2, 3, 4}) {
         w_->GameState = uint8_t(state);
-        w_->game->Difficulty = 3;
+        w_->Difficulty = 3;
+        w_->StartUpgrades = 2;
         PollKeys(*w_);
         EXPECT_EQ(w_->GameState, GameMenu);
-        EXPECT_EQ(w_->game->Difficulty, state);
-        EXPECT_EQ(w_->game->StartUpgrades, GameMenu);
+        EXPECT_EQ(w_->ResumeScreen, state);
+        EXPECT_EQ(w_->OptionsReturn, GameMenu);
+        EXPECT_EQ(w_->Difficulty, 3);
+        EXPECT_EQ(w_->StartUpgrades, 2);
     }
     for (int state : {5, 9, 12, 13, 14}) {
         w_->GameState = uint8_t(state);
-        w_->game->Difficulty = 3;
-        w_->game->StartUpgrades = 1;
+        w_->ResumeScreen = 3;
+        w_->OptionsReturn = 1;
         PollKeys(*w_);
         EXPECT_EQ(w_->GameState, state);
-        EXPECT_EQ(w_->game->Difficulty, 3);
-        EXPECT_EQ(w_->game->StartUpgrades, 1);
+        EXPECT_EQ(w_->ResumeScreen, 3);
+        EXPECT_EQ(w_->OptionsReturn, 1);
     }
 }
 

@@ -262,7 +262,7 @@ TEST_F(RunnerTest, ScriptsWithAByteOrderMarkAndStringsThatAreNotUtf8Run) {
     json d = Run(r, "\xEF\xBB\xBFset Hour 4\nset MapName \xFF\xFEx.map\n");
     EXPECT_EQ(d["Hour"], 4);
     EXPECT_EQ(d["MapName"], "\xEF\xBF\xBD\xEF\xBF\xBDx.map");  // each bad byte a replacement mark
-    EXPECT_EQ(r.world().game->MapName, "\xFF\xFEx.map");
+    EXPECT_EQ(r.world().MapName, "\xFF\xFEx.map");
 }
 
 // Counters put at their ends by a script stop there (the sanitizer build sees any overflow).

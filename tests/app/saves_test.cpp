@@ -32,8 +32,8 @@ void Scramble(Viewer& w, uint32_t seed) {
     }
     for (const VarInfo& v : ScalarVariables(w))
         if (v.type != VarType::Str) WriteVar(v, int64_t(rng()));
-    w.game->MapName = "карта " + std::to_string(seed) + ".map";
-    w.game->LoadedMap = w.game->MapName;
+    w.MapName = "карта " + std::to_string(seed) + ".map";
+    w.game->LoadedMap = w.MapName;
     for (uint8_t& c : w.CarPlaced) c = uint8_t(rng());
     w.game->AssemblySlots[4][2] = uint8_t(rng());
     w.game->PathWalls[7][9] = int32_t(rng());
@@ -59,7 +59,7 @@ std::string Contents(Viewer& w) {
         const int64_t x = v.type == VarType::Str ? 0 : ReadVar(v);
         add(&x, sizeof x);
     }
-    s += w.game->MapName + "|" + w.game->LoadedMap + "|";
+    s += w.MapName + "|" + w.game->LoadedMap + "|";
     add(w.CarPlaced, sizeof w.CarPlaced);
     add(w.game->AssemblySlots, sizeof w.game->AssemblySlots);
     add(w.game->PathWalls, sizeof w.game->PathWalls);

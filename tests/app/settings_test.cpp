@@ -164,7 +164,7 @@ struct PlayingWorld {
         hp.media.SetFileName("mp3\\a1.mp3");
         hp.media.Open();
         hp.media.Play();
-        w->MusicOn = w->EffectsOn = w->game->SkinChoice = 1;
+        w->MusicOn = w->EffectsOn = w->SkinChoice = 1;
     }
     TempFolder data{"settings-world"};
     HeadlessPlatform hp;
@@ -181,7 +181,7 @@ TEST_F(SettingsFileTest, ACommandLineChoiceIsForThisRunOnly) {
     keeper.Apply(*pw.w);
     EXPECT_EQ(pw.w->MusicOn, 0);
     EXPECT_EQ(pw.w->EffectsOn, 0);
-    EXPECT_EQ(pw.w->game->SkinChoice, 2);
+    EXPECT_EQ(pw.w->SkinChoice, 2);
     EXPECT_FALSE(pw.hp.media.IsPlaying()) << "music off, yet the opening track plays on";
     keeper.Observe(*pw.w);
     keeper.Observe(*pw.w);
@@ -193,7 +193,7 @@ TEST_F(SettingsFileTest, ACommandLineChoiceIsForThisRunOnly) {
     pw.w->EffectsOn = 1;
     keeper.Observe(*pw.w);
     EXPECT_FALSE(fs::exists(file_)) << "effects were on in the file already: nothing new";
-    pw.w->game->SkinChoice = 1;
+    pw.w->SkinChoice = 1;
     keeper.Observe(*pw.w);
     std::string warning;
     Settings want = stored;

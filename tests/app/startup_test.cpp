@@ -31,10 +31,10 @@ TEST_F(StartupTest, TheStartStateOfTheWorld) {
     EXPECT_EQ(x.FadeLevel, 255);
     EXPECT_EQ(x.game->MapMaxX, 500);
     EXPECT_EQ(x.game->MapMaxY, 500);
-    EXPECT_EQ(x.game->Difficulty, 1);
-    EXPECT_EQ(x.game->StartUpgrades, 1);
-    EXPECT_EQ(x.game->StartResources, 2);
-    EXPECT_EQ(x.game->SkinChoice, 1);
+    EXPECT_EQ(x.Difficulty, 1);
+    EXPECT_EQ(x.StartUpgrades, 1);
+    EXPECT_EQ(x.StartResources, 2);
+    EXPECT_EQ(x.SkinChoice, 1);
     EXPECT_EQ(x.game->Weekday, 1);
     EXPECT_EQ(x.MusicOn, 1);
     EXPECT_EQ(x.EffectsOn, 1);

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Viewer& w = *rig->game.world;
     w = *rig->started;
     fuzz::PutMapSet(rig->files, "fuzz.map", fuzz::EditedMapSet(data, size));
-    w.game->MapName = "fuzz.map";
+    w.MapName = "fuzz.map";
     if (!RunSequence(w, [&w] { StartCustomGame(w); })) return 0;
     for (int screen : Screens) {
         w.GameState = uint8_t(screen);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/runner.h"
+#include "sim/sim.h"
 #include "support/testdata.h"
 #include "ui/endings.h"
 
@@ -83,7 +84,7 @@ TEST_F(Endings, TheDuelLeftToItselfIsLostAndTheDefeatScreenHoldsTheWorldStill) {
     const Viewer& w = runner_.world();
     EXPECT_EQ(w.game->EndDay, defeat["DayCount"].get<int>());
     EXPECT_EQ(w.game->RobotsBuilt, 0);
-    EXPECT_EQ(RobotsLost(w), w.game->StartRobots);
+    EXPECT_EQ(RobotsLost(*w.game), w.game->StartRobots);
     EXPECT_EQ(w.game->StartRobots, 3);
     EXPECT_EQ(w.game->BasesTaken, 0);
     EXPECT_EQ(w.game->GameSides, 0) << "the main menu ends the game";

@@ -36,9 +36,9 @@ TEST(PlayThrough, MenusToAReleasedRobot) {
     ASSERT_EQ(w.GameState, MapList);
     run("mouse 300 205\nframes 1\nclick\n");  // the first map
     ASSERT_EQ(w.GameState, NewGameSetup);
-    EXPECT_EQ(w.game->MapName, "a.map");
+    EXPECT_EQ(w.MapName, "a.map");
     run("mouse 450 265\nframes 1\nclick\n");  // "много"
-    EXPECT_EQ(w.game->StartResources, 3);
+    EXPECT_EQ(w.StartResources, 3);
     run("mouse 500 490\nframes 1\nclick\n");  // ">>>  далее  >>>"
     ASSERT_EQ(w.GameState, MapView) << err.str();
     EXPECT_EQ(w.game->MapMaxX, 200);

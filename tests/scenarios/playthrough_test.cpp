@@ -84,7 +84,8 @@ TEST_F(Playthrough, MenusLeadThroughTheirItemsToTheQuickStart) {
     EXPECT_TRUE(map.ends_with(".map") && fs::exists(fs::path(data_) / map)) << map;
     json options = Dump("05_options");
     EXPECT_EQ(options["GameState"], OptionsMenu);
-    EXPECT_EQ(options["StartUpgrades"], 5);  // the return state of the main menu's ".Опции"
+    // A visit to the options leaves the setup screen's research choice as it was.
+    EXPECT_EQ(options["StartUpgrades"], setup["StartUpgrades"]);
     EXPECT_EQ(options["HoverItem"], 3);
 
     json start = Dump("06_quick_start");
@@ -260,16 +261,17 @@ TEST_F(Playthrough, RadarAndStatisticsReturnToTheSameBase) {
     EXPECT_TRUE(Screenshot("radar_screen") && Screenshot("statistics_screen"));
 }
 
-TEST_F(Playthrough, PauseKeepsTheBaseScreenInTheDifficultyCellAndResumesIt) {
+TEST_F(Playthrough, TheInGameMenuKeepsTheChosenDifficultyAndResumesTheBaseScreen) {
+    json start = Dump("06_quick_start");
     json paused = Dump("27_paused");
     EXPECT_EQ(paused["GameState"], GameMenu);
-    EXPECT_EQ(paused["Difficulty"], BaseScreen);
-    EXPECT_EQ(paused["StartUpgrades"], 12);
+    EXPECT_EQ(paused["Difficulty"], start["Difficulty"]);
+    EXPECT_EQ(paused["StartUpgrades"], start["StartUpgrades"]);
     EXPECT_EQ(paused["HoverItem"], 1);
     json resumed = Dump("28_resumed");
     EXPECT_EQ(resumed["GameState"], BaseScreen);
     EXPECT_EQ(resumed["SelectedIndex"], 1);
-    EXPECT_EQ(resumed["Difficulty"], BaseScreen);
+    EXPECT_EQ(resumed["Difficulty"], start["Difficulty"]);
     EXPECT_EQ(Opened(resumed, BasePanel), 1);
     EXPECT_TRUE(Screenshot("game_menu"));
 }

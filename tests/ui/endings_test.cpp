@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sim/sim.h"
 #include "ui/endings.h"
 #include "ui/fixture.h"
 
@@ -54,7 +55,7 @@ TEST_F(EndingsTest, TheGameEndsWhenSideOneOrEveryOpponentThatBeganHoldsNothing) 
             }
         };
         hold(c.began);
-        BeginGameTally(w);
+        BeginGameTally(*w.game);
         for (int s = 1; s <= SideCount; ++s) {
             for (int k = 1; k <= BaseCount; ++k) w.game->BaseTable[k][BldOwner] = 0;
             for (int slot = 1; slot <= SlotCount; ++slot) w.game->ROBOTS[s][slot][Life] = 0;
@@ -78,22 +79,22 @@ TEST_F(EndingsTest, TheTallyStartsFromTheHoldingsAndCountsSideOnesLosses) {
     Unit(4, 450);
     w.game->RobotsBuilt = w.game->BasesTaken = w.game->FactoriesTaken = 9;
     w.game->Paused = 1;
-    BeginGameTally(w);
+    BeginGameTally(*w.game);
     EXPECT_EQ(w.game->GameSides, (1 << 1) | (1 << 4));
     EXPECT_EQ(w.game->StartRobots, 3);  // the tower is no robot
     EXPECT_EQ(w.game->RobotsBuilt, 0);
     EXPECT_EQ(w.game->BasesTaken, 0);
     EXPECT_EQ(w.game->FactoriesTaken, 0);
     EXPECT_EQ(w.game->Paused, 0);
-    EXPECT_EQ(RobotsLost(w), 0);
+    EXPECT_EQ(RobotsLost(*w.game), 0);
     // Two built, then three of the five destroyed.
     w.game->RobotsBuilt = 2;
     Unit(1, 4), Unit(1, 5);
     w.game->ROBOTS[1][1][Life] = 0, w.game->ROBOTS[1][2][Life] = 0, w.game->ROBOTS[1][5][Life] = 0;
-    EXPECT_EQ(RobotsLost(w), 3);
+    EXPECT_EQ(RobotsLost(*w.game), 3);
     // Robots that came from nowhere (a script) never make the loss negative.
     for (int slot = 6; slot <= 20; ++slot) Unit(1, slot);
-    EXPECT_EQ(RobotsLost(w), 0);
+    EXPECT_EQ(RobotsLost(*w.game), 0);
 }
 
 // A poll's keys and what the screen is after it.

@@ -16,10 +16,10 @@ inline void SetStartTables(Viewer& w) {
     ResetPartPrices(w);
     ResetSideStock(w);
     w.game->MapMaxX = w.game->MapMaxY = 500;
-    w.game->Difficulty = 1;
-    w.game->StartUpgrades = 1;
-    w.game->StartResources = 2;
-    w.game->SkinChoice = 1;
+    w.Difficulty = 1;
+    w.StartUpgrades = 1;
+    w.StartResources = 2;
+    w.SkinChoice = 1;
     InitSettings(w);
     ResetUpgradeTable(w);
 }

@@ -123,9 +123,11 @@ TEST_F(MenusTest, MainMenuActions) {
     EXPECT_EQ(W().GameState, AboutScreen);
     Pick(300, 300);  // any click goes back
     EXPECT_EQ(W().GameState, MainMenu);
+    const int32_t research = W().StartUpgrades;
     Pick(300, 380);
     EXPECT_EQ(W().GameState, OptionsMenu);
-    EXPECT_EQ(W().game->StartUpgrades, 5);
+    EXPECT_EQ(W().OptionsReturn, MainMenu);
+    EXPECT_EQ(W().StartUpgrades, research);  // the setup screen's choice is not the way back
     Pick(250, 480);  // back
     EXPECT_EQ(W().GameState, MainMenu);
     Pick(300, 480);
@@ -143,13 +145,14 @@ TEST_F(MenusTest, GameTypeMenu) {
     EXPECT_EQ(W().GameState, MainMenu);
 }
 
-TEST_F(MenusTest, PauseResumeAndOptionsReturnThroughTheSetupCells) {
+TEST_F(MenusTest, TheInGameMenuAndTheOptionsGoBackWhereTheyWereOpened) {
     for (int paused = 1; paused <= 4; ++paused) {
         W().GameState = uint8_t(paused);
-        // What the pause key writes
-        W().game->Difficulty = paused;
+        // What Esc writes
+        W().ResumeScreen = paused;
         W().GameState = GameMenu;
-        W().game->StartUpgrades = GameMenu;
+        W().OptionsReturn = GameMenu;
+        W().Difficulty = 3;
         Pick(300, 430);
         ASSERT_EQ(W().GameState, OptionsMenu);
         Pick(250, 480);
@@ -158,6 +161,7 @@ TEST_F(MenusTest, PauseResumeAndOptionsReturnThroughTheSetupCells) {
         ASSERT_EQ(W().GameState, GameMenu);
         Pick(300, 230);
         EXPECT_EQ(W().GameState, paused);
+        EXPECT_EQ(W().Difficulty, 3);
     }
     W().GameState = GameMenu;
     Pick(300, 480);
@@ -166,7 +170,7 @@ TEST_F(MenusTest, PauseResumeAndOptionsReturnThroughTheSetupCells) {
 
 TEST_F(MenusTest, OptionsToggleAndShowTheSettings) {
     W().GameState = OptionsMenu;
-    W().game->StartUpgrades = MainMenu;
+    W().StartUpgrades = MainMenu;
     struct Case {
         int x, y;
         uint8_t Viewer::*flag;
@@ -218,7 +222,7 @@ TEST_F(MenusTest, TheLanguageItemGoesThroughTheOfferedLanguagesAndTheScreenFollo
     WriteBytes(folder.path() / CataloguePath("de"), {0xde, 0x12, 0x04, 0x95, 0, 0});  // cut short
     WriteBytes(folder.path() / "locale/LINGUAS", {'e', 'n', ' ', 'd', 'e', '\n'});
     W().GameState = OptionsMenu;
-    W().game->StartUpgrades = MainMenu;
+    W().StartUpgrades = MainMenu;
 
     struct Hover {
         int y, code;
@@ -285,7 +289,7 @@ TEST_F(MenusTest, MapListShowsTheMapFilesAndPicksOne) {
     EXPECT_EQ(At(172, 201)->points, 14);
     HandleClick(W());
     EXPECT_EQ(W().GameState, NewGameSetup);
-    EXPECT_EQ(W().game->MapName, W().MapFiles[1]);
+    EXPECT_EQ(W().MapName, W().MapFiles[1]);
 
     W().GameState = MapList;
     for (int y : {200, 215, 230, 245, 481, 500}) {
@@ -319,22 +323,22 @@ TEST_F(MenusTest, SetupChoicesSetTheirCells) {
     W().GameState = NewGameSetup;
     struct Case {
         int x, y;
-        int32_t Game::*cell;
+        int32_t ViewerState::*cell;
         int value;
     } cases[] = {
-        {200, 265, &Game::StartResources, 1}, {300, 265, &Game::StartResources, 2},
-        {405, 265, &Game::StartResources, 3}, {637, 265, &Game::StartResources, 4},
-        {300, 307, &Game::StartUpgrades, 1},  {300, 320, &Game::StartUpgrades, 2},
-        {300, 340, &Game::StartUpgrades, 3},  {300, 350, &Game::StartUpgrades, 4},
-        {300, 370, &Game::StartUpgrades, 5},  {300, 400, &Game::Difficulty, 1},
-        {300, 420, &Game::Difficulty, 2},     {300, 430, &Game::Difficulty, 3},
-        {300, 450, &Game::Difficulty, 4},     {300, 470, &Game::SkinChoice, 1},
-        {500, 470, &Game::SkinChoice, 2},
+        {200, 265, &Viewer::StartResources, 1}, {300, 265, &Viewer::StartResources, 2},
+        {405, 265, &Viewer::StartResources, 3}, {637, 265, &Viewer::StartResources, 4},
+        {300, 307, &Viewer::StartUpgrades, 1},  {300, 320, &Viewer::StartUpgrades, 2},
+        {300, 340, &Viewer::StartUpgrades, 3},  {300, 350, &Viewer::StartUpgrades, 4},
+        {300, 370, &Viewer::StartUpgrades, 5},  {300, 400, &Viewer::Difficulty, 1},
+        {300, 420, &Viewer::Difficulty, 2},     {300, 430, &Viewer::Difficulty, 3},
+        {300, 450, &Viewer::Difficulty, 4},     {300, 470, &Viewer::SkinChoice, 1},
+        {500, 470, &Viewer::SkinChoice, 2},
     };
     for (const Case& c : cases) {
-        (*W().game).*c.cell = 99;
+        W().*c.cell = 99;
         Pick(c.x, c.y);
-        EXPECT_EQ((*W().game).*c.cell, c.value) << c.x << "," << c.y;
+        EXPECT_EQ(W().*c.cell, c.value) << c.x << "," << c.y;
         EXPECT_EQ(W().GameState, NewGameSetup);
     }
     for (auto [x, y] : {std::pair{287, 265}, std::pair{300, 255}, std::pair{300, 300}, std::pair{380, 470}}) {
@@ -350,11 +354,11 @@ TEST_F(MenusTest, SetupChoicesSetTheirCells) {
 TEST_F(MenusTest, SetupAfterAPauseShowsTheReturnStatesAsChoices) {
     // Paused in the base screen, then ".Закончить": the cells hold 2 and 12.
     W().GameState = NewGameSetup;
-    W().game->Difficulty = BaseScreen;
-    W().game->StartUpgrades = GameMenu;
-    W().game->StartResources = 4;
-    W().game->SkinChoice = 2;
-    W().game->MapName = "a.map";
+    W().Difficulty = BaseScreen;
+    W().StartUpgrades = GameMenu;
+    W().StartResources = 4;
+    W().SkinChoice = 2;
+    W().MapName = "a.map";
     W().MouseX = W().MouseY = 0;
     Draw();
     EXPECT_EQ(At(170, 210)->text, "Карта:a.map");
@@ -370,7 +374,7 @@ TEST_F(MenusTest, SetupAfterAPauseShowsTheReturnStatesAsChoices) {
     EXPECT_EQ(At(172, 411)->text, "посложней (у противников ресурсов в 2_е  больше)");
 
     // After the options from the main menu the upgrades cell holds 5: "всё".
-    W().game->StartUpgrades = 5;
+    W().StartUpgrades = 5;
     Draw();
     EXPECT_TRUE(Same(At(170, 360)->colour, Yellow));
 }
@@ -380,8 +384,8 @@ TEST_F(MenusTest, SetupAfterAPauseShowsTheReturnStatesAsChoices) {
 TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
     WriteMap("a.map", 33, true);
     W().GameState = NewGameSetup;
-    W().game->MapName = "a.map";
-    W().game->StartUpgrades = 1;
+    W().MapName = "a.map";
+    W().StartUpgrades = 1;
     W().game->UpgradeTable[1][UpgAvail] = 0;
     W().game->UpgradeFlags[1][ResearchSight1] = 1;
     W().game->PartPrice[1][1] = 1;
@@ -424,7 +428,7 @@ TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
 
 TEST_F(MenusTest, CustomStartWithoutInfoKeepsTheSize) {
     WriteMap("x.map", 1, false);
-    W().game->MapName = "x.map";
+    W().MapName = "x.map";
     W().game->MapMaxX = 200;
     W().game->MapMaxY = 210;
     W().MusicOn = 0;
@@ -445,11 +449,11 @@ TEST_F(MenusTest, StartingResourcesAndDifficultyTables) {
     };
     for (int res = 1; res <= 4; ++res) {
         for (int diff = 1; diff <= 4; ++diff) {
-            W().game->MapName = "a.map";
+            W().MapName = "a.map";
             W().GameState = NewGameSetup;
-            W().game->StartResources = res;
-            W().game->Difficulty = diff;
-            W().game->StartUpgrades = 1;
+            W().StartResources = res;
+            W().Difficulty = diff;
+            W().StartUpgrades = 1;
             StartCustomGame(W());
             for (int f = 1; f <= StockFields; ++f) {
                 const int32_t v = base[res][f];
@@ -475,9 +479,9 @@ TEST_F(MenusTest, StartingResearchTable) {
     } cases[] = {{1, 0, -1, 0, -1}, {2, 1, 4, 0, -1}, {3, 1, 4, 9, 16}, {4, 1, 16, 0, -1}, {5, 1, 20, 0, -1},
                  {12, 0, -1, 0, -1}};
     for (const Case& c : cases) {
-        W().game->MapName = "a.map";
-        W().game->StartUpgrades = c.value;
-        W().game->Difficulty = 1;
+        W().MapName = "a.map";
+        W().StartUpgrades = c.value;
+        W().Difficulty = 1;
         for (int s = 1; s <= SideCount; ++s)
             for (int r = 1; r <= UpgradeRows; ++r) W().game->UpgradeFlags[s][r] = 1;
         StartCustomGame(W());
@@ -499,8 +503,8 @@ TEST_F(MenusTest, AFailedCustomStartStaysOnTheSetupScreen) {
     WriteMap("a.map", 44, true);
     std::filesystem::remove(folder.path() / "a.map.baz");
     W().GameState = NewGameSetup;
-    W().game->MapName = "a.map";
-    W().game->StartResources = 1;
+    W().MapName = "a.map";
+    W().StartResources = 1;
     W().game->UpgradeTable[1][UpgAvail] = 0;
     W().game->UpgradeFlags[3][ResearchSight4] = 1;
     W().game->BaseTable[1][BldX] = 9;
@@ -526,13 +530,13 @@ TEST_F(MenusTest, CustomStartReloadsTheChassisPicturesBySkin) {
     WriteFoot("foot1.dxg", 3);
     WriteFoot("foot2.dxg", 5);
     for (auto [skin, count] : {std::pair{1, 3u}, std::pair{2, 5u}, std::pair{7, 5u}}) {
-        W().game->MapName = "a.map";
-        W().game->SkinChoice = skin;
+        W().MapName = "a.map";
+        W().SkinChoice = skin;
         StartCustomGame(W());
         EXPECT_EQ(assets->lists[ListFoot].size(), count) << skin;
     }
     std::filesystem::remove(folder.path() / "foot1.dxg");
-    W().game->SkinChoice = 1;
+    W().SkinChoice = 1;
     W().GameState = NewGameSetup;
     W().ViewX = 50;
     EXPECT_THROW(StartCustomGame(W()), GameError);

@@ -35,8 +35,8 @@ protected:
         // A game paused in the base screen.
         W().game->LoadedMap = "дуэль.map";
         W().game->DayCount = 3;
-        W().game->Difficulty = BaseScreen;
-        W().game->StartUpgrades = GameMenu;
+        W().ResumeScreen = BaseScreen;
+        W().OptionsReturn = GameMenu;
         W().GameState = GameMenu;
     }
     void Pick(int x, int y) {
