@@ -98,6 +98,36 @@ std::vector<TableInfo> Tables(Viewer& w) {
     };
 }
 
+std::vector<VarInfo> GameVariables(Game& g) {
+#define GI32(n) VarInfo{#n, VarType::I32, &g.n, true}
+#define GU8(n) VarInfo{#n, VarType::U8, &g.n, true}
+    return {
+        GI32(MapMaxX), GI32(MapMaxY), GU8(AnimA), GU8(AnimB), GU8(AnimC), GU8(AnimD), GU8(AnimE),
+        GU8(Minute), GU8(Hour), GU8(Weekday), GI32(DayCount), GU8(SlowTicks),
+        VarInfo{"RandomSeed", VarType::U32, &g.RandomSeed, true},
+        GU8(Paused), GU8(GameSides), GI32(StartRobots), GI32(RobotsBuilt), GI32(BasesTaken),
+        GI32(FactoriesTaken), GI32(EndDay),
+    };
+#undef GI32
+#undef GU8
+}
+
+std::vector<TableInfo> GameTables(Game& g) {
+    return {
+        Table3("MapLayers", g.MapLayers, 0, LayerCount - 1, 1, MapSize, 1, MapSize),
+        Table3("ROBOTS", g.ROBOTS, 1, SideCount, 1, SlotCount, 1, UnitFields),
+        Table2("ShotTable", g.ShotTable, 1, ShotRows, 1, ShotFields),
+        Table2("ExplosionTable", g.ExplosionTable, 1, ExplosionRows, 1, ExplosionFields),
+        Table2("BaseTable", g.BaseTable, 1, BaseCount, 1, BuildingFields),
+        Table2("FactoryTable", g.FactoryTable, 1, FactoryCount, 1, BuildingFields),
+        Table2("SideStock", g.SideStock, 1, SideCount, 1, StockFields),
+        Table2("PartPrice", g.PartPrice, 1, SideCount, 1, PartKinds),
+        Table2("UpgradeFlags", g.UpgradeFlags, 1, SideCount, 1, UpgradeRows),
+        Table2("SideCounts", g.SideCounts, 1, SideCount, 1, CountFields),
+        Table2("UpgradeTable", g.UpgradeTable, 1, UpgradeRows, 1, UpgradeFields),
+    };
+}
+
 int64_t ReadCell(VarType t, const void* p) {
     switch (t) {
         case VarType::I32: return *static_cast<const int32_t*>(p);

@@ -34,6 +34,11 @@ std::vector<TableInfo> Tables(Viewer& w);
 // The variables the game keeps beyond the rules' data model (the pause, the game's tallies):
 // `set` reaches them, the dump leaves them out so that its form stays that of the data model.
 std::vector<VarInfo> OwnVariables(Viewer& w);
+// The game's own part of the lists above, in their order: the variables of ScalarVariables and
+// OwnVariables that lie in the game, and its tables (all but the assembly stands, which
+// Tables shows one side of).
+std::vector<VarInfo> GameVariables(Game& g);
+std::vector<TableInfo> GameTables(Game& g);
 
 int64_t ReadVar(const VarInfo& v);
 void WriteVar(const VarInfo& v, int64_t value);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/hash.h"
 #include "app/reflect.h"
 #include "app/saves.h"
 #include "audio/audio.h"
@@ -425,6 +426,10 @@ void Dump(const ScriptLine& s) {
     FileStep(s, [&] { WriteText(s.Rest(1), s.runner.DumpJson()); });
 }
 
+void Hash(const ScriptLine& s) {
+    FileStep(s, [&] { WriteText(s.Rest(1), GameHashText(*s.w.game) + "\n"); });
+}
+
 void Cells(const ScriptLine& s) {
     long long x1 = s.Int(2), y1 = s.Int(3), x2 = s.Int(4), y2 = s.Int(5);
     // Corners are cell numbers (int), so the differences below cannot overflow.
@@ -489,6 +494,7 @@ constexpr Handler Commands[] = {
     {"reset", "", 0, Reset},
     {"screenshot", "FILE", 1, Screenshot},
     {"dump", "FILE", 1, Dump},
+    {"hash", "FILE", 1, Hash},
     {"cells", "FILE X1 Y1 X2 Y2", 5, Cells},
     {"texts", "FILE", 1, Texts},
     {"save", "SLOT", 1, SaveCommand},

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "app/app.h"
+#include "app/fields.h"
 #include "app/reflect.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
@@ -157,116 +158,6 @@ private:
     const Viewer* lang_;
 };
 
-// One field of the world by its type: integers, enums and bools, alone or in arrays.
-template <typename Io, typename T>
-void Field(Io& io, const char* name, T& f) {
-    using E = std::remove_all_extents_t<T>;
-    static_assert(std::is_integral_v<E> || std::is_enum_v<E>, "save this field with Text or Blob");
-    if constexpr (std::is_same_v<E, bool>) io.Flags(name, reinterpret_cast<bool*>(&f), sizeof(T));
-    else io.Fixed(name, &f, sizeof(T) / sizeof(E), sizeof(E));
-}
-
-// A section of the file for one named variable or table of the runner.
-template <typename Io>
-void Named(Io& io, const VarInfo& v) {
-    if (v.type == VarType::Str) io.Text(v.name, *static_cast<std::string*>(v.ptr));
-    else io.Fixed(v.name, v.ptr, 1, v.type == VarType::U8 ? 1 : 4);
-}
-template <typename Io>
-void Named(Io& io, const TableInfo& t) {
-    io.Fixed(t.name, t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]), t.type == VarType::U8 ? 1 : 4);
-}
-
-// The player's own choices, which a save never carries from one player to another: music,
-// effects, the cars.
-bool IsPreference(const VarInfo& v) {
-    const std::string_view n = v.name;
-    return n == "MusicOn" || n == "EffectsOn" || n == "CarsOn";
-}
-
-// Everything of the game that it reads again, in file order: the variables and tables the
-// scenario runner names, then the rest. A new field of Game is one line here or in
-// LeftOutGameFields below (SavesCoverTheWorld finds one that is in neither).
-template <typename Io>
-void GameFields(Io& io, Viewer& w) {
-    Game& g = *w.game;
-    for (const VarInfo& v : ScalarVariables(w))
-        if (v.inGame) Named(io, v);
-    for (const VarInfo& v : OwnVariables(w))
-        if (v.inGame) Named(io, v);
-    for (const TableInfo& t : Tables(w))
-        if (t.inGame && t.base != &g.AssemblySlots[w.Side]) Named(io, t);
-    Field(io, "AssemblySlots", g.AssemblySlots);
-    Field(io, "PathWalls", g.PathWalls);
-    Field(io, "PathWave", g.PathWave);
-    Field(io, "ShotRowsUsedBelow", g.ShotRowsUsedBelow);
-    Field(io, "TickCount", g.TickCount);
-    Field(io, "SharedCosmetics", g.SharedCosmetics);
-    Field(io, "PeopleSides", g.PeopleSides);
-    io.Text("LoadedMap", g.LoadedMap);
-}
-
-// What the one who saved was looking at: the screen, the view, the panels, the cars.
-template <typename Io>
-void ViewerFields(Io& io, Viewer& w) {
-    for (const VarInfo& v : ScalarVariables(w))
-        if (!v.inGame && v.ptr != &w.VersionLabel && !IsPreference(v)) Named(io, v);
-    for (const VarInfo& v : OwnVariables(w))
-        if (!v.inGame) Named(io, v);
-    for (const TableInfo& t : Tables(w))
-        if (!t.inGame) Named(io, t);
-    Field(io, "CarPlaced", w.CarPlaced);
-    Field(io, "FrameCount", w.FrameCount);
-    Field(io, "CosmeticSeed", w.CosmeticSeed);
-}
-
-// What a save leaves out of the game: the visibility upkeep's record of the squares seen (a load
-// rebuilds the layer), the target search's record of one pass (every pass starts its own), the
-// onlooker. The start snapshot is saved by EncodeBody.
-template <typename Io>
-void LeftOutGameFields(Io& io, Game& g) {
-    io.Skip(g.SeenValid);
-    io.Skip(g.SeenSatellite);
-    io.Skip(g.SeenCount);
-    io.Skip(g.SeenSquares);
-    io.Skip(g.TargetEpoch);
-    io.Skip(g.TargetPassLive);
-    io.Skip(g.TargetBlockMark);
-    io.Skip(g.PlainTargetSearch);
-    io.Skip(g.onlooker);
-}
-
-// What a save leaves out of the viewer: the side (the loading player's own), the player's
-// preferences, the program's own version, the text pass's scratch, the map list, the menus'
-// requests and messages, the save folder, the language (a save reads the same in every language),
-// the keys held at the last poll, the form's closing and the links to the outside.
-template <typename Io>
-void LeftOutViewerFields(Io& io, Viewer& w) {
-    io.Skip(w.Side);
-    io.Skip(w.MusicOn);
-    io.Skip(w.EffectsOn);
-    io.Skip(w.CarsOn);
-    io.Skip(w.VersionLabel);
-    io.Skip(w.UiText);
-    io.Skip(w.MapFiles);
-    io.Skip(w.MapFilesRead);
-    io.Skip(w.HudLog);
-    io.Skip(w.PendingStart);
-    io.Skip(w.PendingSlot);
-    io.Skip(w.PendingSlotNumber);
-    io.Skip(w.SlotLines);
-    io.Skip(w.SlotMessage);
-    io.Skip(w.SaveFolder);
-    io.Skip(w.Language);
-    io.Skip(w.KeysHeldBefore);
-    io.Skip(w.CloseRequested);
-    io.Skip(w.platform);
-    io.Skip(w.assets);
-    io.Skip(w.canvas);
-    io.Skip(w.scheduler);
-    io.Skip(w.effectPlayer);
-}
-
 // Where in a struct each field named above lies, to find one named nowhere.
 class LayoutRecorder {
 public:
@@ -378,7 +269,7 @@ bool CheckShell(const ShellState& s, std::string& error, const Viewer* lang) {
 std::vector<uint8_t> EncodeBody(Viewer& w, bool withSnapshot) {
     BodyWriter out;
     out.out.reserve(size_t(withSnapshot ? 2 : 1) * sizeof(Game) / 2);
-    GameFields(out, w);
+    GameFields(out, *w.game);
     ViewerFields(out, w);
     ShellState shell = CaptureShell(w);
     ShellFields(out, shell);
@@ -391,7 +282,7 @@ std::vector<uint8_t> EncodeBody(Viewer& w, bool withSnapshot) {
 bool DecodeBody(Viewer& target, const uint8_t* p, size_t n, ShellState& shell,
                 std::vector<uint8_t>* snapshot, std::string& error, const Viewer* lang) {
     BodyReader in(p, n, lang);
-    GameFields(in, target);
+    GameFields(in, *target.game);
     ViewerFields(in, target);
     ShellFields(in, shell);
     std::vector<uint8_t> ignored;
@@ -620,7 +511,7 @@ std::ptrdiff_t FirstUnsavedGameByte() {
     WorldPtr w = NewWorld();
     Game& g = *w->game;
     LayoutRecorder r(&g, sizeof(Game));
-    GameFields(r, *w);
+    GameFields(r, g);
     r.Blob("StartSnapshot", g.StartSnapshot);
     LeftOutGameFields(r, g);
     return r.FirstGap(alignof(Game));

@@ -38,9 +38,13 @@ TEST(Determinism, TwoMinutesOfAllComputerPlayGiveTheSameBytesTwice) {
         EXPECT_TRUE(a == b) << name << " differs between two runs";
         ++compared;
     }
-    EXPECT_EQ(compared, 6);  // five dumps and the picture
-    // The play moved on: the last dump is not the first.
+    EXPECT_EQ(compared, 11);  // five dumps, five game hashes and the picture
+    // The play moved on: the last dump is not the first, nor is the last hash.
     EXPECT_NE(Bytes(root / "run1" / "play_000s.json"), Bytes(root / "run1" / "play_120s.json"));
+    const std::string hash = Bytes(root / "run1" / "play_120s.hash");
+    EXPECT_NE(Bytes(root / "run1" / "play_000s.hash"), hash);
+    EXPECT_EQ(hash.size(), 17u) << hash;  // 16 hex digits and the line's end
+    EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), 16u) << hash;
 }
 
 }  // namespace

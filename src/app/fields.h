@@ -1,0 +1,120 @@
+// The fields of a saved game, in file order, for any reader or writer `Io` (the save's body
+// writer and reader, the layout check, the game hash): what the game reads again, and what a
+// save leaves out by name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "app/reflect.h"
+#include "world/world.h"
+
+namespace tv {
+
+// One field of the world by its type: integers, enums and bools, alone or in arrays.
+template <typename Io, typename T>
+void Field(Io& io, const char* name, T& f) {
+    using E = std::remove_all_extents_t<T>;
+    static_assert(std::is_integral_v<E> || std::is_enum_v<E>, "save this field with Text or Blob");
+    if constexpr (std::is_same_v<E, bool>) io.Flags(name, reinterpret_cast<bool*>(&f), sizeof(T));
+    else io.Fixed(name, &f, sizeof(T) / sizeof(E), sizeof(E));
+}
+
+// A section of the file for one named variable or table of the runner.
+template <typename Io>
+void Named(Io& io, const VarInfo& v) {
+    if (v.type == VarType::Str) io.Text(v.name, *static_cast<std::string*>(v.ptr));
+    else io.Fixed(v.name, v.ptr, 1, v.type == VarType::U8 ? 1 : 4);
+}
+template <typename Io>
+void Named(Io& io, const TableInfo& t) {
+    io.Fixed(t.name, t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]), t.type == VarType::U8 ? 1 : 4);
+}
+
+// The player's own choices, which a save never carries from one player to another: music,
+// effects, the cars.
+inline bool IsPreference(const VarInfo& v) {
+    const std::string_view n = v.name;
+    return n == "MusicOn" || n == "EffectsOn" || n == "CarsOn";
+}
+
+// Everything of the game that it reads again, in file order: the variables and tables the
+// scenario runner names, then the rest. A new field of Game is one line here or in
+// LeftOutGameFields below (SaveFile.EveryFieldOfTheWorldIsSavedOrNamedAsLeftOut finds one that is in neither).
+template <typename Io>
+void GameFields(Io& io, Game& g) {
+    for (const VarInfo& v : GameVariables(g)) Named(io, v);
+    for (const TableInfo& t : GameTables(g)) Named(io, t);
+    Field(io, "AssemblySlots", g.AssemblySlots);
+    Field(io, "PathWalls", g.PathWalls);
+    Field(io, "PathWave", g.PathWave);
+    Field(io, "ShotRowsUsedBelow", g.ShotRowsUsedBelow);
+    Field(io, "TickCount", g.TickCount);
+    Field(io, "SharedCosmetics", g.SharedCosmetics);
+    Field(io, "PeopleSides", g.PeopleSides);
+    io.Text("LoadedMap", g.LoadedMap);
+}
+
+// What the one who saved was looking at: the screen, the view, the panels, the cars.
+template <typename Io>
+void ViewerFields(Io& io, Viewer& w) {
+    for (const VarInfo& v : ScalarVariables(w))
+        if (!v.inGame && v.ptr != &w.VersionLabel && !IsPreference(v)) Named(io, v);
+    for (const VarInfo& v : OwnVariables(w))
+        if (!v.inGame) Named(io, v);
+    for (const TableInfo& t : Tables(w))
+        if (!t.inGame) Named(io, t);
+    Field(io, "CarPlaced", w.CarPlaced);
+    Field(io, "FrameCount", w.FrameCount);
+    Field(io, "CosmeticSeed", w.CosmeticSeed);
+}
+
+// What a save leaves out of the game: the visibility upkeep's record of the squares seen (a load
+// rebuilds the layer), the target search's record of one pass (every pass starts its own), the
+// onlooker. The start snapshot is saved by EncodeBody.
+template <typename Io>
+void LeftOutGameFields(Io& io, Game& g) {
+    io.Skip(g.SeenValid);
+    io.Skip(g.SeenSatellite);
+    io.Skip(g.SeenCount);
+    io.Skip(g.SeenSquares);
+    io.Skip(g.TargetEpoch);
+    io.Skip(g.TargetPassLive);
+    io.Skip(g.TargetBlockMark);
+    io.Skip(g.PlainTargetSearch);
+    io.Skip(g.onlooker);
+}
+
+// What a save leaves out of the viewer: the side (the loading player's own), the player's
+// preferences, the program's own version, the text pass's scratch, the map list, the menus'
+// requests and messages, the save folder, the language (a save reads the same in every language),
+// the keys held at the last poll, the form's closing and the links to the outside.
+template <typename Io>
+void LeftOutViewerFields(Io& io, Viewer& w) {
+    io.Skip(w.Side);
+    io.Skip(w.MusicOn);
+    io.Skip(w.EffectsOn);
+    io.Skip(w.CarsOn);
+    io.Skip(w.VersionLabel);
+    io.Skip(w.UiText);
+    io.Skip(w.MapFiles);
+    io.Skip(w.MapFilesRead);
+    io.Skip(w.HudLog);
+    io.Skip(w.PendingStart);
+    io.Skip(w.PendingSlot);
+    io.Skip(w.PendingSlotNumber);
+    io.Skip(w.SlotLines);
+    io.Skip(w.SlotMessage);
+    io.Skip(w.SaveFolder);
+    io.Skip(w.Language);
+    io.Skip(w.KeysHeldBefore);
+    io.Skip(w.CloseRequested);
+    io.Skip(w.platform);
+    io.Skip(w.assets);
+    io.Skip(w.canvas);
+    io.Skip(w.scheduler);
+    io.Skip(w.effectPlayer);
+}
+
+}  // namespace tv
