@@ -44,8 +44,7 @@ void Timer3Timer(Viewer& w) {
     if (WorldStands(w)) return;
     ++w.game->SlowTicks;
     for (int k = 1; k <= BaseCount; ++k) {
-        int owner = w.game->BaseTable[k][BldOwner];
-        if (owner >= 2 && owner <= 6) ProduceRobot(*w.game, k);
+        if (IsComputerSide(*w.game, w.game->BaseTable[k][BldOwner])) ProduceRobot(*w.game, k);
     }
 }
 

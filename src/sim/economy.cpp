@@ -151,7 +151,9 @@ void ProduceRobot(Game& w, int base) {
 }
 
 void WeeklyIncome(Game& w) {
-    for (int side = 2; side <= SideCount; ++side) w.UpgradeFlags[side][RandomBelow(w, UpgradeRows) + 1] = 1;
+    // The computer sides research by lot.
+    for (int side = 2; side <= SideCount; ++side)
+        if (IsComputerSide(w, side)) w.UpgradeFlags[side][RandomBelow(w, UpgradeRows) + 1] = 1;
 
     for (int k = 1; k <= FactoryCount; ++k) {
         const int32_t* f = w.FactoryTable[k];

@@ -13,10 +13,14 @@ Onlooker NoOnlooker;
 }  // namespace
 
 void ResetGame(Game& g) {
+    // Who plays the game and who watches it stay: they are not the tables' to decide.
     Onlooker* o = g.onlooker;
+    const uint8_t shared = g.SharedCosmetics, people = g.PeopleSides;
     g.~Game();
     new (&g) Game{};
     g.onlooker = o ? o : &NoOnlooker;
+    g.SharedCosmetics = shared;
+    g.PeopleSides = people;
 }
 
 void ResetWorld(Viewer& w) {

@@ -395,6 +395,11 @@ int32_t RandomBelow(Game& g, int32_t n);
 // from the game's stream where the viewer is its only one, else from the viewer's own.
 int32_t CosmeticBelow(Viewer& v, int32_t n);
 
+// A side the computer plays: one of the six that no person plays.
+inline bool IsComputerSide(const Game& g, int side) {
+    return side >= 1 && side <= SideCount && !(g.PeopleSides & (1u << side));
+}
+
 // The side can buy one part of the kind: its credits cover the price and one is in stock.
 inline bool PartAffordable(const Game& g, int side, int kind) {
     return g.SideStock[side][Credits] >= g.PartPrice[side][kind] && g.SideStock[side][StockOf(kind)] > 0;

@@ -64,7 +64,8 @@ TEST(Commands, ARobotAssembledAndReleasedBySideThreeTouchesSideThreeAlone) {
     EXPECT_EQ(ApplyCommand(*g, {3, CommandKind::SetOrder, 1, OrderScout}), CommandOutcome::Done);
     EXPECT_EQ(g->ROBOTS[3][1][Order], OrderScout);
     for (int s = 1; s <= SideCount; ++s) {
-        if (s != 3) EXPECT_EQ(SideRecord(*g, s), before[size_t(s)]) << "side " << s;
+        if (s == 3) continue;
+        EXPECT_EQ(SideRecord(*g, s), before[size_t(s)]) << "side " << s;
     }
 }
 
