@@ -1,5 +1,6 @@
-# Installs the game where Linux games go and makes the Debian package with cpack. Included from
-# the top CMakeLists after the tools, so the data folder's targets exist.
+# Installs the game where Linux games go and makes the relocatable archive with cpack. Included
+# from the top CMakeLists after the tools, so the data folder's targets exist. The Debian package
+# is built from debian/ (dpkg-buildpackage), which sets the games layout below.
 include(GNUInstallDirs)
 
 set(TV_APP_ID "io.github.tarvoss.Tarvoss" CACHE STRING "The desktop and AppStream identifier")
@@ -77,21 +78,12 @@ tv_man_page(tarvoss-map 1 "make, check and look at Tarvoss map sets")
 tv_man_page(tarvoss-dxg 1 "list, view, unpack and pack Tarvoss image lists")
 add_custom_target(man_pages ALL DEPENDS ${TV_MAN_PAGES})
 
-# cpack: a Debian package installing under /usr; its library dependencies come from the program
-# itself (dpkg-shlibdeps), the text face from Debian's DejaVu fonts.
-set(CPACK_GENERATOR DEB)
+# cpack: a relocatable archive of the installed tree (cpack -G TGZ). It runs from wherever it is
+# unpacked on a machine with the same libraries, with the text face of its own data folder.
+set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME tarvoss)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "The Tarvoss developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "isometric real-time strategy game of robots")
-set(CPACK_PACKAGE_DESCRIPTION "Up to six sides fight on an isometric map: assemble robots at your bases,\n\
-research, and give every robot a standing order. The texts are in Russian or English.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TV_HOMEPAGE_URL})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 include(CPack)
