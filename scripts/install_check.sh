@@ -103,10 +103,22 @@ for n in 16 24 32 48 64 128 256; do
     [[ -s "$icon" ]] || fail "the install has no $n x $n icon"
     [[ "$(identify -format '%wx%h' "$icon")" == "${n}x$n" ]] || fail "$icon is not $n x $n"
 done
-desktop-file-validate "$p/share/applications/$app_id.desktop" || fail "the desktop entry is not valid"
-appstreamcli validate --no-net "$p/share/metainfo/$app_id.metainfo.xml" >/dev/null \
-    || fail "the metainfo is not valid: $(appstreamcli validate --no-net "$p/share/metainfo/$app_id.metainfo.xml")"
+# Notes may stand (the validators' I: and P: lines, hints), nothing more.
+desktop-file-validate "$p/share/applications/$app_id.desktop" >"$work/desktop.txt" 2>&1 \
+    || fail "the desktop entry is not valid: $(cat "$work/desktop.txt")"
+! grep -v ': hint: ' "$work/desktop.txt" || fail "desktop-file-validate reports the above"
+appstreamcli validate --pedantic --no-net "$p/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.txt" 2>&1 \
+    || fail "the metainfo is not valid: $(cat "$work/appstream.txt")"
+! grep -E '^[EW]: ' "$work/appstream.txt" || fail "appstreamcli reports the above"
 grep -qF '\-\-window' "$p/share/man/man6/tarvoss.6" || fail "the manual page does not list the options"
+# The version and the newest release as Debian's own tools read debian/changelog.
+cl_version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
+cl_version="${cl_version%-*}"
+cl_date="$(date -u -d "$(dpkg-parsechangelog -l "$root/debian/changelog" -S Date)" +%F)"
+[[ "$("$p/bin/tarvoss" --version)" == "tarvoss $cl_version" ]] \
+    || fail "--version says '$("$p/bin/tarvoss" --version)', debian/changelog $cl_version"
+grep -m1 '<release ' "$p/share/metainfo/$app_id.metainfo.xml" | grep -qF "<release version=\"$cl_version\" date=\"$cl_date\">" \
+    || fail "the newest AppStream release is not $cl_version of $cl_date: $(grep -m1 '<release ' "$p/share/metainfo/$app_id.metainfo.xml")"
 plays "$p/bin/tarvoss"
 echo "install_check: cmake --install: complete, and the moved install plays from another folder"
 
