@@ -11,7 +11,7 @@ PACKAGES=(
   gettext
   clang libclang-rt-14-dev python3 qemu-user
   xvfb xauth
-  help2man desktop-file-utils appstream dpkg-dev
+  help2man desktop-file-utils appstream dpkg-dev debhelper lintian
   openbox xdotool x11-apps x11-utils imagemagick
 )
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks that every include runs down the layers and that the catalogues hold every message of
 # the sources, then builds and runs every test: the normal build (with the data folder and its
-# content checks), the install, the Debian package and a real window, then the whole suite again
-# under AddressSanitizer + UndefinedBehaviorSanitizer, then every fuzz target for a minute (clang,
-# two at a time), and compares the determinism scenario's outputs across the builds (and a
-# Release build of the game).
+# content checks), the install, its archive, the Debian packages and a real window, then the
+# whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer, then every fuzz target
+# for a minute (clang, two at a time), and compares the determinism scenario's outputs across
+# the builds (and a Release build of the game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/check_layers.sh
@@ -15,8 +15,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
-# The installed game and its Debian package, then the installed game in a real window.
+# The installed game and its archive, the Debian packages built from debian/ and installed, then
+# the installed game in a real window.
 bash scripts/install_check.sh build
+timeout 900 bash scripts/deb_check.sh
 timeout 120 bash scripts/window_check.sh build
 TV_NO_WM=1 timeout 120 bash scripts/window_check.sh build
 

@@ -67,7 +67,11 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 [[ "$WIDTH" == 800 && "$HEIGHT" == 600 ]] || fail "the window is $WIDTH x $HEIGHT, not 800 x 600"
 # The icon is set just after the window opens.
 wait_for 10 sh -c "xprop -id '$wid' _NET_WM_ICON | grep -q 'Icon (64 x 64)'" || fail "the window has no icon"
-log "window $WIDTH x $HEIGHT at $X, $Y with its icon"
+# A desktop ties the window to its entry by the class (the entry's StartupWMClass).
+wm_class="$(sed -n 's/^StartupWMClass=//p' "$work"/prefix/share/applications/*.desktop)"
+xprop -id "$wid" WM_CLASS | grep -qF "\"$wm_class\"" \
+    || fail "the window's class, $(xprop -id "$wid" WM_CLASS), is not the desktop entry's '$wm_class'"
+log "window $WIDTH x $HEIGHT at $X, $Y with its icon, of class $wm_class"
 
 shot() { import -window "$wid" "$work/$1.png" || fail "no screenshot of the window"; }
 # Pixels (in percent) that differ between the map areas of two screenshots, left of the side bar

@@ -4,9 +4,14 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <unordered_map>
+
+#ifndef TV_SYSTEM_FONT_DIR
+#define TV_SYSTEM_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
 
 namespace tv {
 
@@ -72,12 +77,16 @@ std::string TextRenderer::FindFace(const std::string& dataFolder, bool bold) {
     // neighbouring texts into one another.
     const char* files[2][2] = {{"DejaVuSansCondensed.ttf", "DejaVuSans.ttf"},
                                {"DejaVuSansCondensed-Bold.ttf", "DejaVuSans-Bold.ttf"}};
+    // The data folder's own copy first: the same file wherever the game runs, whatever DejaVu the
+    // system has. TARVOSS_FONT_DIR stands for the system's folder (another layout, or an empty
+    // one to show that an install does without).
+    const char* env = std::getenv("TARVOSS_FONT_DIR");
+    const std::filesystem::path system = env && *env ? env : TV_SYSTEM_FONT_DIR;
     std::error_code ec;
     for (const char* file : files[bold ? 1 : 0]) {
         std::filesystem::path local = std::filesystem::path(dataFolder) / "fonts" / file;
-        if (std::filesystem::exists(local, ec)) return local.string();
-        std::filesystem::path sys = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
-        if (std::filesystem::exists(sys, ec)) return sys.string();
+        if (!dataFolder.empty() && std::filesystem::exists(local, ec)) return local.string();
+        if (std::filesystem::exists(system / file, ec)) return (system / file).string();
     }
     return {};
 }
