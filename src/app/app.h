@@ -35,7 +35,7 @@ struct Program {
 bool RunSequence(Viewer& w, const std::function<void()>& body);
 
 // ---- Start-up ----------------------------------------------------------------------------------
-// Settings that are not part of the world tables: the start values a new World already has.
+// Settings that are not part of the world tables: the start values a new viewer already has.
 void InitSettings(Viewer& w);
 void FormCreate(Viewer& w);
 // The language a run starts in: `lang` (the command line's, empty when not given), else

@@ -16,7 +16,7 @@ struct TargetChoice {
 TargetChoice SearchTarget(const Game& w, int side, int x, int y, int r);
 
 // The same answer, searched ring by ring from (x, y) while a unit pass is live and every unit
-// code in the window stands on its unit's recorded cell (World::TargetBlockMark); the plain
+// code in the window stands on its unit's recorded cell (Game::TargetBlockMark); the plain
 // search otherwise.
 TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r);
 

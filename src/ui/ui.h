@@ -13,12 +13,12 @@
 namespace tv {
 
 // The handler of the screen the click came in on. A menu item that starts a game only leaves
-// its request in World::PendingStart: the shell carries it out right after, in the same sequence.
+// its request in Viewer::PendingStart: the shell carries it out right after, in the same sequence.
 void HandleClick(Viewer& w);
 void DrawHudText(Viewer& w);
 
 // ---- Text pass helpers ------------------------------------------------------------------------
-// One text as the text pass wrote it (kept only while World::HudLog is set).
+// One text as the text pass wrote it (kept only while Viewer::HudLog is set).
 struct HudTextEntry {
     int x, y;
     std::string text;
