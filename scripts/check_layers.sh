@@ -3,7 +3,7 @@
 #   platform -> formats -> world -> audio -> sim | render (not each other) -> ui -> app
 # A folder of src/ may include the folders listed for it below; the tools build on the bottom
 # three alone. Device code (the SDL platform, the text face) is included only by the two files
-# of the targets that link SDL.
+# of the targets that link SDL. ui, render and audio never write the game: they issue commands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec python3 - "$@" <<'PY'
@@ -70,10 +70,22 @@ for path in sorted(pathlib.Path("tools").rglob("*")):
     if path.suffix in (".h", ".cpp") and path.is_file() and "tests" not in path.parts:
         check(path, "tools")
 
+# The screens, the drawing and the sound read the game and change it only through commands: no
+# assignment through a viewer's game, no writable pointer into it.
+GAME_WRITE = re.compile(r"\bgame->\w+(\[[^]]*\])*\s*([-+*/|&^]?=(?!=)|\+\+|--)|(\+\+|--)\s*\w+\.game->"
+                        r"|^\s*(int32_t|uint8_t)\s*\*\s*\w+\s*=\s*&?\w+\.game->")
+for layer in ("ui", "render", "audio"):
+    for path in sorted(pathlib.Path("src", layer).rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        for n, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            if GAME_WRITE.search(line.split("//")[0]):
+                faults.append(f"{path.as_posix()}:{n}: {layer} writes the game; issue a command instead")
+
 for f in faults:
     print(f)
 if faults:
-    print(f"check_layers: {len(faults)} include(s) against the layers", file=sys.stderr)
+    print(f"check_layers: {len(faults)} fault(s) against the layers", file=sys.stderr)
     sys.exit(1)
 print("check_layers: every include runs down the layers")
 PY
