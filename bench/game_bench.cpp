@@ -14,6 +14,7 @@
 #include "bench_support.h"
 
 #include "app/app.h"
+#include "app/hash.h"
 #include "app/runner.h"
 #include "platform/silent_media.h"
 #include "sim/sim.h"
@@ -107,6 +108,21 @@ void BM_DefaultWorldTick(benchmark::State& st) {
     st.counters["alive"] = alive;
 }
 BENCHMARK(BM_DefaultWorldTick)->Unit(benchmark::kMicrosecond);
+
+// The game hash of the default world after ten minutes of play.
+void BM_GameHash(benchmark::State& st) {
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
+    auto r = DefaultWorldAfterTenMinutes(data);
+    if (!r) {
+        st.SkipWithError("the default world did not start");
+        return;
+    }
+    const Game& g = *r->world().game;
+    for (auto _ : st) benchmark::DoNotOptimize(GameHash(g));
+    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(sizeof(Game)));
+}
+BENCHMARK(BM_GameHash)->Unit(benchmark::kMicrosecond);
 
 // The upkeep at the start of a tick, after the marks of a tick of the default world: the squares
 // marked since the last upkeep (arg 0) or, invalidated first, the whole layer (arg 1). Only the
