@@ -115,6 +115,8 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.canvas);
     io.Skip(w.scheduler);
     io.Skip(w.effectPlayer);
+    io.Skip(w.gameLog);
+    io.Skip(w.recorder);
 }
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/fields.h"
 #include "app/reflect.h"
+#include "app/replay.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/assets.h"
@@ -503,8 +504,11 @@ bool LoadSave(Viewer& w, const std::vector<uint8_t>& file, std::string& error, L
     SaveSummary summary;
     std::vector<uint8_t> body;
     ShellState shell;
-    return DecodeFile(file, summary, body, shell, error, &w) &&
-           ApplyBody(w, body.data(), body.size(), shell, false, error, options);
+    if (!DecodeFile(file, summary, body, shell, error, &w) ||
+        !ApplyBody(w, body.data(), body.size(), shell, false, error, options))
+        return false;
+    GameBegan(w, ReplayStart::Loaded);
+    return true;
 }
 
 std::ptrdiff_t FirstUnsavedGameByte() {
@@ -572,6 +576,14 @@ bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) 
     return ReadUserFile(path, MaxSaveFileSize, file, error) && LoadSave(w, file, error, options);
 }
 
+std::vector<uint8_t> EncodeGameBody(Viewer& w) { return EncodeBody(w, false); }
+
+bool LoadGameBody(Viewer& w, const std::vector<uint8_t>& body, std::string& error) {
+    ShellState shell;
+    return CheckBody(body.data(), body.size(), shell, error, nullptr) &&
+           ApplyBody(w, body.data(), body.size(), shell, true, error, {});
+}
+
 void TakeStartSnapshot(Viewer& w) { w.game->StartSnapshot = EncodeBody(w, false); }
 void ClearStartSnapshot(Viewer& w) { w.game->StartSnapshot.clear(); }
 
@@ -580,8 +592,10 @@ bool RestartGame(Viewer& w) {
     std::string error;
     ShellState shell;
     if (CheckBody(w.game->StartSnapshot.data(), w.game->StartSnapshot.size(), shell, error, nullptr) &&
-        ApplyBody(w, w.game->StartSnapshot.data(), w.game->StartSnapshot.size(), shell, true, error, {}))
+        ApplyBody(w, w.game->StartSnapshot.data(), w.game->StartSnapshot.size(), shell, true, error, {})) {
+        GameBegan(w, ReplayStart::Restart);
         return true;
+    }
     Log("restart: " + error);
     return false;
 }

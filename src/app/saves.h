@@ -56,6 +56,11 @@ std::filesystem::path SaveSlotPath(const Viewer& w, int slot);
 bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState = 0);
 bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options = {});
 
+// The running game and its viewer as a save's body (no start snapshot inside), and such a body put
+// into a viewer and its game: what a replay starts from. False with a reason for a damaged body.
+std::vector<uint8_t> EncodeGameBody(Viewer& w);
+bool LoadGameBody(Viewer& w, const std::vector<uint8_t>& body, std::string& error);
+
 // Keeps the running game as it is now as the start the restart returns to.
 void TakeStartSnapshot(Viewer& w);
 void ClearStartSnapshot(Viewer& w);

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "app/app.h"
+#include "app/replay.h"
 #include "app/saves.h"
 #include "audio/audio.h"
 #include "platform/platform.h"
@@ -79,6 +80,7 @@ void StartDefaultWorld(Viewer& w) {
     PlaceCars(w);
     BeginGameTally(*w.game);
     TakeStartSnapshot(w);
+    GameBegan(w, ReplayStart::NewGame);
 }
 
 void StartCustomGame(Viewer& w) {
@@ -115,6 +117,7 @@ void StartCustomGame(Viewer& w) {
     BeginGameTally(*w.game);
     NextTrack(w);
     TakeStartSnapshot(w);
+    GameBegan(w, ReplayStart::NewGame);
 }
 
 void RunPendingStart(Viewer& w) {

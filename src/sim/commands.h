@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim.h"
 #include "world/world.h"
 
 namespace tv {
@@ -41,6 +42,15 @@ enum class CommandOutcome : uint8_t {
 
 // Applies the command to the game at once, by the rules of the side it names.
 CommandOutcome ApplyCommand(Game& g, const Command& c);
+
+// Where a viewer's changes to the game pass on their way when the game is recorded: the log
+// applies them itself, in order with everything else the game takes.
+class GameLog {
+public:
+    virtual ~GameLog() = default;
+    virtual CommandOutcome Apply(Game& g, const Command& c) = 0;
+    virtual GameOutcome Decide(Game& g) = 0;
+};
 
 // ---- The rules behind the commands --------------------------------------------------------------
 CommandOutcome MountChassis(Game& g, int side, int chassis);

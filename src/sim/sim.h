@@ -23,8 +23,16 @@ void RevealSight(Game& w, int slot);
 void RevealSquare(Game& w, int x, int y);
 void RebuildVisibility(Game& w);
 
-// ---- Simulation tick ---------------------------------------------------------------------------
+// ---- Simulation tick and the timers' steps ---------------------------------------------------
 void SimulationTick(Game& w);
+// The frame's tick of a game in progress: SimulationTick, counted.
+void TickStep(Game& g);
+// Timer 1: the animation counters (AnimB paces the repairs).
+void AnimationStep(Game& g);
+// Timer 2: two game minutes; the day, the weekday, and the week's income on its turn.
+void ClockStep(Game& g);
+// Timer 3: the slow counter and the computer sides' production.
+void ProductionStep(Game& g);
 
 // ---- Robot orders and AI -----------------------------------------------------------------------
 void RobotThink(Game& w, int side, int slot);

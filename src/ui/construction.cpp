@@ -39,6 +39,8 @@ void ClickRelease(Viewer& w) {
         SwitchScreen(w, BasePanel, HudBarPanel, MapView);
 }
 
-CommandOutcome IssueCommand(Viewer& w, const Command& c) { return ApplyCommand(*w.game, c); }
+CommandOutcome IssueCommand(Viewer& w, const Command& c) {
+    return w.gameLog ? w.gameLog->Apply(*w.game, c) : ApplyCommand(*w.game, c);
+}
 
 }  // namespace tv

@@ -114,7 +114,7 @@ bool ClickWhilePaused(Viewer& w) {
 
 void DecideGameEnd(Viewer& w) {
     if (!CanPause(w.GameState)) return;
-    const GameOutcome o = DecideOutcome(*w.game);
+    const GameOutcome o = w.gameLog ? w.gameLog->Decide(*w.game) : DecideOutcome(*w.game);
     if (o != GameOutcome::Undecided) w.GameState = uint8_t(o == GameOutcome::Won ? VictoryScreen : DefeatScreen);
 }
 

@@ -34,6 +34,8 @@ void ResetWorld(Viewer& w) {
     Catalogue language = std::move(w.Language);
     Scheduler* sched = w.scheduler;
     auto effects = w.effectPlayer;
+    GameLog* log = w.gameLog;
+    Recorder* recorder = w.recorder;
     std::string saves = std::move(w.SaveFolder);
     w.~Viewer();
     new (&w) Viewer{};
@@ -46,6 +48,8 @@ void ResetWorld(Viewer& w) {
     w.Language = std::move(language);
     w.scheduler = sched;
     w.effectPlayer = effects;
+    w.gameLog = log;
+    w.recorder = recorder;
     w.SaveFolder = std::move(saves);
     w.Side = 1;
 }

@@ -16,6 +16,8 @@ namespace tv {
 struct Platform;
 struct Assets;
 struct Viewer;
+class GameLog;
+class Recorder;
 class Canvas;
 struct HudTextLog;
 class Scheduler;
@@ -352,6 +354,10 @@ struct ViewerState {
     Scheduler* scheduler;  // its timers' due times are saved with the game; null when none runs
     // How this viewer's sounds reach its device (set by the audio layer's user); null: silent.
     void (*effectPlayer)(Viewer& v, int number);
+    // Where this viewer's commands and the shell's steps pass through to be recorded (the same
+    // recorder, seen from the interface and from the shell); null: straight to the game.
+    GameLog* gameLog;
+    Recorder* recorder;
 };
 
 // The viewer's state and its links to the game it looks at.

@@ -1,0 +1,603 @@
+#include "app/replay.h"
+
+#include <xxhash.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <system_error>
+
+#include "app/app.h"
+#include "app/hash.h"
+#include "app/reflect.h"
+#include "app/saves.h"
+#include "platform/disk_files.h"
+#include "platform/platform.h"
+#include "platform/user_files.h"
+#include "world/mapfiles.h"
+
+namespace tv {
+
+namespace {
+
+constexpr char Magic[8] = {'T', 'V', 'R', 'E', 'P', 'L', 'A', 'Y'};
+constexpr size_t MaxName = 64;
+constexpr const char* MapCompanions[] = {"", ".rob", ".baz", ".zaw", ".inf"};
+
+}  // namespace
+
+uint64_t MapFilesHash(Files& files, const std::string& map) {
+    if (map.empty()) return 0;
+    XXH3_state_t* s = XXH3_createState();
+    if (!s) return 0;
+    XXH3_64bits_reset(s);
+    for (const char* ext : MapCompanions) {
+        const std::string name = map + ext;
+        try {
+            if (!files.Exists(name)) continue;
+            const std::vector<uint8_t> b = files.ReadAll(name, MaxListBytes);
+            XXH3_64bits_update(s, name.data(), name.size());
+            XXH3_64bits_update(s, b.data(), b.size());
+        } catch (const GameError&) {
+            // A file that cannot be read counts as missing: the hash then differs.
+        }
+    }
+    const uint64_t h = XXH3_64bits_digest(s);
+    XXH3_freeState(s);
+    return h;
+}
+
+// ---- Recording ----------------------------------------------------------------------------------
+
+struct Recorder::Out {
+    gzFile f = nullptr;
+    int64_t ticksSinceHash = 0;
+    ~Out() {
+        if (f) gzclose(f);
+    }
+};
+
+Recorder::Recorder() = default;
+Recorder::~Recorder() = default;
+
+void Recorder::RecordNextInto(const std::filesystem::path& path) { next_ = path; }
+
+void Recorder::RecordEveryGameIn(const std::filesystem::path& folder, int keep) {
+    folder_ = folder;
+    keep_ = keep;
+}
+
+void Recorder::Fail(const std::string& why) {
+    error_ = why;
+    std::fprintf(stderr, "tarvoss: replay %s: %s\n", path_.string().c_str(), why.c_str());
+    out_.reset();
+}
+
+void Recorder::Put(const void* p, size_t n) {
+    if (!out_ || n == 0) return;
+    if (gzwrite(out_->f, p, unsigned(n)) != int(n)) Fail("cannot write");
+}
+
+void Recorder::PutU64(uint64_t v) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = uint8_t(v >> (8 * i));
+    Put(b, 8);
+}
+
+void Recorder::PutString(const std::string& s) {
+    const uint32_t n = uint32_t(std::min<size_t>(s.size(), UINT32_MAX));
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = uint8_t(n >> (8 * i));
+    Put(b, 4);
+    Put(s.data(), n);
+}
+
+namespace {
+
+std::string Stamp(int64_t seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    char b[32] = "0000-00-00_00-00-00";
+    if (gmtime_r(&t, &tm)) std::strftime(b, sizeof b, "%Y-%m-%d_%H-%M-%S", &tm);
+    return b;
+}
+
+// A map's name as part of a file name: letters kept, anything that could leave the folder or
+// trouble a shell replaced.
+std::string FilePart(std::string map) {
+    if (map.size() > 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
+    for (char& c : map)
+        if (c == '/' || c == '\\' || c == ' ' || c == '.' || (static_cast<unsigned char>(c) < 0x20)) c = '_';
+    return map.substr(0, MaxName);
+}
+
+// The newest `keep` replays of the folder stay, and any marked to keep (NAME.keep beside it).
+void KeepNewest(const std::filesystem::path& folder, int keep) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.is_regular_file(ec) && e.path().extension() == ".tvr") found.push_back(e.path());
+    // The names begin with the date, so their order is their age.
+    std::sort(found.begin(), found.end());
+    const size_t removable = found.size() > size_t(keep) ? found.size() - size_t(keep) : 0;
+    for (size_t i = 0; i < removable; ++i) {
+        std::filesystem::path mark = found[i];
+        mark += ".keep";
+        if (!std::filesystem::exists(mark, ec)) std::filesystem::remove(found[i], ec);
+    }
+}
+
+}  // namespace
+
+void Recorder::Began(Viewer& w, ReplayStart how) {
+    Close(*w.game);
+    error_.clear();
+    std::filesystem::path path = next_;
+    next_.clear();
+    const int64_t now = w.platform->clock->LocalCalendarSeconds();
+    if (path.empty() && !folder_.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        const std::string base = Stamp(now) + "_" + FilePart(w.game->LoadedMap);
+        path = folder_ / (base + ".tvr");
+        for (int n = 2; std::filesystem::exists(path, ec) && n < 100; ++n)
+            path = folder_ / (base + "_" + std::to_string(n) + ".tvr");
+    }
+    if (path.empty()) return;
+    path_ = path;
+    out_ = std::make_unique<Out>();
+    out_->f = gzopen(path.string().c_str(), "wb1");
+    if (!out_->f) return Fail("cannot create the file");
+
+    ReplayHeader h;
+    h.gameVersion = TV_VERSION;
+    h.map = w.game->LoadedMap;
+    h.mapFiles = MapFilesHash(*w.platform->files, h.map);
+    h.startedAt = now;
+    h.start = how;
+    h.snapshot = EncodeGameBody(w);
+    Put(Magic, sizeof Magic);
+    uint8_t v[4];
+    for (int i = 0; i < 4; ++i) v[i] = uint8_t(h.format >> (8 * i));
+    Put(v, 4);
+    PutString(h.gameVersion);
+    PutString(h.map);
+    PutU64(h.mapFiles);
+    PutU64(uint64_t(h.startedAt));
+    PutByte(uint8_t(h.start));
+    PutString(std::string(h.snapshot.begin(), h.snapshot.end()));
+    // The start goes out at once: a crash in the first second keeps it.
+    if (out_) gzflush(out_->f, Z_SYNC_FLUSH);
+    seedAfter_ = w.game->RandomSeed;
+    outcome_ = GameOutcome::Undecided;
+    if (!folder_.empty() && keep_ > 0 && path.parent_path() == folder_) KeepNewest(folder_, keep_);
+}
+
+// Whatever drew from the game's stream since the last step (the viewer's cosmetic draws in the
+// game against the computer) is kept as the stream's new state.
+void Recorder::Before(Game& g) {
+    if (g.RandomSeed == seedAfter_) return;
+    PutByte(uint8_t(ReplayEvent::Seed));
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = uint8_t(g.RandomSeed >> (8 * i));
+    Put(b, 4);
+}
+
+void Recorder::After(Game& g) { seedAfter_ = g.RandomSeed; }
+
+void Recorder::Step(Game& g, ReplayEvent e, const std::function<void()>& apply) {
+    if (!out_) return apply();
+    Before(g);
+    PutByte(uint8_t(e));
+    apply();
+    After(g);
+    if (e == ReplayEvent::Tick && ++out_->ticksSinceHash >= ReplayHashTicks) {
+        out_->ticksSinceHash = 0;
+        PutByte(uint8_t(ReplayEvent::Hash));
+        PutU64(GameHash(g));
+        // Once a second of play the file is made whole up to here.
+        if (out_) gzflush(out_->f, Z_SYNC_FLUSH);
+    }
+}
+
+CommandOutcome Recorder::Apply(Game& g, const Command& c) {
+    CommandOutcome o = CommandOutcome::Refused;
+    if (!out_) return ApplyCommand(g, c);
+    Before(g);
+    std::vector<uint8_t> bytes{uint8_t(ReplayEvent::Command)};
+    EncodeCommand(c, bytes);
+    Put(bytes.data(), bytes.size());
+    o = ApplyCommand(g, c);
+    After(g);
+    return o;
+}
+
+GameOutcome Recorder::Decide(Game& g) {
+    const GameOutcome o = DecideOutcome(g);
+    // Only a decision writes the game (its day); the many checks that decide nothing are not kept.
+    if (!out_ || o == GameOutcome::Undecided) return o;
+    Before(g);
+    PutByte(uint8_t(ReplayEvent::Decided));
+    PutByte(uint8_t(o));
+    After(g);
+    outcome_ = o;
+    // A decided game is over: its replay is closed with its result.
+    Close(g);
+    return o;
+}
+
+void Recorder::Set(Game& g, const std::string& name, const std::vector<int>& index, int64_t value,
+                   const std::function<void()>& apply) {
+    if (!out_) return apply();
+    Before(g);
+    PutByte(uint8_t(ReplayEvent::Set));
+    PutString(name);
+    PutByte(uint8_t(index.size()));
+    for (int i : index) PutU64(uint64_t(int64_t(i)));
+    PutU64(uint64_t(value));
+    apply();
+    After(g);
+}
+
+void Recorder::Call(Game& g, const std::string& name, const std::vector<int32_t>& args,
+                    const std::function<void()>& apply) {
+    if (!out_) return apply();
+    Before(g);
+    PutByte(uint8_t(ReplayEvent::Call));
+    PutString(name);
+    PutByte(uint8_t(args.size()));
+    for (int32_t a : args) PutU64(uint64_t(int64_t(a)));
+    apply();
+    After(g);
+}
+
+void Recorder::Close(Game& g) {
+    if (!out_) return;
+    Before(g);
+    PutByte(uint8_t(ReplayEvent::End));
+    PutByte(uint8_t(outcome_));
+    PutU64(g.TickCount);
+    PutU64(GameHash(g));
+    gzFile f = out_->f;
+    out_->f = nullptr;
+    out_.reset();
+    if (gzclose(f) != Z_OK) {
+        error_ = "cannot write";
+        std::fprintf(stderr, "tarvoss: replay %s: cannot write\n", path_.string().c_str());
+    }
+}
+
+void RecordedStep(Viewer& w, ReplayEvent e, const std::function<void()>& apply) {
+    if (w.recorder) w.recorder->Step(*w.game, e, apply);
+    else apply();
+}
+
+void GameBegan(Viewer& w, ReplayStart how) {
+    if (w.recorder) w.recorder->Began(w, how);
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+namespace {
+
+// Unpacks a gzip stream as far as it goes whole; `cut` when it stops before its end.
+bool Inflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, bool& cut, std::string& error) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) {
+        error = "no memory to unpack the replay";
+        return false;
+    }
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = uInt(std::min<size_t>(in.size(), UINT32_MAX));
+    std::vector<uint8_t> chunk(size_t(1) << 20);
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = chunk.data();
+        z.avail_out = uInt(chunk.size());
+        r = inflate(&z, Z_NO_FLUSH);
+        const size_t got = chunk.size() - z.avail_out;
+        if (out.size() + got > MaxReplayBytes) {
+            inflateEnd(&z);
+            error = "the replay unpacks to more than a gigabyte";
+            return false;
+        }
+        out.insert(out.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(got));
+        if (r == Z_BUF_ERROR && z.avail_in == 0) break;  // the input ends before the stream
+        if (r == Z_BUF_ERROR && got > 0) r = Z_OK;
+    }
+    const bool ended = r == Z_STREAM_END;
+    inflateEnd(&z);
+    cut = !ended;
+    if (out.empty()) {
+        error = in.empty() ? "the file is empty" : "this is not a replay (not a gzip stream)";
+        return false;
+    }
+    return true;
+}
+
+class Cursor {
+public:
+    Cursor(const std::vector<uint8_t>& b) : b_(b) {}
+    bool Bytes(void* p, size_t n) {
+        if (b_.size() - at_ < n) return false;
+        std::memcpy(p, b_.data() + at_, n);
+        at_ += n;
+        return true;
+    }
+    bool U32(uint32_t& v) {
+        uint8_t b[4];
+        if (!Bytes(b, 4)) return false;
+        v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        return true;
+    }
+    bool U64(uint64_t& v) {
+        uint8_t b[8];
+        if (!Bytes(b, 8)) return false;
+        v = 0;
+        for (int i = 0; i < 8; ++i) v |= uint64_t(b[i]) << (8 * i);
+        return true;
+    }
+    bool String(std::string& s, size_t limit) {
+        uint32_t n = 0;
+        if (!U32(n) || n > limit || b_.size() - at_ < n) return false;
+        s.assign(reinterpret_cast<const char*>(b_.data() + at_), n);
+        at_ += n;
+        return true;
+    }
+    size_t At() const { return at_; }
+
+private:
+    const std::vector<uint8_t>& b_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+bool ReadReplay(const std::vector<uint8_t>& bytes, ReplayFile& out, std::string& error) {
+    std::vector<uint8_t> all;
+    bool cut = false;
+    if (!Inflate(bytes, all, cut, error)) return false;
+    Cursor c(all);
+    char magic[8];
+    if (!c.Bytes(magic, 8) || std::memcmp(magic, Magic, 8) != 0) {
+        error = "this is not a replay";
+        return false;
+    }
+    ReplayHeader h;
+    if (!c.U32(h.format)) {
+        error = "the replay is cut short in its header";
+        return false;
+    }
+    if (h.format != ReplayFormatVersion) {
+        error = "a replay of format " + std::to_string(h.format) + "; this game reads format " +
+                std::to_string(ReplayFormatVersion);
+        return false;
+    }
+    uint64_t started = 0;
+    uint8_t start = 0;
+    std::string snapshot;
+    if (!c.String(h.gameVersion, MaxName) || !c.String(h.map, 4096) || !c.U64(h.mapFiles) || !c.U64(started) ||
+        !c.Bytes(&start, 1) || !c.String(snapshot, MaxReplayBytes)) {
+        error = "the replay is cut short in its header";
+        return false;
+    }
+    if (h.gameVersion != TV_VERSION) {
+        error = "a replay of Tarvoss " + h.gameVersion + "; it plays in that version (this is " TV_VERSION ")";
+        return false;
+    }
+    if (start > uint8_t(ReplayStart::Restart)) {
+        error = "the replay's header is damaged";
+        return false;
+    }
+    h.startedAt = int64_t(started);
+    h.start = ReplayStart(start);
+    h.snapshot.assign(snapshot.begin(), snapshot.end());
+    out.header = std::move(h);
+    out.events.assign(all.begin() + std::ptrdiff_t(c.At()), all.end());
+    out.cut = cut;
+    return true;
+}
+
+// ---- Playing ------------------------------------------------------------------------------------
+
+bool ReplayPlayer::Fail(const std::string& why) {
+    error_ = why + " (at byte " + std::to_string(at_) + " of the events, tick " + std::to_string(g_.TickCount) + ")";
+    at_ = f_.events.size();
+    return false;
+}
+
+bool ReplayPlayer::Take(void* p, size_t n) {
+    if (f_.events.size() - at_ < n) return false;
+    std::memcpy(p, f_.events.data() + at_, n);
+    at_ += n;
+    return true;
+}
+
+namespace {
+
+uint64_t Le(const uint8_t* b, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= uint64_t(b[i]) << (8 * i);
+    return v;
+}
+
+// A script's write, by the same names the runner takes: the game's variables and tables only.
+bool ApplySet(Game& g, const std::string& name, const std::vector<int64_t>& index, int64_t value) {
+    for (const VarInfo& v : GameVariables(g))
+        if (name == v.name && index.empty()) {
+            WriteVar(v, value);
+            InvalidateVisibility(g);
+            return true;
+        }
+    for (const TableInfo& t : GameTables(g)) {
+        if (name != t.name || int(index.size()) != t.dims) continue;
+        int idx[3] = {0, 0, 0};
+        for (int d = 0; d < t.dims; ++d) {
+            if (index[size_t(d)] < t.lo[d] || index[size_t(d)] > t.hi[d]) return false;
+            idx[d] = int(index[size_t(d)]);
+        }
+        WriteCell(t.type, t.At(idx), value);
+        InvalidateVisibility(g);
+        return true;
+    }
+    if (name == "AssemblySlots" && index.size() == 2 && index[0] >= 1 && index[0] <= SideCount && index[1] >= 1 &&
+        index[1] <= AssemblyFields) {
+        g.AssemblySlots[index[0]][index[1]] = uint8_t(value);
+        return true;
+    }
+    return false;
+}
+
+bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
+
+// A script's call of a game routine, by the runner's names; the arguments as the runner checks them.
+bool ApplyCall(Game& g, const std::string& name, const std::vector<int64_t>& a) {
+    auto unit = [&] { return a.size() == 2 && InRange(a[0], 1, SideCount) && InRange(a[1], 1, SlotCount); };
+    if (name == "WeeklyIncome" && a.empty()) WeeklyIncome(g);
+    else if (name == "ProduceRobot" && a.size() == 1 && InRange(a[0], INT32_MIN, INT32_MAX)) ProduceRobot(g, int(a[0]));
+    else if (name == "DemolitionBlast" && a.size() == 2 && InRange(a[0], INT32_MIN, INT32_MAX) &&
+             InRange(a[1], INT32_MIN, INT32_MAX))
+        DemolitionBlast(g, int(a[0]), int(a[1]));
+    else if (name == "RobotThink" && unit()) RobotThink(g, int(a[0]), int(a[1]));
+    else if (name == "LookAndFire" && unit()) LookAndFire(g, int(a[0]), int(a[1]));
+    else if (name == "FindPath" && unit()) FindPath(g, int(a[0]), int(a[1]));
+    else if (name == "SimulationTick" && a.empty()) TickStep(g);
+    else if (name == "BlockObjectCells" && a.empty()) BlockObjectCells(g);
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool ReplayPlayer::Next() {
+    if (AtEnd()) return false;
+    const uint8_t kind = f_.events[at_++];
+    uint8_t b[8];
+    switch (ReplayEvent(kind)) {
+        case ReplayEvent::Timer1: AnimationStep(g_); ++timer1_; return true;
+        case ReplayEvent::Timer2: ClockStep(g_); return true;
+        case ReplayEvent::Timer3: ProductionStep(g_); return true;
+        case ReplayEvent::Tick: TickStep(g_); return true;
+        case ReplayEvent::Command: {
+            Command c;
+            size_t used = 0;
+            std::string why;
+            if (!DecodeCommand(f_.events.data() + at_, f_.events.size() - at_, c, used, why)) return Fail(why);
+            at_ += used;
+            ApplyCommand(g_, c);
+            return true;
+        }
+        case ReplayEvent::Seed:
+            if (!Take(b, 4)) return Fail("cut short");
+            g_.RandomSeed = uint32_t(Le(b, 4));
+            return true;
+        case ReplayEvent::Decided: {
+            if (!Take(b, 1) || b[0] > uint8_t(GameOutcome::Lost)) return Fail("a damaged decision");
+            outcome_ = DecideOutcome(g_);
+            if (outcome_ != GameOutcome(b[0])) {
+                diverged_ = int64_t(g_.TickCount);
+                return Fail("the game was decided otherwise than recorded");
+            }
+            return true;
+        }
+        case ReplayEvent::Hash:
+            if (!Take(b, 8)) return Fail("cut short");
+            if (GameHash(g_) != Le(b, 8)) {
+                diverged_ = int64_t(g_.TickCount);
+                return Fail("the game hash differs");
+            }
+            return true;
+        case ReplayEvent::Set:
+        case ReplayEvent::Call: {
+            uint8_t len[4], count = 0;
+            if (!Take(len, 4)) return Fail("cut short");
+            const uint64_t n = Le(len, 4);
+            if (n > MaxName || f_.events.size() - at_ < n) return Fail("a damaged name");
+            const std::string name(reinterpret_cast<const char*>(f_.events.data() + at_), size_t(n));
+            at_ += size_t(n);
+            if (!Take(&count, 1) || count > 3) return Fail("a damaged index");
+            std::vector<int64_t> args;
+            for (int i = 0; i < count; ++i) {
+                if (!Take(b, 8)) return Fail("cut short");
+                args.push_back(int64_t(Le(b, 8)));
+            }
+            if (ReplayEvent(kind) == ReplayEvent::Set) {
+                if (!Take(b, 8)) return Fail("cut short");
+                if (!ApplySet(g_, name, args, int64_t(Le(b, 8)))) return Fail("a write to " + name + " the game has not");
+            } else if (!ApplyCall(g_, name, args)) {
+                return Fail("a call of " + name + " the game has not");
+            }
+            return true;
+        }
+        case ReplayEvent::End: {
+            uint8_t o = 0;
+            uint8_t t[8], h[8];
+            if (!Take(&o, 1) || !Take(t, 8) || !Take(h, 8)) return Fail("cut short");
+            if (GameHash(g_) != Le(h, 8) || g_.TickCount != Le(t, 8)) {
+                diverged_ = int64_t(g_.TickCount);
+                return Fail("the game hash differs at the close");
+            }
+            closed_ = true;
+            at_ = f_.events.size();
+            return true;
+        }
+    }
+    return Fail("an unknown event " + std::to_string(kind));
+}
+
+const char* OutcomeWord(GameOutcome o) {
+    switch (o) {
+        case GameOutcome::Won: return "victory";
+        case GameOutcome::Lost: return "defeat";
+        case GameOutcome::Undecided: break;
+    }
+    return "none";
+}
+
+int VerifyReplay(const std::string& dataFolder, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ReplayFile f;
+    if (!ReadUserFile(path, MaxReplayBytes, bytes, error) || !ReadReplay(bytes, f, error)) {
+        std::cerr << "tarvoss: " << path << ": " << error << "\n";
+        return 1;
+    }
+    Program p;
+    DiskFiles files(dataFolder);
+    p.platform.files = &files;
+    Viewer& w = *p.world;
+    if (!f.header.map.empty() && MapFilesHash(files, f.header.map) != f.header.mapFiles) {
+        std::cerr << "tarvoss: " << path << ": the replay needs the map set " << f.header.map
+                  << " as it was when it was recorded; the data folder's differs or is missing\n";
+        return 1;
+    }
+    if (!LoadGameBody(w, f.header.snapshot, error)) {
+        std::cerr << "tarvoss: " << path << ": the replay's start is damaged (" << error << ")\n";
+        return 1;
+    }
+    ReplayPlayer player(f, *w.game);
+    while (player.Next()) {
+    }
+    if (!player.Error().empty()) {
+        if (player.DivergedAt() >= 0)
+            std::cerr << "tarvoss: " << path << ": the replay differs from the game first at tick "
+                      << player.DivergedAt() << ": " << player.Error() << "\n";
+        else
+            std::cerr << "tarvoss: " << path << ": " << player.Error() << "\n";
+        return 1;
+    }
+    std::cout << "ticks: " << w.game->TickCount << "\n"
+              << "hash: " << GameHashText(*w.game) << "\n"
+              << "result: " << OutcomeWord(player.Outcome()) << "\n";
+    if (!player.Closed()) {
+        std::cerr << "tarvoss: " << path << ": the replay ends before its close (cut short): played to tick "
+                  << w.game->TickCount << "\n";
+        return 3;
+    }
+    return 0;
+}
+
+}  // namespace tv
