@@ -65,7 +65,7 @@ void PlayScreenPasses(Viewer& w) {
     ViewUnderPanels(w);
     LeaveLostBaseScreen(w);
     DrawTopBar(w);
-    DrawHudText(w);
+    PutHudText(w);
     DrawPointer(w);
     Tick(w);
 }
@@ -74,7 +74,7 @@ void PlayScreenPasses(Viewer& w) {
 void ChartScreenPasses(Viewer& w) {
     ViewUnderPanels(w);
     LeaveLostBaseScreen(w);
-    DrawHudText(w);
+    PutHudText(w);
     DrawPointer(w);
     Tick(w);
 }
@@ -125,7 +125,7 @@ void FrameDispatch(Viewer& w) {
         DrawPanels(w);
         LeaveLostBaseScreen(w);
         DrawTopBar(w);
-        DrawHudText(w);
+        PutHudText(w);
         DrawHoverFeedback(w);
         EdgeScroll(w);
         Tick(w);
@@ -135,7 +135,7 @@ void FrameDispatch(Viewer& w) {
         LeaveLostBaseScreen(w);
         DrawBuildScreen(w);
         DrawTopBar(w);
-        DrawHudText(w);
+        PutHudText(w);
         DrawPointer(w);
         Tick(w);
     }
@@ -150,7 +150,7 @@ void FrameDispatch(Viewer& w) {
         AdvanceTitleTour(w);
         FadeTitle(w);
         DrawTitleBackdrop(w);
-        DrawHudText(w);
+        PutHudText(w);
         DrawPointer(w);
         Tick(w);
     }
@@ -168,10 +168,10 @@ void FrameDispatch(Viewer& w) {
         DrawWorldObjects(w);
         FadeTitle(w);
         DrawTitleBackdrop(w);
-        DrawHudText(w);
+        PutHudText(w);
         DrawPointer(w);
     }
-    if (w.game->Paused != 0) DrawPauseNotice(w);
+    if (w.game->Paused != 0) PutPauseNotice(w);
     DecideGameEnd(w);
     if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);
 }

@@ -46,7 +46,7 @@ constexpr const char* WeekdayNames[8] = {
 };
 }  // namespace
 
-void DrawClockLine(Viewer& w) {
+void PutClockLine(Viewer& w) {
     TextFormat(w, Tr(w, "день:%1$d"), {w.game->DayCount});
     PutShadowed(w, 310, 17, 0, 1, 8, Blue);
     if (w.game->Weekday >= 1 && w.game->Weekday <= 7) {
@@ -63,21 +63,21 @@ void DrawClockLine(Viewer& w) {
     PutShadowed(w, 450, 12, 0, 2, 16, FromBgr(uint32_t(32768 + 4 * int(w.game->AnimA) - 5 * r)));
 }
 
-void DrawHudText(Viewer& w) {
+void PutHudText(Viewer& w) {
     const int s = w.GameState;
-    if (s == MainMenu) DrawMainMenu(w);
-    else if (s == GameMenu) DrawGameMenu(w);
-    else if (s == OptionsMenu) DrawOptionsMenu(w);
-    else if (s == GameTypeMenu) DrawGameTypeMenu(w);
-    else if (s == MapList) DrawMapList(w);
-    else if (s == NewGameSetup) DrawNewGameSetup(w);
-    else if (s == SaveScreen || s == LoadScreen) DrawSaveSlots(w);
-    else if (s == UnitScreen) DrawUnitScreenText(w);
-    else if (s == ResearchScreen) DrawResearchText(w);
-    else if (s == BaseScreen) DrawBaseScreenText(w);
-    else if (s == VictoryScreen || s == DefeatScreen) DrawEndScreen(w);
-    else if (s == AboutScreen) DrawAboutScreen(w);
-    if (IsPlayScreen(s)) DrawClockLine(w);
+    if (s == MainMenu) PutMainMenu(w);
+    else if (s == GameMenu) PutGameMenu(w);
+    else if (s == OptionsMenu) PutOptionsMenu(w);
+    else if (s == GameTypeMenu) PutGameTypeMenu(w);
+    else if (s == MapList) PutMapList(w);
+    else if (s == NewGameSetup) PutNewGameSetup(w);
+    else if (s == SaveScreen || s == LoadScreen) PutSaveSlots(w);
+    else if (s == UnitScreen) PutUnitScreenText(w);
+    else if (s == ResearchScreen) PutResearchText(w);
+    else if (s == BaseScreen) PutBaseScreenText(w);
+    else if (s == VictoryScreen || s == DefeatScreen) PutEndScreen(w);
+    else if (s == AboutScreen) PutAboutScreen(w);
+    if (IsPlayScreen(s)) PutClockLine(w);
 }
 
 }  // namespace tv

@@ -70,7 +70,7 @@ void ClickResearchScreen(Viewer& w) {
                 w.SelectedUpgrade = 4 * (i - 1) + j;
 }
 
-void DrawResearchText(Viewer& w) {
+void PutResearchText(Viewer& w) {
     const int row = w.SelectedUpgrade;
     // Row 0 (nothing marked yet) reads as an all-zero row: no description, prices of 0.
     const int32_t* t = w.game->UpgradeTable[IsRow(row) ? row : 0];
