@@ -6,6 +6,8 @@
 #include "sim/sim.h"
 #include "world/cells.h"
 #include "world/texts.h"
+#include "ui/screens.h"
+#include "ui/steps.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -91,7 +93,8 @@ bool PollOwnKeys(Viewer& w, uint32_t held) {
     }
     if (w.GameState == IntroScreen && pressed != 0) w.GameState = MainMenu;
     const int s = w.GameState;
-    if ((pressed & Bit(KeyEsc)) && (s == VictoryScreen || s == DefeatScreen || s == AboutScreen)) EnterMainMenu(w);
+    if (pressed & Bit(KeyEsc))
+        if (const Screen* r = FindScreen(s); r && r->escKey == EscKey::Pressed) r->esc(w);
     if ((pressed & (Bit(KeyP) | Bit(KeyPause))) && SetPause(w, true)) return true;
     return false;
 }
@@ -132,6 +135,19 @@ void PutEndScreen(Viewer& w) {
     CountLine(w, 430, Tr(w, "заводов захвачено: %1$d"), w.game->FactoriesTaken);
     PutBackItem(w, EndBack);
 }
+
+// The end screens show the world as the game was decided, standing still.
+bool EndScreenPasses(Viewer& w) {
+    DrawTerrain(w);
+    DrawWorldObjects(w);
+    FadeTitle(w);
+    DrawTitleBackdrop(w);
+    PutHudText(w);
+    DrawPointer(w);
+    return true;
+}
+
+void EscToMainMenu(Viewer& w) { EnterMainMenu(w); }
 
 void ClickEndScreen(Viewer& w) {
     if (w.HoverItem == 1) EnterMainMenu(w);

@@ -1,7 +1,7 @@
 #include <charconv>
 
 #include "render/assets.h"
-#include "ui/endings.h"
+#include "ui/screens.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -64,20 +64,10 @@ void PutClockLine(Viewer& w) {
 }
 
 void PutHudText(Viewer& w) {
-    const int s = w.GameState;
-    if (s == MainMenu) PutMainMenu(w);
-    else if (s == GameMenu) PutGameMenu(w);
-    else if (s == OptionsMenu) PutOptionsMenu(w);
-    else if (s == GameTypeMenu) PutGameTypeMenu(w);
-    else if (s == MapList) PutMapList(w);
-    else if (s == NewGameSetup) PutNewGameSetup(w);
-    else if (s == SaveScreen || s == LoadScreen) PutSaveSlots(w);
-    else if (s == UnitScreen) PutUnitScreenText(w);
-    else if (s == ResearchScreen) PutResearchText(w);
-    else if (s == BaseScreen) PutBaseScreenText(w);
-    else if (s == VictoryScreen || s == DefeatScreen) PutEndScreen(w);
-    else if (s == AboutScreen) PutAboutScreen(w);
-    if (IsPlayScreen(s)) PutClockLine(w);
+    const Screen* s = FindScreen(w.GameState);
+    if (!s) return;
+    if (s->text) s->text(w);
+    if (s->kind == ScreenKind::Play) PutClockLine(w);
 }
 
 }  // namespace tv
