@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/layout.h"
 #include "render/render.h"
 
 namespace tv {
@@ -88,8 +89,8 @@ void DrawResearchGrid(const Viewer& w) {
     const ImageList& ico = Icons(w);
     const int r = w.PanelTable[ResearchPanel][PanelPos];
     for (int i = 1; i <= UpgradeRows; ++i) {
-        const int k = (i - 1) / 4 + 1, j = (i - 1) % 4 + 1;
-        const int bx = 100 * k + 55, by = 100 * j - 45 + r;
+        const Rect cell = ResearchCell(i);
+        const int bx = cell.left, by = cell.top + r;
         const int32_t a = w.game->UpgradeTable[i][UpgAvail], d = w.game->UpgradeTable[i][UpgText];
         if (a > 0 && d >= 1 && d <= UpgradeRows) c.DrawPlain(ico, ResearchPicture[d], bx, by);
         if (a == 2) {
@@ -99,14 +100,14 @@ void DrawResearchGrid(const Viewer& w) {
         }
         if (a > 0) c.DrawPlain(ico, 8, bx, by);
         if (a > 0 && i == w.SelectedUpgrade)
-            c.DrawAdd(ico, 8, {bx, by, 90, 90}, Trunc(255 * std::sin(w.game->AnimA / 6.0)));
+            c.DrawAdd(ico, 8, {bx, by, cell.width, cell.height}, Trunc(255 * std::sin(w.game->AnimA / 6.0)));
     }
-    c.DrawPlain(ico, 8, 555, r + 455);
-    c.DrawPlain(ico, 9, 555, r + 455);
+    c.DrawPlain(ico, 8, ResearchBack.left, ResearchBack.top + r);
+    c.DrawPlain(ico, 9, ResearchBack.left, ResearchBack.top + r);
     const int sel = w.SelectedUpgrade;
     if (sel >= 1 && sel <= UpgradeRows && w.game->UpgradeTable[sel][UpgAvail] == 1) {
-        c.DrawPlain(ico, 10, 455, r + 455);
-        c.DrawPlain(ico, 8, 455, r + 455);
+        c.DrawPlain(ico, 10, ResearchBuy.left, ResearchBuy.top + r);
+        c.DrawPlain(ico, 8, ResearchBuy.left, ResearchBuy.top + r);
     }
 }
 
