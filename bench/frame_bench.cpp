@@ -85,7 +85,7 @@ void BM_Pass(benchmark::State& st) {
             case Terrain_: DrawTerrain(w); break;
             case Objects_: DrawWorldObjects(w); break;
             case Panels_: DrawPanels(w); break;
-            case HudText_: DrawHudText(w); break;
+            case HudText_: PutHudText(w); break;
             case Backdrop_: DrawTitleBackdrop(w); break;
             case Tick_: SimulationTick(*w.game); break;
         }
@@ -110,7 +110,7 @@ void BM_HudTextLanguage(benchmark::State& st) {
         return;
     }
     for (auto _ : st) {
-        DrawHudText(w);
+        PutHudText(w);
         w.GameState = uint8_t(state);
     }
 }

@@ -1,5 +1,5 @@
-// The game shell: start-up, the frame routine and its dispatch, the keyboard poll, edge
-// scrolling, the timers and the clock, the game starts, and the scheduler that drives them.
+// The game shell: start-up, the frame routine and its dispatch, the keyboard poll, the timers
+// and the clock, the game starts, and the scheduler that drives them.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,6 @@ void ResetSideStock(Viewer& w);
 void DXTimer1Timer(Viewer& w);
 void PollKeys(Viewer& w);
 void FrameDispatch(Viewer& w);
-void EdgeScroll(Viewer& w);
 // The click event of the drawing surface.
 void DXDraw1Click(Viewer& w);
 

@@ -4,6 +4,7 @@
 
 #include "render/draw_support.h"
 #include "render/render.h"
+#include "world/weapons.h"
 
 namespace tv {
 
@@ -138,10 +139,10 @@ void DrawRobot(const Viewer& w, int sx, int sy, int code) {
     const int heights[3] = {60, 75, 90};
     for (int m = 0; m < 3; ++m) {
         const int64_t g = guns[m];
-        if (g >= 1 && g <= 5)
+        if (FiresShots(g))
             c.DrawPlain(gun, ItemNo((g - 1) * 160 + (turret - 1) * 20 + fires[m]), ax, ay - heights[m]);
         if (g == 6) c.DrawPlain(gun, ItemNo(799 + turret), ax, ay - heights[m]);
-        if (g >= 1 && g <= 5)
+        if (FiresShots(g))
             c.DrawPlain(colours, ItemNo((g - 1) * 48 + (s - 1) * 8 + turret - 1), ax, ay - heights[m]);
     }
 

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/layout.h"
 #include "render/render.h"
+#include "world/weapons.h"
 
 namespace tv {
 
@@ -21,8 +23,6 @@ bool SelectionIsUnit(const Viewer& w) {
     return w.GameState == UnitScreen && w.SelectedIndex >= 1 && w.SelectedIndex <= SlotCount;
 }
 
-bool CanFireTrack(int32_t weapon) { return weapon >= 1 && weapon <= 5; }
-
 void DrawUnitBars(const Viewer& w, int q) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
@@ -33,12 +33,12 @@ void DrawUnitBars(const Viewer& w, int q) {
     for (int g = 0; g <= 100; ++g) {
         c.DrawPlain(ico, 3, xg(g), q + 42);
         for (int m = 0; m < 3; ++m)
-            if (CanFireTrack(gun[m])) c.DrawPlain(ico, 3, xg(g), q + 80 + 20 * m);
+            if (FiresShots(gun[m])) c.DrawPlain(ico, 3, xg(g), q + 80 + 20 * m);
     }
     const int life = u[Life] % 256;
     for (int g = 0; g <= life; ++g) c.DrawPlain(ico, 2, xg(g), q + 42);
     for (int m = 0; m < 3; ++m) {
-        if (!CanFireTrack(gun[m])) continue;
+        if (!FiresShots(gun[m])) continue;
         const int n = std::min(66, cool[m] % 256);
         for (int g = 0; g <= n; ++g) c.DrawPlain(ico, 4, 645 + 2 * g, q + 80 + 20 * m);
     }
@@ -88,8 +88,8 @@ void DrawResearchGrid(const Viewer& w) {
     const ImageList& ico = Icons(w);
     const int r = w.PanelTable[ResearchPanel][PanelPos];
     for (int i = 1; i <= UpgradeRows; ++i) {
-        const int k = (i - 1) / 4 + 1, j = (i - 1) % 4 + 1;
-        const int bx = 100 * k + 55, by = 100 * j - 45 + r;
+        const Rect cell = ResearchCell(i);
+        const int bx = cell.left, by = cell.top + r;
         const int32_t a = w.game->UpgradeTable[i][UpgAvail], d = w.game->UpgradeTable[i][UpgText];
         if (a > 0 && d >= 1 && d <= UpgradeRows) c.DrawPlain(ico, ResearchPicture[d], bx, by);
         if (a == 2) {
@@ -99,14 +99,14 @@ void DrawResearchGrid(const Viewer& w) {
         }
         if (a > 0) c.DrawPlain(ico, 8, bx, by);
         if (a > 0 && i == w.SelectedUpgrade)
-            c.DrawAdd(ico, 8, {bx, by, 90, 90}, Trunc(255 * std::sin(w.game->AnimA / 6.0)));
+            c.DrawAdd(ico, 8, {bx, by, cell.width, cell.height}, Trunc(255 * std::sin(w.game->AnimA / 6.0)));
     }
-    c.DrawPlain(ico, 8, 555, r + 455);
-    c.DrawPlain(ico, 9, 555, r + 455);
+    c.DrawPlain(ico, 8, ResearchBack.left, ResearchBack.top + r);
+    c.DrawPlain(ico, 9, ResearchBack.left, ResearchBack.top + r);
     const int sel = w.SelectedUpgrade;
     if (sel >= 1 && sel <= UpgradeRows && w.game->UpgradeTable[sel][UpgAvail] == 1) {
-        c.DrawPlain(ico, 10, 455, r + 455);
-        c.DrawPlain(ico, 8, 455, r + 455);
+        c.DrawPlain(ico, 10, ResearchBuy.left, ResearchBuy.top + r);
+        c.DrawPlain(ico, 8, ResearchBuy.left, ResearchBuy.top + r);
     }
 }
 
@@ -202,20 +202,22 @@ void DrawBuildScreen(const Viewer& w) {
     struct Bar {
         int y, item, x0, segments, spacing;
     };
+    // Under each weapon its damage and its reload in fives of ticks; the machine gun's damage
+    // bar is a single segment and the rockets' reload bar a fixed 40, whatever the fight says.
     const Bar bars[] = {
         {270, 4, 120, 10, 2},
         {270, 4, 210, 5, 2},
         {270, 4, 300, 20, 2},
         {270, 4, 390, 10 + 25 * u[ResearchAntigravSpeed] + 25 * u[ResearchHyperdrive], 2},
         {370, 2, 120, 1, 2},
-        {370, 2, 220, 18, 2},
-        {370, 2, 320, 6, 2},
-        {370, 2, 420, 10, 2},
-        {385, 3, 120, (40 - 30 * u[ResearchGunCooling]) / 5, 2},
-        {385, 3, 220, 20, 2},
-        {385, 3, 320, 4, 2},
-        {385, 3, 420, 10, 2},
-        {470, 2, 120, 60 + 100 * u[ResearchWarhead], 1},
+        {370, 2, 220, WeaponDamage(u, 2), 2},
+        {370, 2, 320, WeaponDamage(u, 3), 2},
+        {370, 2, 420, WeaponDamage(u, 4), 2},
+        {385, 3, 120, WeaponReload(u, 1) / 5, 2},
+        {385, 3, 220, WeaponReload(u, 2) / 5, 2},
+        {385, 3, 320, WeaponReload(u, 3) / 5, 2},
+        {385, 3, 420, WeaponReload(u, 4) / 5, 2},
+        {470, 2, 120, WeaponDamage(u, 5), 1},
         {485, 3, 120, 40, 2},
     };
     for (const Bar& bar : bars) {

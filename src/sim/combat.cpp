@@ -3,6 +3,7 @@
 
 #include "audio/audio.h"
 #include "sim/sim.h"
+#include "world/weapons.h"
 
 namespace tv {
 
@@ -14,16 +15,19 @@ struct WeaponRule {
     int reload, damage, effect;
 };
 
-// Codes 1 .. 5; the A-bomb (6) is never fired.
+int FiringEffect(int code) {
+    switch (code) {
+        case 1: return FxMachineGun;
+        case 2: return FxCannon;
+        case 3: return FxLaser;
+        case 4: return FxNuke;
+        default: return FxRockets;
+    }
+}
+
 WeaponRule Weapon(const Game& w, int side, int code) {
     const uint8_t* f = w.UpgradeFlags[side];
-    switch (code) {
-        case 1: return {f[ResearchGunCooling] != 0 ? 10 : 40, 3, FxMachineGun};
-        case 2: return {100, 18, FxCannon};
-        case 3: return {20, 6, FxLaser};
-        case 4: return {50, 10, FxNuke};
-        default: return {f[ResearchWarhead] != 0 ? 250 : 150, f[ResearchWarhead] != 0 ? 160 : 60, FxRockets};
-    }
+    return {WeaponReload(f, code), WeaponDamage(f, code), FiringEffect(code)};
 }
 
 int FreeExplosionRow(const Game& w, int from) {
@@ -53,7 +57,7 @@ void FireShot(Game& w, int side, int slot, int stepX, int stepY) {
     // With no mount ready the call changes nothing whether a row is free or not, so the common
     // case (reloading) skips the search of the shot rows.
     bool ready = false;
-    for (int m = 0; m < 3; ++m) ready |= u[cools[m]] == 0 && u[guns[m]] >= 1 && u[guns[m]] <= 5;
+    for (int m = 0; m < 3; ++m) ready |= u[cools[m]] == 0 && FiresShots(u[guns[m]]);
     if (!ready) return;
     int p = 0;
     for (int row = std::max(1, w.ShotRowsUsedBelow); row <= ShotRows; ++row) {
@@ -69,7 +73,7 @@ void FireShot(Game& w, int side, int slot, int stepX, int stepY) {
     int mount = 0;
     for (int m = 0; m < 3; ++m) {
         int code = u[guns[m]];
-        if (u[cools[m]] != 0 || code < 1 || code > 5) continue;
+        if (u[cools[m]] != 0 || !FiresShots(code)) continue;
         u[cools[m]] = Weapon(w, side, code).reload;
         u[fires[m]] = 1;
         for (int o = 0; o < 3; ++o)

@@ -6,6 +6,8 @@
 #include "sim/sim.h"
 #include "world/cells.h"
 #include "world/texts.h"
+#include "ui/screens.h"
+#include "ui/steps.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -37,7 +39,7 @@ bool OnItem(const Viewer& w, const BackItem& b) {
     return w.MouseX > b.x - 10 && w.MouseX < b.x2 && w.MouseY > b.y && w.MouseY < b.y2;
 }
 
-void DrawBackItem(Viewer& w, const BackItem& b) {
+void PutBackItem(Viewer& w, const BackItem& b) {
     const std::string_view text = Tr(w, b.text);
     PutText(w, b.x, b.y, text, 20, Black);
     w.HoverItem = 0;
@@ -52,7 +54,7 @@ void DrawBackItem(Viewer& w, const BackItem& b) {
 constexpr BackItem EndBack{N_("<<<  в главное меню  <<<"), 170, 470, 630, 500};
 constexpr BackItem AboutBack{N_("<<<  назад  <<<"), 170, 470, 630, 500};
 
-void DrawVersionLabel(Viewer& w) {
+void PutVersionLabel(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
 }
@@ -91,12 +93,13 @@ bool PollOwnKeys(Viewer& w, uint32_t held) {
     }
     if (w.GameState == IntroScreen && pressed != 0) w.GameState = MainMenu;
     const int s = w.GameState;
-    if ((pressed & Bit(KeyEsc)) && (s == VictoryScreen || s == DefeatScreen || s == AboutScreen)) EnterMainMenu(w);
+    if (pressed & Bit(KeyEsc))
+        if (const Screen* r = FindScreen(s); r && r->escKey == EscKey::Pressed) r->esc(w);
     if ((pressed & (Bit(KeyP) | Bit(KeyPause))) && SetPause(w, true)) return true;
     return false;
 }
 
-void DrawPauseNotice(Viewer& w) {
+void PutPauseNotice(Viewer& w) {
     if (w.assets && w.canvas) DrawSmallPlate(w, Notice);
     TextBegin(w, Tr(w, "ПАУЗА"));
     PutShadowed(w, Notice.left + 68, Notice.top + 12, 2, 1, 40, MenuGreen(w));
@@ -118,8 +121,8 @@ void DecideGameEnd(Viewer& w) {
     if (o != GameOutcome::Undecided) w.GameState = uint8_t(o == GameOutcome::Won ? VictoryScreen : DefeatScreen);
 }
 
-void DrawEndScreen(Viewer& w) {
-    DrawVersionLabel(w);
+void PutEndScreen(Viewer& w) {
+    PutVersionLabel(w);
     const bool won = w.GameState == VictoryScreen;
     Heading(w, won ? Tr(w, "ПОБЕДА") : Tr(w, "ПОРАЖЕНИЕ"), won ? MenuGreen(w) : Red);
     TextBegin(w, won ? Tr(w, "Противник разбит: у него не осталось ни баз, ни роботов, ни башен.")
@@ -130,8 +133,21 @@ void DrawEndScreen(Viewer& w) {
     CountLine(w, 360, Tr(w, "роботов потеряно: %1$d"), RobotsLost(*w.game));
     CountLine(w, 395, Tr(w, "баз захвачено: %1$d"), w.game->BasesTaken);
     CountLine(w, 430, Tr(w, "заводов захвачено: %1$d"), w.game->FactoriesTaken);
-    DrawBackItem(w, EndBack);
+    PutBackItem(w, EndBack);
 }
+
+// The end screens show the world as the game was decided, standing still.
+bool EndScreenPasses(Viewer& w) {
+    DrawTerrain(w);
+    DrawWorldObjects(w);
+    FadeTitle(w);
+    DrawTitleBackdrop(w);
+    PutHudText(w);
+    DrawPointer(w);
+    return true;
+}
+
+void EscToMainMenu(Viewer& w) { EnterMainMenu(w); }
 
 void ClickEndScreen(Viewer& w) {
     if (w.HoverItem == 1) EnterMainMenu(w);
@@ -139,8 +155,8 @@ void ClickEndScreen(Viewer& w) {
 
 // ---- About ------------------------------------------------------------------------------------
 
-void DrawAboutScreen(Viewer& w) {
-    DrawVersionLabel(w);
+void PutAboutScreen(Viewer& w) {
+    PutVersionLabel(w);
     Heading(w, "Tarvoss", MenuGreen(w));
     TextFormat(w, Tr(w, "версия %1$s, лицензия MIT, (c) The Tarvoss developers"), {TV_VERSION});
     PutText(w, 172, 258, 10, Black);
@@ -159,7 +175,7 @@ void DrawAboutScreen(Viewer& w) {
         PutText(w, 172, y, Tr(w, k), 12, Black);
         y += 26;
     }
-    DrawBackItem(w, AboutBack);
+    PutBackItem(w, AboutBack);
 }
 
 void ClickAboutScreen(Viewer& w) { w.GameState = MainMenu; }

@@ -27,7 +27,7 @@ bool SetPause(Viewer& w, bool on);
 // true when the pause took this poll (the other keys do nothing in it).
 bool PollOwnKeys(Viewer& w, uint32_t held);
 // The notice over a paused screen, and a click on it.
-void DrawPauseNotice(Viewer& w);
+void PutPauseNotice(Viewer& w);
 // A click while paused: on the notice it goes on; anywhere else it is ignored. False when not
 // paused (the click is the screen's).
 bool ClickWhilePaused(Viewer& w);
@@ -36,11 +36,11 @@ bool ClickWhilePaused(Viewer& w);
 // The game's end (DecideOutcome) shown: the victory or the defeat screen. Runs after the
 // screen's tick on the screens of a game in progress.
 void DecideGameEnd(Viewer& w);
-void DrawEndScreen(Viewer& w);
+void PutEndScreen(Viewer& w);
 void ClickEndScreen(Viewer& w);
 
 // ---- About ------------------------------------------------------------------------------------
-void DrawAboutScreen(Viewer& w);
+void PutAboutScreen(Viewer& w);
 void ClickAboutScreen(Viewer& w);
 
 }  // namespace tv

@@ -1,7 +1,7 @@
 #include <charconv>
 
 #include "render/assets.h"
-#include "ui/endings.h"
+#include "ui/screens.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -46,7 +46,7 @@ constexpr const char* WeekdayNames[8] = {
 };
 }  // namespace
 
-void DrawClockLine(Viewer& w) {
+void PutClockLine(Viewer& w) {
     TextFormat(w, Tr(w, "день:%1$d"), {w.game->DayCount});
     PutShadowed(w, 310, 17, 0, 1, 8, Blue);
     if (w.game->Weekday >= 1 && w.game->Weekday <= 7) {
@@ -63,21 +63,11 @@ void DrawClockLine(Viewer& w) {
     PutShadowed(w, 450, 12, 0, 2, 16, FromBgr(uint32_t(32768 + 4 * int(w.game->AnimA) - 5 * r)));
 }
 
-void DrawHudText(Viewer& w) {
-    const int s = w.GameState;
-    if (s == MainMenu) DrawMainMenu(w);
-    else if (s == GameMenu) DrawGameMenu(w);
-    else if (s == OptionsMenu) DrawOptionsMenu(w);
-    else if (s == GameTypeMenu) DrawGameTypeMenu(w);
-    else if (s == MapList) DrawMapList(w);
-    else if (s == NewGameSetup) DrawNewGameSetup(w);
-    else if (s == SaveScreen || s == LoadScreen) DrawSaveSlots(w);
-    else if (s == UnitScreen) DrawUnitScreenText(w);
-    else if (s == ResearchScreen) DrawResearchText(w);
-    else if (s == BaseScreen) DrawBaseScreenText(w);
-    else if (s == VictoryScreen || s == DefeatScreen) DrawEndScreen(w);
-    else if (s == AboutScreen) DrawAboutScreen(w);
-    if (IsPlayScreen(s)) DrawClockLine(w);
+void PutHudText(Viewer& w) {
+    const Screen* s = FindScreen(w.GameState);
+    if (!s) return;
+    if (s->text) s->text(w);
+    if (s->kind == ScreenKind::Play) PutClockLine(w);
 }
 
 }  // namespace tv

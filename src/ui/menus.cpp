@@ -20,13 +20,13 @@ bool Inside(const Viewer& w, const Item& it) {
     return w.MouseX > it.x1 && w.MouseX < it.x2 && w.MouseY > it.y1 && w.MouseY < it.y2;
 }
 
-void DrawVersion(Viewer& w) {
+void PutVersion(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
 }
 
 // Draws one item copy; the one under the mouse is lit and becomes the hovered item.
-void DrawItem(Viewer& w, const Item& it, int points, TextColour colour) {
+void PutItem(Viewer& w, const Item& it, int points, TextColour colour) {
     if (Inside(w, it)) {
         w.HoverItem = uint8_t(it.code);
         colour = Lime;
@@ -59,12 +59,12 @@ constexpr Item GameTypeItems[3] = {
 };
 
 template <size_t N>
-void DrawSimpleMenu(Viewer& w, const Item (&items)[N], int points) {
-    DrawVersion(w);
+void PutSimpleMenu(Viewer& w, const Item (&items)[N], int points) {
+    PutVersion(w);
     for (const Item& it : items) PutText(w, it.x, it.y, Tr(w, it.text), points, Black);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
-    for (const Item& it : items) DrawItem(w, it, points, green);
+    for (const Item& it : items) PutItem(w, it, points, green);
 }
 
 // ---- Options ----------------------------------------------------------------------------------
@@ -129,12 +129,12 @@ bool Chosen(const Viewer& w, int code) {
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
-void DrawMainMenu(Viewer& w) { DrawSimpleMenu(w, MainItems, 40); }
-void DrawGameMenu(Viewer& w) { DrawSimpleMenu(w, GameMenuItems, 40); }
-void DrawGameTypeMenu(Viewer& w) { DrawSimpleMenu(w, GameTypeItems, 40); }
+void PutMainMenu(Viewer& w) { PutSimpleMenu(w, MainItems, 40); }
+void PutGameMenu(Viewer& w) { PutSimpleMenu(w, GameMenuItems, 40); }
+void PutGameTypeMenu(Viewer& w) { PutSimpleMenu(w, GameTypeItems, 40); }
 
-void DrawOptionsMenu(Viewer& w) {
-    DrawVersion(w);
+void PutOptionsMenu(Viewer& w) {
+    PutVersion(w);
     PutText(w, 170, 470, Tr(w, "<<<  назад  <<<"), 20, Black);
     PutText(w, 350, 200, Tr(w, "Музыка"), 20, Black);
     PutText(w, 350, 230, Tr(w, "Эффекты"), 20, Black);
@@ -153,7 +153,7 @@ void DrawOptionsMenu(Viewer& w) {
     PutText(w, 170, 300, Tr(w, LanguageItem), 20, Black);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
-    for (const Item& it : OptionItems) DrawItem(w, it, 20, green);
+    for (const Item& it : OptionItems) PutItem(w, it, 20, green);
 }
 
 void ReadMapList(Viewer& w) {
@@ -162,9 +162,9 @@ void ReadMapList(Viewer& w) {
     w.MapFiles = w.platform->files->List("*.map");
 }
 
-void DrawMapList(Viewer& w) {
+void PutMapList(Viewer& w) {
     ReadMapList(w);
-    DrawVersion(w);
+    PutVersion(w);
     w.HoverItem = 0;
     const int count = int(w.MapFiles.size());
     // Entries from the screen's foot on leave no pixel and cannot be pointed at (the pointer
@@ -189,8 +189,8 @@ void DrawMapList(Viewer& w) {
     PutShadowed(w, 170, 480, 2, 1, 14, back);
 }
 
-void DrawNewGameSetup(Viewer& w) {
-    DrawVersion(w);
+void PutNewGameSetup(Viewer& w) {
+    PutVersion(w);
     TextFormat(w, Tr(w, "Карта:%1$s"), {w.MapName});
     PutShadowed(w, 170, 210, 2, 1, 14, Silver);
     const struct {
@@ -205,7 +205,7 @@ void DrawNewGameSetup(Viewer& w) {
     for (const Item& it : SetupItems)
         PutText(w, it.x, it.y, Tr(w, it.text), 14, Chosen(w, it.code) ? Yellow : Black);
     w.HoverItem = 0;
-    for (const Item& it : SetupItems) DrawItem(w, it, 14, Green);
+    for (const Item& it : SetupItems) PutItem(w, it, 14, Green);
 }
 
 // The menu the options go back to: the one they were opened from.

@@ -85,7 +85,7 @@ void ClickUnitScreen(Viewer& w) {
     if (row <= 7) IssueCommand(w, {uint8_t(w.Side), CommandKind::SetOrder, w.SelectedIndex, row});
 }
 
-void DrawUnitScreenText(Viewer& w) {
+void PutUnitScreenText(Viewer& w) {
     const int n = w.SelectedIndex;
     if (!IsSlot(n)) return;
     const int32_t* u = w.game->ROBOTS[w.Side][n];
@@ -141,7 +141,7 @@ void ClickBaseScreen(Viewer& w) {
     ClickConstruction(w);
 }
 
-void DrawBaseScreenText(Viewer& w) {
+void PutBaseScreenText(Viewer& w) {
     const int p = w.PanelTable[BasePanel][PanelPos];
     PutText(w, p + 510, 433, Tr(w, "Радар"), 12, Blue);
     PutText(w, p + 605, 433, Tr(w, "Выпустить"), 12, BaseEntranceOccupied(*w.game, w.SelectedIndex) ? Red : Blue);
@@ -163,7 +163,7 @@ void DrawBaseScreenText(Viewer& w) {
             PutText(w, p + 100 * i + 10, rowY[band], 8, Blue);
         }
     }
-    DrawStatisticsBlock(w);
+    PutStatisticsBlock(w);
 }
 
 }  // namespace tv

@@ -18,7 +18,7 @@ bool Over(const Viewer& w, int x1, int x2, int y1, int y2) {
 
 }  // namespace
 
-void DrawSaveSlots(Viewer& w) {
+void PutSaveSlots(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
     TextBegin(w, w.GameState == SaveScreen ? Tr(w, "Сохранить игру") : Tr(w, "Загрузить игру"));

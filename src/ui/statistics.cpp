@@ -30,7 +30,7 @@ constexpr CountLabel Labels[15] = {
 
 }  // namespace
 
-void DrawStatisticsBlock(Viewer& w) {
+void PutStatisticsBlock(Viewer& w) {
     const int p = w.PanelTable[BasePanel][PanelPos];
     for (const CountLabel& l : Labels) {
         TextFormat(w, Tr(w, l.label), {w.game->SideCounts[w.Side][l.counter]});

@@ -1,8 +1,48 @@
 #include "ui/steps.h"
 
+#include "platform/platform.h"
 #include "render/render.h"
+#include "sim/sim.h"
 
 namespace tv {
+
+const int32_t* SelectedUnit(const Viewer& w) {
+    const int s = w.SelectedIndex;
+    return (s >= 1 && s <= SlotCount) ? w.game->ROBOTS[w.Side][s] : nullptr;
+}
+
+void SetFollowOffset(Viewer& w) {
+    const int32_t* u = w.GameState == UnitScreen ? SelectedUnit(w) : nullptr;
+    w.FollowDX = u ? u[XX] : 0;
+    w.FollowDY = u ? u[YY] : 0;
+}
+
+void TickGame(Viewer& w) {
+    if (w.game->Paused != 0) return;
+    SimulationTick(*w.game);
+    ++w.game->TickCount;
+}
+
+void EdgeScroll(Viewer& w) {
+    // The last position seen before the pointer left would otherwise scroll on to the map's edge.
+    if (!w.platform->input->PointerInPicture()) return;
+    if (w.MouseY <= 0) {
+        if (w.ViewX > 0) --w.ViewX;
+        if (w.ViewY > 0) --w.ViewY;
+    }
+    if (w.MouseX <= 0) {
+        if (w.ViewX > 0) --w.ViewX;
+        if (w.ViewY < w.game->MapMaxY - 9) ++w.ViewY;
+    }
+    if (w.MouseY > 598) {
+        if (w.ViewX < w.game->MapMaxX - 9) ++w.ViewX;
+        if (w.ViewY < w.game->MapMaxY - 9) ++w.ViewY;
+    }
+    if (w.MouseX > 798) {
+        if (w.ViewX < w.game->MapMaxX - 9) ++w.ViewX;
+        if (w.ViewY > 0) --w.ViewY;
+    }
+}
 
 void SlidePanels(Viewer& w) {
     auto& t = w.PanelTable;
@@ -46,6 +86,15 @@ void SlidePanels(Viewer& w) {
             p += 100;
         }
     }
+}
+
+void ViewUnderPanels(Viewer& w) {
+    SlidePanels(w);
+    if (!PanelsHideTheView(w)) {
+        DrawTerrain(w);
+        DrawWorldObjects(w);
+    }
+    DrawPanels(w);
 }
 
 void LeaveLostBaseScreen(Viewer& w) {

@@ -9,8 +9,19 @@
 
 namespace tv {
 
+// The selected slot comes from a click or a map; a value past the robot table names nobody.
+const int32_t* SelectedUnit(const Viewer& w);
+// On the unit screen the view is drawn shifted by the selected unit's progress in its step.
+void SetFollowOffset(Viewer& w);
+// The world's step of a frame (none while paused).
+void TickGame(Viewer& w);
+// The view scrolls while the pointer rests on an edge of the picture.
+void EdgeScroll(Viewer& w);
 // Moves every panel one stride toward its open or closed stop. Runs right before DrawPanels.
 void SlidePanels(Viewer& w);
+// The view, then the panels slid one step. The slide moves nothing the view's passes read, so
+// it goes first: a panel that then fills the screen hides the view, which is not drawn.
+void ViewUnderPanels(Viewer& w);
 // The opened base has been taken: back to the map view. Only while the base panel is on the
 // screen, and right after DrawPanels, so the lost base's icons still show in this frame.
 void LeaveLostBaseScreen(Viewer& w);

@@ -15,7 +15,9 @@ namespace tv {
 // The handler of the screen the click came in on. A menu item that starts a game only leaves
 // its request in Viewer::PendingStart: the shell carries it out right after, in the same sequence.
 void HandleClick(Viewer& w);
-void DrawHudText(Viewer& w);
+// The text pass of the screen in GameState. Names beginning with Put build their texts in
+// w.UiText as they draw them; the menus' texts are their items, so they also set w.HoverItem.
+void PutHudText(Viewer& w);
 
 // ---- Text pass helpers ------------------------------------------------------------------------
 // One text as the text pass wrote it (kept only while Viewer::HudLog is set).
@@ -48,12 +50,12 @@ TextColour MenuGreen(const Viewer& w);
 // ---- Menus ------------------------------------------------------------------------------------
 // The map list's entries: read from the working folder on first use (start-up may read it earlier).
 void ReadMapList(Viewer& w);
-void DrawMainMenu(Viewer& w);
-void DrawGameMenu(Viewer& w);
-void DrawOptionsMenu(Viewer& w);
-void DrawGameTypeMenu(Viewer& w);
-void DrawMapList(Viewer& w);
-void DrawNewGameSetup(Viewer& w);
+void PutMainMenu(Viewer& w);
+void PutGameMenu(Viewer& w);
+void PutOptionsMenu(Viewer& w);
+void PutGameTypeMenu(Viewer& w);
+void PutMapList(Viewer& w);
+void PutNewGameSetup(Viewer& w);
 void ClickMainMenu(Viewer& w);
 void ClickGameMenu(Viewer& w);
 void ClickOptionsMenu(Viewer& w);
@@ -61,7 +63,7 @@ void ClickGameTypeMenu(Viewer& w);
 void ClickMapList(Viewer& w);
 void ClickNewGameSetup(Viewer& w);
 // The save and load slot screens (one drawing and one click for both; GameState tells which).
-void DrawSaveSlots(Viewer& w);
+void PutSaveSlots(Viewer& w);
 void ClickSaveSlots(Viewer& w);
 
 // ---- In-game panels ---------------------------------------------------------------------------
@@ -72,9 +74,9 @@ void ClickUnitScreen(Viewer& w);
 // The button row; returns true when a button's rectangle was hit (the click ends there).
 bool ClickBaseButtons(Viewer& w);
 void ClickBaseScreen(Viewer& w);
-void DrawUnitScreenText(Viewer& w);
-void DrawBaseScreenText(Viewer& w);
-void DrawClockLine(Viewer& w);
+void PutUnitScreenText(Viewer& w);
+void PutBaseScreenText(Viewer& w);
+void PutClockLine(Viewer& w);
 
 // ---- Commands and robot construction ----------------------------------------------------------
 // The one door from the interface into the game: the command is handed to the game, which
@@ -87,10 +89,10 @@ void ClickRelease(Viewer& w);
 
 // ---- Upgrades ---------------------------------------------------------------------------------
 void ClickResearchScreen(Viewer& w);
-void DrawResearchText(Viewer& w);
+void PutResearchText(Viewer& w);
 
 // ---- Statistics -------------------------------------------------------------------------------
-void DrawStatisticsBlock(Viewer& w);
+void PutStatisticsBlock(Viewer& w);
 void ClickRadarScreen(Viewer& w);
 void ClickStatisticsScreen(Viewer& w);
 

@@ -1,3 +1,4 @@
+#include "render/layout.h"
 #include "sim/commands.h"
 #include "ui/ui.h"
 
@@ -49,28 +50,24 @@ constexpr const char* UpgradeLine2[UpgradeRows + 1] = {
 
 bool IsRow(int r) { return r >= 1 && r <= UpgradeRows; }
 
-bool InBox(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 }  // namespace
 
 void ClickResearchScreen(Viewer& w) {
     const int mx = w.MouseX, my = w.MouseY;
-    if (InBox(mx, 555, 645) && InBox(my, 455, 545)) {
+    if (ClickOn(ResearchBack, mx, my)) {
         SwitchScreen(w, ResearchPanel, BasePanel, BaseScreen);
         return;
     }
-    if (InBox(mx, 455, 545) && InBox(my, 455, 545)) {
+    if (ClickOn(ResearchBuy, mx, my)) {
         // A purchase refused for want of resources ends the click: the grid is not tested.
         const Command buy{uint8_t(w.Side), CommandKind::BuyResearch, w.SelectedUpgrade};
         if (IssueCommand(w, buy) == CommandOutcome::Unaffordable) return;
     }
-    for (int i = 1; i <= 5; ++i)
-        for (int j = 1; j <= 4; ++j)
-            if (InBox(mx, 100 * i + 55, 100 * i + 145) && InBox(my, 100 * j - 45, 100 * j + 45))
-                w.SelectedUpgrade = 4 * (i - 1) + j;
+    for (int row = 1; row <= UpgradeRows; ++row)
+        if (ClickOn(ResearchCell(row), mx, my)) w.SelectedUpgrade = row;
 }
 
-void DrawResearchText(Viewer& w) {
+void PutResearchText(Viewer& w) {
     const int row = w.SelectedUpgrade;
     // Row 0 (nothing marked yet) reads as an all-zero row: no description, prices of 0.
     const int32_t* t = w.game->UpgradeTable[IsRow(row) ? row : 0];

@@ -194,7 +194,7 @@ TEST_F(FrameStepsTest, ALostBaseLeavesItsScreenBetweenThePanelsAndTheText) {
     std::vector<std::string> frame, mapView;
     for (const HudTextEntry& e : log.entries) frame.push_back(e.text);
     log.entries.clear();
-    DrawHudText(W());
+    PutHudText(W());
     for (const HudTextEntry& e : log.entries) mapView.push_back(e.text);
     EXPECT_FALSE(frame.empty());
     EXPECT_EQ(frame, mapView);

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/headless/headless.h"
+#include "ui/steps.h"
 
 namespace tv::test::app {
 namespace {

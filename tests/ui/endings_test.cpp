@@ -179,7 +179,7 @@ TEST_F(EndingsTest, WhilePausedOnlyAClickOnTheNoticeGoesOn) {
     EXPECT_EQ(w.game->Paused, 1);
     EXPECT_EQ(w.GameState, MapView);
     log.entries.clear();
-    DrawPauseNotice(w);
+    PutPauseNotice(w);
     EXPECT_NE(Find("ПАУЗА"), nullptr);
     Click(400, 300);
     EXPECT_EQ(w.game->Paused, 0);

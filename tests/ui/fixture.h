@@ -39,7 +39,7 @@ protected:
     // The texts of one text pass at the current mouse position.
     const HudTextLog& Draw() {
         log.entries.clear();
-        DrawHudText(W());
+        PutHudText(W());
         return log;
     }
     // The last text written at (x, y); a "<none>" entry when there is none.

@@ -608,7 +608,7 @@ TEST_F(MenusTest, TheLitItemIsPaintedInLime) {
     W().GameState = MainMenu;
     W().MouseX = 300;
     W().MouseY = 280;
-    DrawHudText(W());
+    PutHudText(W());
     EXPECT_EQ(W().HoverItem, 2);
     int lime = 0, green = 0;
     for (int y = 250; y < 300; ++y)
