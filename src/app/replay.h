@@ -73,6 +73,7 @@ public:
     void Step(Game& g, ReplayEvent e, const std::function<void()>& apply);
     CommandOutcome Apply(Game& g, const Command& c) override;
     GameOutcome Decide(Game& g) override;
+    void Tick(Game& g) override { Step(g, ReplayEvent::Tick, [&g] { TickStep(g); }); }
     // A script's direct writes and calls.
     void Set(Game& g, const std::string& name, const std::vector<int>& index, int64_t value,
              const std::function<void()>& apply);

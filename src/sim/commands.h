@@ -50,6 +50,7 @@ public:
     virtual ~GameLog() = default;
     virtual CommandOutcome Apply(Game& g, const Command& c) = 0;
     virtual GameOutcome Decide(Game& g) = 0;
+    virtual void Tick(Game& g) = 0;  // TickStep
 };
 
 // ---- The rules behind the commands --------------------------------------------------------------

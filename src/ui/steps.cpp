@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "render/render.h"
+#include "sim/commands.h"
 #include "sim/sim.h"
 
 namespace tv {
@@ -19,8 +20,8 @@ void SetFollowOffset(Viewer& w) {
 
 void TickGame(Viewer& w) {
     if (w.game->Paused != 0) return;
-    SimulationTick(*w.game);
-    ++w.game->TickCount;
+    if (w.gameLog) w.gameLog->Tick(*w.game);
+    else TickStep(*w.game);
 }
 
 void EdgeScroll(Viewer& w) {

@@ -66,7 +66,7 @@ TEST(TwoViewers, EachDrawsItsOwnScreenOfItsOwnSideOverOneGame) {
     for (Viewer* v : {one.w.get(), two.get()}) {
         DrawTerrain(*v);
         DrawWorldObjects(*v);
-        DrawHudText(*v);
+        PutHudText(*v);
     }
     EXPECT_EQ(GameHash(g), before) << "drawing changed the game";
     EXPECT_FALSE(render::SameCanvas(one.canvas, canvasTwo));
