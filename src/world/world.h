@@ -148,7 +148,7 @@ constexpr int VictoryScreen = 17, DefeatScreen = 18, AboutScreen = 19;
 
 // The screens of a game in progress: Esc pauses them, effects sound, the clock line shows.
 constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= ResearchScreen; }
-// The menus drawn over the demonstration world (8 is never entered).
+// The menus drawn over the demonstration world (the game never enters 8; a script or a save may).
 constexpr bool IsMenuScreen(int state) {
     return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu) || state == SaveScreen ||
            state == LoadScreen || state == AboutScreen;
