@@ -127,3 +127,21 @@ if save:
     summary = struct.unpack_from("<I", blob, 16)[0]
     body = zlib.decompress(blob[28 + summary:])
     put("save", "body-start", body[:4096])
+
+# Replays: a recorded game (REPLAY=path, made by `record FILE` in a headless run), whole, and the
+# start of its events for the mode that puts the bytes behind a right header.
+replay = os.environ.get("REPLAY")
+if replay:
+    with open(replay, "rb") as f:
+        blob = f.read()
+    put("replay", "game.tvr", blob)
+    raw = zlib.decompress(blob, 16 + zlib.MAX_WBITS)
+    at = 12
+    def skip_string(at):
+        n = struct.unpack_from("<I", raw, at)[0]
+        return at + 4 + n
+    at = skip_string(at)
+    at = skip_string(at)
+    at += 17
+    at = skip_string(at)
+    put("replay", "events", raw[at:at + 4096])

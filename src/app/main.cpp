@@ -14,9 +14,11 @@
 #include "app/app.h"
 #include "app/datacheck.h"
 #include "app/datafolder.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "app/settings.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/user_files.h"
 #include "render/ttf/ttf_text.h"
 #include "world/texts.h"
 
@@ -77,7 +79,11 @@ tv::SdlOptions WindowOptions(const tv::Settings& run) {
     return o;
 }
 
-int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitAfterMs, const std::string& lang) {
+// Every game the player plays is kept in the data home's replays/, the newest twenty of them.
+constexpr int KeptReplays = 20;
+
+int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitAfterMs, const std::string& lang,
+            const std::string& record) {
     using namespace tv;
     const SdlOptions options = WindowOptions(keeper.run());
     std::string missing = CheckDataFolder(data);
@@ -97,6 +103,12 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
             return 1;
         }
         Viewer& w = *game.world;
+        Recorder recorder;
+        const std::filesystem::path home = UserDataDir();
+        if (!home.empty()) recorder.RecordEveryGameIn(home / "replays", KeptReplays);
+        if (!record.empty()) recorder.RecordNextInto(record);
+        w.recorder = &recorder;
+        w.gameLog = &recorder;
         // --lang, else the language the player chose in the game, else the player's locale.
         const std::string locale = LocaleLanguage([](const char* name) -> const char* { return std::getenv(name); },
                                                   OfferedLanguages(*game.platform.files));
@@ -134,6 +146,8 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
             keeper.Observe(w);
             keeper.ObserveWindow(sdl.Place(), clock.NowMs());
         }
+        // Quit, the window closed, or a signal (SDL turns SIGINT and SIGTERM into a quit).
+        recorder.Close(*w.game);
         keeper.Flush();
     } catch (const GameError& e) {
         std::fprintf(stderr, "tarvoss: %s\n", e.what());
@@ -179,12 +193,33 @@ int main(int argc, char** argv) {
                                    "code such as en; without it the language chosen in the game, "
                                    "then the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)")
         ->type_name("CODE");
+    std::string replay, record;
+    bool verify = false;
+    app.add_option("--replay", replay, "A recorded game: with --headless --verify, played as fast as can be and "
+                                       "checked tick for tick")
+        ->type_name("FILE");
+    app.add_flag("--verify", verify, "With --headless --replay: print ticks, hash and result, exit 1 at a difference");
+    app.add_option("--record", record, "Record the first game of this run into FILE too (every game is kept "
+                                       "in the replays folder anyway)")
+        ->type_name("FILE");
     app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)")->type_name("MS");
     app.footer(tv::ScriptHelp() + "See docs/SCENARIOS.md.");
     CLI11_PARSE(app, argc, argv);
 
     if (!ChooseDataFolder(dataOpt->count() > 0, argv[0], data)) return 1;
 
+    if (!replay.empty()) {
+        if (!headless || !verify) {
+            std::cerr << "tarvoss: --replay is played with --headless --verify; watching a replay in a window "
+                         "is not in this version\n";
+            return 2;
+        }
+        return tv::VerifyReplay(data, replay);
+    }
+    if (verify) {
+        std::cerr << "tarvoss: --verify needs --headless --replay FILE\n";
+        return 2;
+    }
     if (headless) {
         if (script.empty()) {
             std::cerr << "tarvoss: --headless needs --script FILE\n";
@@ -218,5 +253,5 @@ int main(int argc, char** argv) {
     if (grab) run.grab = true;
     if (mute) run.music = run.effects = false;
     tv::SettingsKeeper keeper(file, stored, run);
-    return RunGame(data, keeper, quitAfter, lang);
+    return RunGame(data, keeper, quitAfter, lang, record);
 }

@@ -14,7 +14,7 @@
 #include "app/hash.h"
 #include "app/reflect.h"
 #include "app/saves.h"
-#include "platform/disk_files.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "world/mapfiles.h"
@@ -275,6 +275,10 @@ void RecordedStep(Viewer& w, ReplayEvent e, const std::function<void()>& apply) 
     else apply();
 }
 
+void GameEnds(Viewer& w) {
+    if (w.recorder) w.recorder->Close(*w.game);
+}
+
 void GameBegan(Viewer& w, ReplayStart how) {
     if (w.recorder) w.recorder->Began(w, how);
 }
@@ -424,16 +428,25 @@ uint64_t Le(const uint8_t* b, int n) {
     return v;
 }
 
-// A script's write, by the same names the runner takes: the game's variables and tables only.
+// What the runner's set takes for a value of the type.
+bool Fits(VarType t, int64_t v) {
+    if (t == VarType::U8) return v >= 0 && v <= UINT8_MAX;
+    if (t == VarType::U32) return v >= 0 && v <= int64_t(UINT32_MAX);
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// A script's write, by the same names the runner takes: the game's variables and tables only,
+// with the values the runner's set takes.
 bool ApplySet(Game& g, const std::string& name, const std::vector<int64_t>& index, int64_t value) {
     for (const VarInfo& v : GameVariables(g))
         if (name == v.name && index.empty()) {
+            if (!Fits(v.type, value)) return false;
             WriteVar(v, value);
             InvalidateVisibility(g);
             return true;
         }
     for (const TableInfo& t : GameTables(g)) {
-        if (name != t.name || int(index.size()) != t.dims) continue;
+        if (name != t.name || int(index.size()) != t.dims || !Fits(t.type, value)) continue;
         int idx[3] = {0, 0, 0};
         for (int d = 0; d < t.dims; ++d) {
             if (index[size_t(d)] < t.lo[d] || index[size_t(d)] > t.hi[d]) return false;
@@ -444,7 +457,7 @@ bool ApplySet(Game& g, const std::string& name, const std::vector<int64_t>& inde
         return true;
     }
     if (name == "AssemblySlots" && index.size() == 2 && index[0] >= 1 && index[0] <= SideCount && index[1] >= 1 &&
-        index[1] <= AssemblyFields) {
+        index[1] <= AssemblyFields && Fits(VarType::U8, value)) {
         g.AssemblySlots[index[0]][index[1]] = uint8_t(value);
         return true;
     }
@@ -557,47 +570,55 @@ const char* OutcomeWord(GameOutcome o) {
     return "none";
 }
 
-int VerifyReplay(const std::string& dataFolder, const std::string& path) {
+ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path) {
+    ReplayCheck r;
     std::vector<uint8_t> bytes;
-    std::string error;
     ReplayFile f;
-    if (!ReadUserFile(path, MaxReplayBytes, bytes, error) || !ReadReplay(bytes, f, error)) {
-        std::cerr << "tarvoss: " << path << ": " << error << "\n";
-        return 1;
-    }
+    if (!ReadUserFile(path, MaxReplayBytes, bytes, r.error) || !ReadReplay(bytes, f, r.error)) return r;
+    // The headless devices: the start's music is opened and moved in a player that plays nothing.
+    HeadlessPlatform hp(dataFolder);
     Program p;
-    DiskFiles files(dataFolder);
-    p.platform.files = &files;
+    p.platform = hp.platform;
     Viewer& w = *p.world;
-    if (!f.header.map.empty() && MapFilesHash(files, f.header.map) != f.header.mapFiles) {
-        std::cerr << "tarvoss: " << path << ": the replay needs the map set " << f.header.map
-                  << " as it was when it was recorded; the data folder's differs or is missing\n";
-        return 1;
+    if (!f.header.map.empty() && MapFilesHash(hp.files, f.header.map) != f.header.mapFiles) {
+        r.error = "the replay needs the map set " + f.header.map +
+                  " as it was when it was recorded; the data folder's differs or is missing";
+        return r;
     }
-    if (!LoadGameBody(w, f.header.snapshot, error)) {
-        std::cerr << "tarvoss: " << path << ": the replay's start is damaged (" << error << ")\n";
-        return 1;
+    if (!LoadGameBody(w, f.header.snapshot, r.error)) {
+        r.error = "the replay's start is damaged (" + r.error + ")";
+        return r;
     }
     ReplayPlayer player(f, *w.game);
     while (player.Next()) {
     }
+    r.ticks = int64_t(w.game->TickCount);
+    r.hash = GameHashText(*w.game);
+    r.outcome = player.Outcome();
+    r.divergedAt = player.DivergedAt();
     if (!player.Error().empty()) {
-        if (player.DivergedAt() >= 0)
-            std::cerr << "tarvoss: " << path << ": the replay differs from the game first at tick "
-                      << player.DivergedAt() << ": " << player.Error() << "\n";
-        else
-            std::cerr << "tarvoss: " << path << ": " << player.Error() << "\n";
-        return 1;
+        r.error = player.DivergedAt() >= 0 ? "the replay differs from the game first at tick " +
+                                                 std::to_string(player.DivergedAt()) + ": " + player.Error()
+                                           : player.Error();
+        return r;
     }
-    std::cout << "ticks: " << w.game->TickCount << "\n"
-              << "hash: " << GameHashText(*w.game) << "\n"
-              << "result: " << OutcomeWord(player.Outcome()) << "\n";
     if (!player.Closed()) {
-        std::cerr << "tarvoss: " << path << ": the replay ends before its close (cut short): played to tick "
-                  << w.game->TickCount << "\n";
-        return 3;
+        r.error = "the replay ends before its close (cut short): played to tick " + std::to_string(r.ticks);
+        r.status = 3;
+        return r;
     }
-    return 0;
+    r.status = 0;
+    return r;
+}
+
+int VerifyReplay(const std::string& dataFolder, const std::string& path) {
+    const ReplayCheck r = CheckReplay(dataFolder, path);
+    if (r.status == 0 || r.status == 3)
+        std::cout << "ticks: " << r.ticks << "\n"
+                  << "hash: " << r.hash << "\n"
+                  << "result: " << OutcomeWord(r.outcome) << "\n";
+    if (!r.error.empty()) std::cerr << "tarvoss: " << path << ": " << r.error << "\n";
+    return r.status;
 }
 
 }  // namespace tv

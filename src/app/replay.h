@@ -106,7 +106,9 @@ private:
 
 // The shell's steps recorded where a recorder watches the viewer's game.
 void RecordedStep(Viewer& w, ReplayEvent e, const std::function<void()>& apply);
-// Tells the viewer's recorder that a game began.
+// Tells the viewer's recorder that the game it records is about to be replaced (a start, a load,
+// a restart), and that a game began.
+void GameEnds(Viewer& w);
 void GameBegan(Viewer& w, ReplayStart how);
 
 // ---- Reading and playing ------------------------------------------------------------------------
@@ -151,6 +153,17 @@ private:
 
 // The outcome's word, as --verify prints it: victory, defeat or none.
 const char* OutcomeWord(GameOutcome o);
+
+// What playing a replay through came to.
+struct ReplayCheck {
+    int status = 1;           // as VerifyReplay exits
+    int64_t ticks = 0;        // the game's tick count at the end
+    int64_t divergedAt = -1;  // the tick where a hash first differed
+    std::string hash;         // the game hash at the end, as the runner's hash writes it
+    GameOutcome outcome = GameOutcome::Undecided;
+    std::string error;        // why it was refused or stopped (empty when whole and agreeing)
+};
+ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path);
 
 // --headless --replay FILE --verify: plays the replay as fast as it can on the data folder's map
 // and prints ticks, hash and result; 0 when every hash agrees and the replay is whole, 1 at the

@@ -13,6 +13,7 @@
 
 #include "app/hash.h"
 #include "app/reflect.h"
+#include "app/replay.h"
 #include "app/saves.h"
 #include "audio/audio.h"
 #include "formats/png.h"
@@ -111,6 +112,8 @@ private:
 ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder), game_(), sched_(*game_.world) {
     game_.platform = hp_.platform;
     game_.dataFolder = dataFolder;
+    game_.world->recorder = &recorder_;
+    game_.world->gameLog = &recorder_;
     std::string err;
     std::string face = TextRenderer::FindFace(dataFolder, false);
     if (!face.empty()) OpenTextFace(game_.assets, face, TextRenderer::FindFace(dataFolder, true), err);
@@ -229,47 +232,67 @@ std::pair<int, int> SlotArgs(const ScriptLine& s) {
     return {int(side), int(slot)};
 }
 
+// A call of a game routine, kept in the replay being recorded.
+void GameCall(const ScriptLine& s, std::vector<int32_t> args, const std::function<void()>& apply) {
+    s.runner.recorder().Call(*s.w.game, s.words[1], args, apply);
+}
+
 void CallWeeklyIncome(const ScriptLine& s) {
-    RunSequence(s.w, [&] { WeeklyIncome(*s.w.game); });
+    RunSequence(s.w, [&] { GameCall(s, {}, [&] { WeeklyIncome(*s.w.game); }); });
 }
 void CallProduceRobot(const ScriptLine& s) {
     long long k = s.Int(2);
-    RunSequence(s.w, [&] { ProduceRobot(*s.w.game, int(k)); });
+    if (k < INT32_MIN || k > INT32_MAX) Bad("no such base");
+    RunSequence(s.w, [&] { GameCall(s, {int32_t(k)}, [&] { ProduceRobot(*s.w.game, int(k)); }); });
 }
 void CallPlaceCars(const ScriptLine& s) { PlaceCars(s.w); }
 void CallMoveCars(const ScriptLine& s) { MoveCars(s.w); }
-void CallBlockObjectCells(const ScriptLine& s) { BlockObjectCells(*s.w.game); }
+void CallBlockObjectCells(const ScriptLine& s) {
+    GameCall(s, {}, [&] { BlockObjectCells(*s.w.game); });
+}
+// A map read into the running game is no step a replay can take again: it ends the recording.
+void EndRecordingForMap(const ScriptLine& s) {
+    if (!s.runner.recorder().Recording()) return;
+    s.runner.recorder().Close(*s.w.game);
+    s.out << "record: " << s.words[1] << " reads a map into the game; the recording ends here\n";
+}
 void CallLoadMapSet(const ScriptLine& s) {
     std::string name = s.Rest(2);
+    EndRecordingForMap(s);
     RunSequence(s.w, [&] { LoadMapSet(*s.w.game, *s.w.platform->files, name); });
 }
 void CallLoadMapInfo(const ScriptLine& s) {
     std::string name = s.Rest(2);
+    EndRecordingForMap(s);
     RunSequence(s.w, [&] { LoadMapInfo(*s.w.game, *s.w.platform->files, name); });
 }
 void CallDemolitionBlast(const ScriptLine& s) {
     long long x = s.Int(2), y = s.Int(3);
-    RunSequence(s.w, [&] { DemolitionBlast(*s.w.game, int(x), int(y)); });
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) Bad("DemolitionBlast: cell out of range");
+    RunSequence(s.w, [&] { GameCall(s, {int32_t(x), int32_t(y)}, [&] { DemolitionBlast(*s.w.game, int(x), int(y)); }); });
 }
 void CallRobotThink(const ScriptLine& s) {
-    auto [side, slot] = SlotArgs(s);
-    RobotThink(*s.w.game, side, slot);
+    const auto unit = SlotArgs(s);
+    const int side = unit.first, slot = unit.second;
+    GameCall(s, {side, slot}, [&] { RobotThink(*s.w.game, side, slot); });
 }
 void CallLookAndFire(const ScriptLine& s) {
-    auto [side, slot] = SlotArgs(s);
-    LookAndFire(*s.w.game, side, slot);
+    const auto unit = SlotArgs(s);
+    const int side = unit.first, slot = unit.second;
+    GameCall(s, {side, slot}, [&] { LookAndFire(*s.w.game, side, slot); });
 }
 void CallFindPath(const ScriptLine& s) {
-    auto [side, slot] = SlotArgs(s);
-    PathResult r = FindPath(*s.w.game, side, slot);
+    const auto unit = SlotArgs(s);
+    const int side = unit.first, slot = unit.second;
+    PathResult r;
+    GameCall(s, {side, slot}, [&] { r = FindPath(*s.w.game, side, slot); });
     s.out << "FindPath " << side << " " << slot << ": ";
     if (r.outcome == PathOutcome::NoWay) s.out << "no way\n";
     else if (r.outcome == PathOutcome::NoStep) s.out << "no step\n";
     else s.out << "step " << r.dx << " " << r.dy << " heading " << r.heading << "\n";
 }
 void CallSimulationTick(const ScriptLine& s) {
-    SimulationTick(*s.w.game);
-    ++s.w.game->TickCount;
+    s.runner.recorder().Tick(*s.w.game);
 }
 void CallNextTrack(const ScriptLine& s) {
     RunSequence(s.w, [&] { NextTrack(s.w); });
@@ -371,9 +394,13 @@ void Set(const ScriptLine& s) {
     for (const auto& vars : {ScalarVariables(s.w), OwnVariables(s.w)})
         for (const VarInfo& v : vars)
             if (name == v.name) {
-                if (v.type == VarType::Str) *static_cast<std::string*>(v.ptr) = s.Rest(2);
-                else WriteVar(v, ValueFor(s, v.type, 2));
-                return;
+                if (v.type == VarType::Str) {
+                    *static_cast<std::string*>(v.ptr) = s.Rest(2);
+                    return;
+                }
+                const int64_t value = ValueFor(s, v.type, 2);
+                if (!v.inGame) return WriteVar(v, value);
+                return s.runner.recorder().Set(*s.w.game, name, {}, value, [&] { WriteVar(v, value); });
             }
     for (const TableInfo& t : Tables(s.w))
         if (name == t.name) {
@@ -386,8 +413,12 @@ void Set(const ScriptLine& s) {
                 if (i < t.lo[d] || i > t.hi[d]) Bad("index out of range: " + s.words[d + 2]);
                 idx[d] = int(i);
             }
-            WriteCell(t.type, t.At(idx), ValueFor(s, t.type, dims + 2));
-            return;
+            const int64_t value = ValueFor(s, t.type, dims + 2);
+            if (!t.inGame) return WriteCell(t.type, t.At(idx), value);
+            std::vector<int> index(idx, idx + dims);
+            // The runner's stand is the viewer's side's; the replay names the side.
+            if (name == "AssemblySlots") index.insert(index.begin(), s.w.Side);
+            return s.runner.recorder().Set(*s.w.game, name, index, value, [&] { WriteCell(t.type, t.At(idx), value); });
         }
     Bad("unknown variable " + name);
 }
@@ -403,7 +434,13 @@ void Call(const ScriptLine& s) {
     Bad("unknown routine " + name);
 }
 
-void Reset(const ScriptLine& s) { ResetWorld(s.w); }
+void Reset(const ScriptLine& s) {
+    s.runner.recorder().Close(*s.w.game);
+    ResetWorld(s.w);
+}
+
+// The next game start, and everything after it, goes into FILE.
+void Record(const ScriptLine& s) { s.runner.recorder().RecordNextInto(s.Rest(1)); }
 
 // A file that cannot be written is printed as an error and the script goes on; the run then
 // ends with status 3, so a caller never takes a missing file for a written one.
@@ -501,6 +538,7 @@ constexpr Handler Commands[] = {
     {"load", "SLOT", 1, LoadCommand},
     {"saves", "FOLDER", 1, SavesCommand},
     {"quit", "", 0, Quit},
+    {"record", "FILE", 1, Record},
     {"pause", "0|1", 1, Pause},
 };
 
@@ -565,6 +603,8 @@ int ScenarioRunner::RunScript(const std::string& script, std::ostream& out, std:
             return 2;
         }
     }
+    recorder_.Close(*game_.world->game);
+    if (!recorder_.Error().empty()) fileErrors_ = true;
     return fileErrors_ ? 3 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/replay.h"
 #include "platform/headless/headless.h"
 
 namespace tv {
@@ -35,10 +36,12 @@ public:
     // Every text the face drew since the last `texts` command, each once.
     std::set<std::string, std::less<>>& textsDrawn() { return textsDrawn_; }
     void NoteFileError() { fileErrors_ = true; }
+    Recorder& recorder() { return recorder_; }
 
 private:
     HeadlessPlatform hp_;
     Program game_;
+    Recorder recorder_;
     Scheduler sched_;
     size_t effectsDumped_ = 0;
     bool quit_ = false;

@@ -504,9 +504,9 @@ bool LoadSave(Viewer& w, const std::vector<uint8_t>& file, std::string& error, L
     SaveSummary summary;
     std::vector<uint8_t> body;
     ShellState shell;
-    if (!DecodeFile(file, summary, body, shell, error, &w) ||
-        !ApplyBody(w, body.data(), body.size(), shell, false, error, options))
-        return false;
+    if (!DecodeFile(file, summary, body, shell, error, &w)) return false;
+    GameEnds(w);
+    if (!ApplyBody(w, body.data(), body.size(), shell, false, error, options)) return false;
     GameBegan(w, ReplayStart::Loaded);
     return true;
 }
@@ -591,10 +591,13 @@ bool RestartGame(Viewer& w) {
     if (w.game->StartSnapshot.empty()) return false;
     std::string error;
     ShellState shell;
-    if (CheckBody(w.game->StartSnapshot.data(), w.game->StartSnapshot.size(), shell, error, nullptr) &&
-        ApplyBody(w, w.game->StartSnapshot.data(), w.game->StartSnapshot.size(), shell, true, error, {})) {
-        GameBegan(w, ReplayStart::Restart);
-        return true;
+    const std::vector<uint8_t>& start = w.game->StartSnapshot;
+    if (CheckBody(start.data(), start.size(), shell, error, nullptr)) {
+        GameEnds(w);
+        if (ApplyBody(w, start.data(), start.size(), shell, true, error, {})) {
+            GameBegan(w, ReplayStart::Restart);
+            return true;
+        }
     }
     Log("restart: " + error);
     return false;

@@ -65,6 +65,7 @@ const char* const DefaultWorldMap = "мир 6ти завоевателей.map";
 }  // namespace
 
 void StartDefaultWorld(Viewer& w) {
+    GameEnds(w);
     ClearStartSnapshot(w);
     if (w.assets) LoadImageList(w, ListFoot, "foot1.dxg");
     w.ViewX = 2;
@@ -84,6 +85,7 @@ void StartDefaultWorld(Viewer& w) {
 }
 
 void StartCustomGame(Viewer& w) {
+    GameEnds(w);
     ClearStartSnapshot(w);
     LoadMapSet(*w.game, *w.platform->files, w.MapName);
     LoadMapInfo(*w.game, *w.platform->files, w.MapName);
