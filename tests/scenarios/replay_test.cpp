@@ -115,7 +115,9 @@ protected:
     // Runs the committed script with its game recorded into OUT/game.tvr and the final hash in
     // OUT/end.hash.
     fs::path Record(const std::string& script) {
-        const fs::path out = fs::path(TV_BUILD_DIR) / "replays" / script;
+        // A folder of the test's own: the tests run side by side.
+        const fs::path out = fs::path(TV_BUILD_DIR) / "replays" /
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() / script;
         fs::remove_all(out);
         fs::create_directories(out);
         const std::string text = "record " + (out / "game.tvr").string() + "\n" + CommittedScript(script, out) +
@@ -209,6 +211,24 @@ TEST_F(Replays, AReplayOfAnotherVersionOrCutShortIsRefusedWithItsReason) {
         EXPECT_NE(r.status, 0) << n;
         EXPECT_FALSE(r.error.empty()) << n;
     }
+}
+
+// The recorded games of tests/replays play as they were recorded: a change that plays the game
+// otherwise shows here first (tests/replays/make.sh records them again after one made on purpose).
+TEST_F(Replays, TheCommittedReplaysPlayAsTheyWereRecorded) {
+    int played = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(TV_SOURCE_DIR) / "tests" / "replays")) {
+        if (e.path().extension() != ".tvr") continue;
+        const std::string name = e.path().stem().string();
+        const ReplayCheck r = CheckReplay(data_, e.path().string());
+        EXPECT_EQ(r.status, 0) << name << ": " << r.error;
+        const GameOutcome expected = name == "duel_victory" ? GameOutcome::Won
+                                     : name == "duel_defeat" ? GameOutcome::Lost
+                                                              : GameOutcome::Undecided;
+        EXPECT_EQ(r.outcome, expected) << name;
+        ++played;
+    }
+    EXPECT_GE(played, 7);
 }
 
 }  // namespace
