@@ -21,6 +21,8 @@ bash scripts/install_check.sh build
 timeout 900 bash scripts/deb_check.sh
 timeout 120 bash scripts/window_check.sh build
 TV_NO_WM=1 timeout 120 bash scripts/window_check.sh build
+# A game played in that window, recorded as it went, verified headless.
+timeout 180 bash scripts/replay_window_check.sh build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -52,11 +52,15 @@ uint64_t MapFilesHash(Files& files, const std::string& map) {
 
 // ---- Recording ----------------------------------------------------------------------------------
 
+// The files one game goes into: the replays folder's, and the one a run named.
 struct Recorder::Out {
-    gzFile f = nullptr;
+    std::vector<gzFile> files;
     int64_t ticksSinceHash = 0;
     ~Out() {
-        if (f) gzclose(f);
+        for (gzFile f : files) gzclose(f);
+    }
+    void Flush() {
+        for (gzFile f : files) gzflush(f, Z_SYNC_FLUSH);
     }
 };
 
@@ -78,7 +82,8 @@ void Recorder::Fail(const std::string& why) {
 
 void Recorder::Put(const void* p, size_t n) {
     if (!out_ || n == 0) return;
-    if (gzwrite(out_->f, p, unsigned(n)) != int(n)) Fail("cannot write");
+    for (gzFile f : out_->files)
+        if (gzwrite(f, p, unsigned(n)) != int(n)) return Fail("cannot write");
 }
 
 void Recorder::PutU64(uint64_t v) {
@@ -135,22 +140,31 @@ void KeepNewest(const std::filesystem::path& folder, int keep) {
 void Recorder::Began(Viewer& w, ReplayStart how) {
     Close(*w.game);
     error_.clear();
-    std::filesystem::path path = next_;
+    std::vector<std::filesystem::path> paths;
+    if (!next_.empty()) paths.push_back(next_);
     next_.clear();
     const int64_t now = w.platform->clock->LocalCalendarSeconds();
-    if (path.empty() && !folder_.empty()) {
+    if (!folder_.empty()) {
+        std::filesystem::path path;
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
         const std::string base = Stamp(now) + "_" + FilePart(w.game->LoadedMap);
         path = folder_ / (base + ".tvr");
         for (int n = 2; std::filesystem::exists(path, ec) && n < 100; ++n)
             path = folder_ / (base + "_" + std::to_string(n) + ".tvr");
+        paths.push_back(path);
     }
-    if (path.empty()) return;
-    path_ = path;
+    if (paths.empty()) return;
+    path_ = paths.front();
     out_ = std::make_unique<Out>();
-    out_->f = gzopen(path.string().c_str(), "wb1");
-    if (!out_->f) return Fail("cannot create the file");
+    for (const auto& path : paths) {
+        gzFile f = gzopen(path.string().c_str(), "wb1");
+        if (!f) {
+            path_ = path;
+            return Fail("cannot create the file");
+        }
+        out_->files.push_back(f);
+    }
 
     ReplayHeader h;
     h.gameVersion = TV_VERSION;
@@ -170,10 +184,10 @@ void Recorder::Began(Viewer& w, ReplayStart how) {
     PutByte(uint8_t(h.start));
     PutString(std::string(h.snapshot.begin(), h.snapshot.end()));
     // The start goes out at once: a crash in the first second keeps it.
-    if (out_) gzflush(out_->f, Z_SYNC_FLUSH);
+    if (out_) out_->Flush();
     seedAfter_ = w.game->RandomSeed;
     outcome_ = GameOutcome::Undecided;
-    if (!folder_.empty() && keep_ > 0 && path.parent_path() == folder_) KeepNewest(folder_, keep_);
+    if (!folder_.empty() && keep_ > 0) KeepNewest(folder_, keep_);
 }
 
 // Whatever drew from the game's stream since the last step (the viewer's cosmetic draws in the
@@ -199,7 +213,7 @@ void Recorder::Step(Game& g, ReplayEvent e, const std::function<void()>& apply) 
         PutByte(uint8_t(ReplayEvent::Hash));
         PutU64(GameHash(g));
         // Once a second of play the file is made whole up to here.
-        if (out_) gzflush(out_->f, Z_SYNC_FLUSH);
+        if (out_) out_->Flush();
     }
 }
 
@@ -261,10 +275,11 @@ void Recorder::Close(Game& g) {
     PutByte(uint8_t(outcome_));
     PutU64(g.TickCount);
     PutU64(GameHash(g));
-    gzFile f = out_->f;
-    out_->f = nullptr;
+    std::vector<gzFile> files = std::move(out_->files);
     out_.reset();
-    if (gzclose(f) != Z_OK) {
+    bool closed = true;
+    for (gzFile f : files) closed = gzclose(f) == Z_OK && closed;
+    if (!closed) {
         error_ = "cannot write";
         std::fprintf(stderr, "tarvoss: replay %s: cannot write\n", path_.string().c_str());
     }

@@ -61,7 +61,7 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // From now on the next game start opens `path` (the runner's `record`, --record).
+    // The next game start goes into `path` too (the runner's `record`, --record).
     void RecordNextInto(const std::filesystem::path& path);
     // The folder the recorder makes a file of its own in for every game, keeping the newest
     // `keep` (and those marked to keep); empty: no automatic recording.

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# A game played in a real window (Xvfb, xdotool, SDL's dummy audio) is recorded as it goes and
+# plays again headless to the same game: the quick start, a few clicks on the map, the run ended
+# by --quit-after; the replay that --record named and the one the replays folder kept must both
+# verify, and their final hash is the one the window game had at its end (the replay's close).
+#   bash scripts/replay_window_check.sh [BUILD]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-replay.XXXXXX")"
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    [[ -n "${TV_KEEP_WORK:-}" ]] || rm -rf "$work"
+}
+trap cleanup EXIT
+log() { echo "replay_window_check: $*"; }
+fail() {
+    echo "replay_window_check: $*" >&2
+    [[ -f "$work/game.txt" ]] && sed 's/^/  game: /' "$work/game.txt" >&2
+    exit 1
+}
+wait_for() {
+    local limit="$1" t=0
+    shift
+    until "$@" >/dev/null 2>&1; do
+        sleep 0.2
+        t=$((t + 1))
+        ((t < limit * 5)) || return 1
+    done
+}
+
+game="$build/tarvoss"
+data="$build/data"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+export DISPLAY=":$(head -1 "$work/display")"
+
+SDL_AUDIODRIVER=dummy "$game" --data "$data" --window --record "$work/game.tvr" --quit-after 30000 >"$work/game.txt" 2>&1 &
+game_pid=$!
+pids+=($game_pid)
+wait_for 30 xdotool search --onlyvisible --name "^Tarvoss$" || fail "no game window appeared"
+wid="$(xdotool search --onlyvisible --name '^Tarvoss$' | head -1)"
+click_at() {
+    xdotool mousemove --window "$wid" "$1" "$2"
+    sleep 0.3
+    xdotool click 1
+}
+# Past the title, the quick start, then a base and its construction areas and the map again.
+sleep 10
+for try in 1 2 3; do click_at 300 280; sleep 1; done
+for xy in "400 300" "405 467" "150 200" "150 330" "650 440" "300 300" "500 200"; do
+    click_at $xy
+    sleep 0.7
+done
+wait "$game_pid" || fail "the window game failed"
+pids=("${pids[@]:0:1}")
+[[ -s "$work/game.tvr" ]] || fail "--record wrote no replay"
+kept=("$work"/share/tarvoss/replays/*.tvr)
+[[ -s "${kept[0]}" ]] || fail "the replays folder kept no replay"
+for r in "$work/game.tvr" "${kept[0]}"; do
+    "$game" --headless --data "$data" --replay "$r" --verify >"$work/verify.txt" 2>&1 ||
+        { cat "$work/verify.txt" >&2; fail "$(basename "$r") does not play again to the same game"; }
+    log "$(basename "$r"): $(tr '\n' ' ' < "$work/verify.txt")"
+done
+cmp -s <(grep hash "$work/verify.txt") <("$game" --headless --data "$data" --replay "$work/game.tvr" --verify | grep hash) ||
+    fail "the two replays of one game end on different hashes"
+log "passed"
