@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/hash.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "platform/silent_media.h"
 #include "sim/sim.h"
@@ -166,6 +167,37 @@ void BM_TrackLength(benchmark::State& st) {
     st.counters["length_ms"] = double(ms);
 }
 BENCHMARK(BM_TrackLength)->ArgName("decoded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Verifying a replay of the default world's first ten minutes (the quick start, every side left to
+// itself): how many times faster than the game played it.
+void BM_ReplayVerify(benchmark::State& st) {
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvoss_bench_replay.tvr";
+    {
+        ScenarioRunner r(data);
+        std::ostringstream out;
+        const std::string script = "record " + path.string() + "\nms 9000\ncall StartDefaultWorld\nms 600000\n";
+        if (!r.Start() || r.RunScript(script, out, out) != 0) {
+            st.SkipWithError("the recording did not run");
+            return;
+        }
+    }
+    int64_t ticks = 0;
+    for (auto _ : st) {
+        const ReplayCheck c = CheckReplay(data, path.string());
+        if (c.status != 0) {
+            st.SkipWithError(c.error.c_str());
+            break;
+        }
+        ticks = c.ticks;
+    }
+    std::filesystem::remove(path);
+    st.counters["ticks"] = double(ticks);
+    // Ten minutes of play for each verification.
+    st.counters["x_real_time"] = benchmark::Counter(600.0 * double(st.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReplayVerify)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tv
