@@ -1,5 +1,7 @@
 #include "app/replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xxhash.h>
 #include <zlib.h>
 
@@ -141,8 +143,9 @@ void Recorder::Began(Viewer& w, ReplayStart how) {
     Close(*w.game);
     error_.clear();
     std::vector<std::filesystem::path> paths;
-    if (!next_.empty()) paths.push_back(next_);
+    const std::filesystem::path next = std::move(next_);
     next_.clear();
+    if (!next.empty()) paths.push_back(next);
     const int64_t now = w.platform->clock->LocalCalendarSeconds();
     if (!folder_.empty()) {
         std::filesystem::path path;
@@ -158,7 +161,12 @@ void Recorder::Began(Viewer& w, ReplayStart how) {
     path_ = paths.front();
     out_ = std::make_unique<Out>();
     for (const auto& path : paths) {
-        gzFile f = gzopen(path.string().c_str(), "wb1");
+        // The replays folder's names are made new, never through a link planted at one; the
+        // file a run named is the player's to name.
+        const bool own = path != paths.front() || next.empty();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (own ? O_EXCL | O_NOFOLLOW : O_TRUNC), 0644);
+        gzFile f = fd >= 0 ? gzdopen(fd, "wb1") : nullptr;
+        if (!f && fd >= 0) ::close(fd);
         if (!f) {
             path_ = path;
             return Fail("cannot create the file");

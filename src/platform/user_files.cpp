@@ -49,11 +49,19 @@ std::filesystem::path WriteTempFile(const std::filesystem::path& target, const v
         error = target.parent_path().string() + ": cannot create the folder: " + ec.message();
         return {};
     }
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own, made new (mkostemp opens with O_CREAT | O_EXCL): a link or a file
+    // planted beside the target is never followed, and two games saving at once never share one.
+    std::string name = target.string() + ".XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const std::filesystem::path temp = name;
     if (fd < 0) {
         error = Why(temp, "cannot create");
+        return {};
+    }
+    if (::fchmod(fd, 0644) != 0) {
+        error = Why(temp, "cannot set the permissions of");
+        ::close(fd);
+        ::unlink(temp.c_str());
         return {};
     }
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size);

@@ -16,8 +16,9 @@ std::filesystem::path UserDataDir();
 // $XDG_CONFIG_HOME/tarvoss (settings), falling back to ~/.config/tarvoss.
 std::filesystem::path UserConfigDir();
 
-// Writes beside `target` under a temporary name and flushes it to the disk. Returns the
-// temporary path, or an empty path with `error` set (nothing is left behind then).
+// Writes beside `target` under a temporary name of its own, created new, and flushes it to the
+// disk. Returns the temporary path, or an empty path with `error` set (nothing is left behind
+// then).
 std::filesystem::path WriteTempFile(const std::filesystem::path& target, const void* data,
                                     size_t size, std::string& error);
 // Renames a finished temporary file over `target` (the old file stays until this moment).

@@ -1,12 +1,15 @@
 #include "platform/user_files.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <fstream>
 #include <string>
 
@@ -75,6 +78,50 @@ TEST_F(UserFilesTest, AtomicWriteReplacesOnlyAtTheRename) {
     ASSERT_TRUE(CommitTempFile(temp, target, error)) << error;
     EXPECT_EQ(Contents(target), "newer");
     EXPECT_FALSE(fs::exists(temp));
+}
+
+// The classic attack on a fixed temporary name: links planted at every name a save once used
+// are left as they are, their targets untouched, and the save is made all the same.
+TEST_F(UserFilesTest, ALinkPlantedBesideTheTargetIsNeverFollowed) {
+    const fs::path target = dir_ / "slot1.sav";
+    std::ofstream(dir_ / "victim") << "precious";
+    for (const char* planted : {"slot1.sav.tmp", "slot1.sav.XXXXXX"}) fs::create_symlink(dir_ / "victim", dir_ / planted);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(target, "saved", 5, error)) << error;
+    EXPECT_EQ(Contents(target), "saved");
+    EXPECT_EQ(Contents(dir_ / "victim"), "precious");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "slot1.sav.tmp"));
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Two games saving one slot over and over: every write is told the truth, and the slot always
+// holds one of them whole.
+TEST_F(UserFilesTest, TwoWritersOfOneFileLeaveOneWholeFile) {
+    const fs::path target = dir_ / "slot2.sav";
+    const std::string a(100000, 'a'), b(150000, 'b');
+    std::atomic<int> failures{0};
+    auto writer = [&](const std::string& text) {
+        for (int i = 0; i < 40; ++i) {
+            std::string error;
+            if (!WriteFileAtomically(target, text.data(), text.size(), error)) ++failures;
+        }
+    };
+    std::thread one(writer, a), two(writer, b);
+    for (int i = 0; i < 40; ++i) {
+        const std::string now = Contents(target);
+        EXPECT_TRUE(now.empty() || now == a || now == b) << now.size();
+    }
+    one.join();
+    two.join();
+    EXPECT_EQ(failures.load(), 0);
+    const std::string last = Contents(target);
+    EXPECT_TRUE(last == a || last == b);
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) files += e.path().filename().string().rfind("slot2.sav", 0) == 0;
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(UserFilesTest, WriteIntoAFolderItCannotCreateFailsWithAReason) {
