@@ -117,6 +117,7 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.effectPlayer);
     io.Skip(w.gameLog);
     io.Skip(w.recorder);
+    io.Skip(w.watch);
 }
 
 }  // namespace tv

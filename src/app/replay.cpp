@@ -300,6 +300,7 @@ void RecordedStep(Viewer& w, ReplayEvent e, const std::function<void()>& apply) 
 
 void GameEnds(Viewer& w) {
     if (w.recorder) w.recorder->Close(*w.game);
+    if (w.watch) w.watch->Close(w);
 }
 
 void GameBegan(Viewer& w, ReplayStart how) {
@@ -591,6 +592,39 @@ const char* OutcomeWord(GameOutcome o) {
         case GameOutcome::Undecided: break;
     }
     return "none";
+}
+
+bool ReplayWatch::Open(Viewer& w, const std::string& path, std::string& error) {
+    std::vector<uint8_t> bytes;
+    ReplayFile f;
+    if (!ReadUserFile(path, MaxReplayBytes, bytes, error) || !ReadReplay(bytes, f, error)) return false;
+    if (!f.header.map.empty() && MapFilesHash(*w.platform->files, f.header.map) != f.header.mapFiles) {
+        error = "the replay needs the map set " + f.header.map + " as it was when it was recorded";
+        return false;
+    }
+    GameEnds(w);
+    if (!LoadGameBody(w, f.header.snapshot, error)) return false;
+    file_ = std::move(f);
+    player_ = std::make_unique<ReplayPlayer>(file_, *w.game);
+    paused = false;
+    w.watch = this;
+    return true;
+}
+
+void ReplayWatch::Close(Viewer& w) {
+    if (w.watch == this) w.watch = nullptr;
+    player_.reset();
+}
+
+void ReplayWatch::Timer1(Game& g) {
+    (void)g;
+    if (paused || !player_) return;
+    for (int n = 0; n < speed; ++n) {
+        const int64_t before = player_->Timer1Steps();
+        while (player_->Timer1Steps() == before && player_->Next()) {
+        }
+        if (player_->AtEnd()) return;
+    }
 }
 
 ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path) {

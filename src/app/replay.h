@@ -154,6 +154,28 @@ private:
 // The outcome's word, as --verify prints it: victory, defeat or none.
 const char* OutcomeWord(GameOutcome o);
 
+// A replay watched: it takes the place of the viewer's game's own steps, played on by the clock
+// (timer 1's steps are five milliseconds of the recorded game each).
+class ReplayWatch {
+public:
+    // Reads the replay, puts its start into the viewer and its game, and makes the viewer its
+    // watcher; false with a reason (nothing changed) for a file refused.
+    bool Open(Viewer& w, const std::string& path, std::string& error);
+    // The viewer watches no more (the game stays as the replay left it).
+    void Close(Viewer& w);
+    // Timer 1's instant: the replay's events up to and including its next `speed` timer 1 steps.
+    void Timer1(Game& g);
+    int speed = 1;
+    bool paused = false;
+    bool Ended() const { return !player_ || player_->AtEnd(); }
+    const std::string& Error() const { return player_ ? player_->Error() : none_; }
+
+private:
+    ReplayFile file_;
+    std::unique_ptr<ReplayPlayer> player_;
+    std::string none_;
+};
+
 // What playing a replay through came to.
 struct ReplayCheck {
     int status = 1;           // as VerifyReplay exits

@@ -442,6 +442,12 @@ void Reset(const ScriptLine& s) {
 // The next game start, and everything after it, goes into FILE.
 void Record(const ScriptLine& s) { s.runner.recorder().RecordNextInto(s.Rest(1)); }
 
+// The running game becomes the replay in FILE, played on by the clock.
+void ReplayCommand(const ScriptLine& s) {
+    std::string error;
+    if (!s.runner.watch().Open(s.w, s.Rest(1), error)) Bad("replay refused: " + error);
+}
+
 // A file that cannot be written is printed as an error and the script goes on; the run then
 // ends with status 3, so a caller never takes a missing file for a written one.
 void FileStep(const ScriptLine& s, const std::function<void()>& write) {
@@ -539,6 +545,7 @@ constexpr Handler Commands[] = {
     {"saves", "FOLDER", 1, SavesCommand},
     {"quit", "", 0, Quit},
     {"record", "FILE", 1, Record},
+    {"replay", "FILE", 1, ReplayCommand},
     {"pause", "0|1", 1, Pause},
 };
 

@@ -37,11 +37,13 @@ public:
     std::set<std::string, std::less<>>& textsDrawn() { return textsDrawn_; }
     void NoteFileError() { fileErrors_ = true; }
     Recorder& recorder() { return recorder_; }
+    ReplayWatch& watch() { return watch_; }
 
 private:
     HeadlessPlatform hp_;
     Program game_;
     Recorder recorder_;
+    ReplayWatch watch_;
     Scheduler sched_;
     size_t effectsDumped_ = 0;
     bool quit_ = false;

@@ -8,6 +8,8 @@
 namespace tv {
 
 void Timer1Timer(Viewer& w) {
+    // A watched replay takes the place of the game's own steps.
+    if (w.watch) return w.watch->Timer1(*w.game);
     RecordedStep(w, ReplayEvent::Timer1, [&] { AnimationStep(*w.game); });
 }
 
@@ -15,12 +17,12 @@ void Timer2Timer(Viewer& w) {
     MusicKeepAlive(w);
     // The music plays on through a pause; the clock and the cars stand.
     if (WorldStands(w)) return;
-    RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
+    if (!w.watch) RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
     if (w.CarsOn != 0) MoveCars(w);
 }
 
 void Timer3Timer(Viewer& w) {
-    if (WorldStands(w)) return;
+    if (WorldStands(w) || w.watch) return;
     RecordedStep(w, ReplayEvent::Timer3, [&] { ProductionStep(*w.game); });
 }
 

@@ -40,6 +40,8 @@ void ClickRelease(Viewer& w) {
 }
 
 CommandOutcome IssueCommand(Viewer& w, const Command& c) {
+    // Nothing the watcher of a replay does changes the replayed game.
+    if (w.watch) return CommandOutcome::Refused;
     return w.gameLog ? w.gameLog->Apply(*w.game, c) : ApplyCommand(*w.game, c);
 }
 

@@ -116,7 +116,8 @@ bool ClickWhilePaused(Viewer& w) {
 // ---- The end of a game ------------------------------------------------------------------------
 
 void DecideGameEnd(Viewer& w) {
-    if (!CanPause(w.GameState)) return;
+    // A watched replay is decided by its own events.
+    if (!CanPause(w.GameState) || w.watch) return;
     const GameOutcome o = w.gameLog ? w.gameLog->Decide(*w.game) : DecideOutcome(*w.game);
     if (o != GameOutcome::Undecided) w.GameState = uint8_t(o == GameOutcome::Won ? VictoryScreen : DefeatScreen);
 }

@@ -19,7 +19,8 @@ void SetFollowOffset(Viewer& w) {
 }
 
 void TickGame(Viewer& w) {
-    if (w.game->Paused != 0) return;
+    // A watched replay ticks by its own events.
+    if (w.game->Paused != 0 || w.watch) return;
     if (w.gameLog) w.gameLog->Tick(*w.game);
     else TickStep(*w.game);
 }

@@ -36,6 +36,7 @@ void ResetWorld(Viewer& w) {
     auto effects = w.effectPlayer;
     GameLog* log = w.gameLog;
     Recorder* recorder = w.recorder;
+    ReplayWatch* watch = w.watch;
     std::string saves = std::move(w.SaveFolder);
     w.~Viewer();
     new (&w) Viewer{};
@@ -50,6 +51,7 @@ void ResetWorld(Viewer& w) {
     w.effectPlayer = effects;
     w.gameLog = log;
     w.recorder = recorder;
+    w.watch = watch;
     w.SaveFolder = std::move(saves);
     w.Side = 1;
 }
@@ -66,7 +68,9 @@ int32_t Below(uint32_t& seed, int32_t n) {
 int32_t RandomBelow(Game& g, int32_t n) { return Below(g.RandomSeed, n); }
 
 int32_t CosmeticBelow(Viewer& v, int32_t n) {
-    return v.game->SharedCosmetics ? Below(v.game->RandomSeed, n) : Below(v.CosmeticSeed, n);
+    // A replay's stream is the replay's: its watcher draws from its own.
+    const bool shared = v.game->SharedCosmetics && !v.watch;
+    return shared ? Below(v.game->RandomSeed, n) : Below(v.CosmeticSeed, n);
 }
 
 void GameDeleter::operator()(Game* g) const { delete g; }

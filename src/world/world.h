@@ -18,6 +18,7 @@ struct Assets;
 struct Viewer;
 class GameLog;
 class Recorder;
+class ReplayWatch;
 class Canvas;
 struct HudTextLog;
 class Scheduler;
@@ -358,6 +359,8 @@ struct ViewerState {
     // recorder, seen from the interface and from the shell); null: straight to the game.
     GameLog* gameLog;
     Recorder* recorder;
+    // A replay being watched: its events step the game, the viewer's frames and clicks never do.
+    ReplayWatch* watch;
 };
 
 // The viewer's state and its links to the game it looks at.

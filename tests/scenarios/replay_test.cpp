@@ -213,6 +213,26 @@ TEST_F(Replays, AReplayOfAnotherVersionOrCutShortIsRefusedWithItsReason) {
     }
 }
 
+// The running game becomes a replay (`replay FILE`) played on by the clock: it reaches the game the
+// verification reaches, whatever the watcher clicks or presses meanwhile.
+TEST_F(Replays, AWatchedReplayReachesTheGameItRecorded) {
+    for (const char* name : {"quick_start", "duel_victory"}) {
+        SCOPED_TRACE(name);
+        const fs::path replay = fs::path(TV_SOURCE_DIR) / "tests" / "replays" / (std::string(name) + ".tvr");
+        const ReplayCheck whole = CheckReplay(data_, replay.string());
+        ASSERT_EQ(whole.status, 0) << whole.error;
+        const fs::path out = fs::path(TV_BUILD_DIR) / "replays" / "watched" / name;
+        fs::remove_all(out);
+        fs::create_directories(out);
+        // Ten seconds of the replay, a click on the map and the pause key in between, then the rest.
+        const std::string text = "ms 9000\nreplay " + replay.string() + "\nms 10000\nmouse 400 300\nframes 2\nclick\n" +
+                                 "key P down\nframes 2\nkey P up\nms " + std::to_string(whole.ticks * 20 + 30000) +
+                                 "\nhash " + (out / "end.hash").string() + "\n";
+        ASSERT_EQ(RunScriptText(text, "run.tvs", data_, out, "log.txt"), 0) << Bytes(out / "log.txt");
+        EXPECT_EQ(Bytes(out / "end.hash"), whole.hash + "\n");
+    }
+}
+
 // The recorded games of tests/replays play as they were recorded: a change that plays the game
 // otherwise shows here first (tests/replays/make.sh records them again after one made on purpose).
 TEST_F(Replays, TheCommittedReplaysPlayAsTheyWereRecorded) {
