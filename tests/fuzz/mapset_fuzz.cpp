@@ -22,7 +22,7 @@ struct Rig {
         game.platform = hp.platform;
         game.platform.files = &files;
         if (!RunSequence(*game.world, [this] { FormCreate(*game.world); })) throw GameError("start-up failed");
-        *started = *game.world;
+        CopyWorld(*started, *game.world);
     }
 };
 
@@ -35,7 +35,7 @@ constexpr int Screens[] = {MapView,      BaseScreen,     UnitScreen, ResearchScr
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Rig* rig = new Rig;
     Viewer& w = *rig->game.world;
-    w = *rig->started;
+    CopyWorld(w, *rig->started);
     fuzz::PutMapSet(rig->files, "fuzz.map", fuzz::EditedMapSet(data, size));
     w.MapName = "fuzz.map";
     if (!RunSequence(w, [&w] { StartCustomGame(w); })) return 0;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static tv::WorldPtr w = tv::NewWorld();
     static tv::WorldPtr empty = tv::NewWorld();
-    *w = *empty;
+    CopyWorld(*w, *empty);
     try {
         tvmap::GenerateMap(r, *w);
     } catch (const std::runtime_error&) {

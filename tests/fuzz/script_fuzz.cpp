@@ -98,11 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Rig() {
             runner.platform().errors.quiet = true;
             if (!runner.Start()) throw tv::GameError("start-up failed");
-            *started = runner.world();
+            tv::CopyWorld(*started, runner.world());
         }
     };
     static Rig* rig = new Rig;
-    rig->runner.world() = *rig->started;
+    tv::CopyWorld(rig->runner.world(), *rig->started);
     tv::ScriptedInput& in = rig->runner.platform().input;
     in = tv::ScriptedInput{};
     rig->runner.platform().waves.played.clear();
