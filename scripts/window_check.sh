@@ -37,8 +37,9 @@ wait_for() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-# A settings file of its own: the player's could ask for full screen or another size.
-export XDG_CONFIG_HOME="$work/config"
+# A settings file of its own: the player's could ask for full screen or another size; and a data
+# home of its own for the replays every game leaves.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
 game="$work/prefix/bin/tarvoss"
 
 # The X server picks a free display itself and writes its number.

@@ -435,7 +435,7 @@ void Call(const ScriptLine& s) {
 }
 
 void Reset(const ScriptLine& s) {
-    s.runner.recorder().Close(*s.w.game);
+    GameEnds(s.w);
     ResetWorld(s.w);
 }
 
