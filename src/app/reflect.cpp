@@ -77,25 +77,14 @@ std::vector<VarInfo> OwnVariables(Viewer& w) {
 
 std::vector<TableInfo> Tables(Viewer& w) {
     Game& g = *w.game;
-    return {
-        Table3("MapLayers", g.MapLayers, 0, LayerCount - 1, 1, MapSize, 1, MapSize),
-        Table3("ROBOTS", g.ROBOTS, 1, SideCount, 1, SlotCount, 1, UnitFields),
-        Table2("ShotTable", g.ShotTable, 1, ShotRows, 1, ShotFields),
-        Table2("ExplosionTable", g.ExplosionTable, 1, ExplosionRows, 1, ExplosionFields),
-        Table2("BaseTable", g.BaseTable, 1, BaseCount, 1, BuildingFields),
-        Table2("FactoryTable", g.FactoryTable, 1, FactoryCount, 1, BuildingFields),
-        Table2("SideStock", g.SideStock, 1, SideCount, 1, StockFields),
-        Table2("PartPrice", g.PartPrice, 1, SideCount, 1, PartKinds),
-        Table2("UpgradeFlags", g.UpgradeFlags, 1, SideCount, 1, UpgradeRows),
-        Table2("SideCounts", g.SideCounts, 1, SideCount, 1, CountFields),
-        // The viewer's side's stand, as the base screen shows it.
-        Table1("AssemblySlots", g.AssemblySlots[std::clamp(w.Side, 1, SideCount)], 1, AssemblyFields),
-        Table2("UpgradeTable", g.UpgradeTable, 1, UpgradeRows, 1, UpgradeFields),
-        InViewer(Table2("CarTable", w.CarTable, 1, CarCount, 1, CarFields)),
-        InViewer(Table2("PanelTable", w.PanelTable, 1, PanelRecords, 1, PanelFields)),
-        InViewer(Table2("DevPathWalls", w.DevPathWalls, 0, PathGrid - 1, 0, PathGrid - 1)),
-        InViewer(Table2("DevPathWave", w.DevPathWave, 0, PathGrid - 1, 0, PathGrid - 1)),
-    };
+    std::vector<TableInfo> t = GameTables(g);
+    // The viewer's side's stand, as the base screen shows it, before the research table as ever.
+    t.insert(t.end() - 1, Table1("AssemblySlots", g.AssemblySlots[std::clamp(w.Side, 1, SideCount)], 1, AssemblyFields));
+    t.push_back(InViewer(Table2("CarTable", w.CarTable, 1, CarCount, 1, CarFields)));
+    t.push_back(InViewer(Table2("PanelTable", w.PanelTable, 1, PanelRecords, 1, PanelFields)));
+    t.push_back(InViewer(Table2("DevPathWalls", w.DevPathWalls, 0, PathGrid - 1, 0, PathGrid - 1)));
+    t.push_back(InViewer(Table2("DevPathWave", w.DevPathWave, 0, PathGrid - 1, 0, PathGrid - 1)));
+    return t;
 }
 
 std::vector<VarInfo> GameVariables(Game& g) {
