@@ -22,7 +22,39 @@
 namespace tv::test::app {
 namespace {
 
-// Every table and variable of the world filled with values from `seed`.
+// The fields whose values a save must hold within what the game produces, brought there.
+void MakePlayable(Viewer& w, std::mt19937& rng) {
+    Game& g = *w.game;
+    w.GameState = uint8_t(1 + rng() % 7);
+    w.ResumeScreen = int32_t(rng() % 5);
+    w.OptionsReturn = rng() % 2 ? MainMenu : GameMenu;
+    w.DebugOverlay = w.DebugUnitDump = w.DebugMask = w.DebugPaths = int32_t(rng() % 2);
+    for (int r = 1; r <= PanelRecords; ++r) w.PanelTable[r][PanelOpen] = int32_t(rng() % 2);
+    for (uint8_t& c : w.CarPlaced) c = uint8_t(rng() % 2);
+    g.MapMaxX = int32_t(rng() % (MapSize + 1));
+    g.MapMaxY = int32_t(rng() % (MapSize + 1));
+    g.Minute = uint8_t(rng() % 60);
+    g.Hour = uint8_t(rng() % 24);
+    g.Weekday = uint8_t(rng() % 8);
+    g.Paused = uint8_t(rng() % 2);
+    g.SharedCosmetics = uint8_t(rng() % 2);
+    g.PeopleSides = uint8_t(rng() & 0x7e);
+    g.GameSides = uint8_t(rng() & 0x7e);
+    for (auto& side : g.UpgradeFlags)
+        for (uint8_t& f : side) f = uint8_t(rng() % 2);
+    for (int r = 1; r <= UpgradeRows; ++r) g.UpgradeTable[r][UpgAvail] = int32_t(rng() % 3);
+    for (auto& a : g.AssemblySlots) {
+        a[AsmChassis] = uint8_t(rng() % 5);
+        for (int k = AsmGun1; k <= AsmGun3; ++k) a[k] = uint8_t(rng() % 7);
+        a[AsmElectronics] = uint8_t(rng() % 2);
+        a[AsmBiochip] = uint8_t(rng() % 2);
+    }
+    for (int32_t* c : {&g.DayCount, &g.StartRobots, &g.RobotsBuilt, &g.BasesTaken, &g.FactoriesTaken, &g.EndDay})
+        *c = int32_t(rng() % 100000);
+    g.ShotRowsUsedBelow = int32_t(rng() % (ShotRows + 1));
+}
+
+// Every table and variable of the world filled with values from `seed`, within what a save may hold.
 void Scramble(Viewer& w, uint32_t seed) {
     std::mt19937 rng(seed);
     for (const TableInfo& t : Tables(w)) {
@@ -41,9 +73,10 @@ void Scramble(Viewer& w, uint32_t seed) {
     w.game->ShotRowsUsedBelow = int32_t(rng() % 500);
     w.FrameCount = rng();
     w.game->TickCount = uint64_t(rng()) << 20;
+    MakePlayable(w, rng);
     // A start of its own, apart from the game as it is now.
     TakeStartSnapshot(w);
-    w.game->DayCount = int32_t(rng());
+    w.game->DayCount = int32_t(rng() % 100000);
 }
 
 // All that a save holds, as one string of bytes, to compare two worlds by.
@@ -140,9 +173,46 @@ TEST(SaveFile, EveryFieldOfTheWorldIsSavedOrNamedAsLeftOut) {
         << "a field of Viewer at this offset is in neither ViewerFields nor LeftOutViewerFields (src/app/saves.cpp)";
 }
 
+// A save is outside input: a value no game produces is refused by the field's name, whatever the
+// checksum says.
+TEST(SaveFile, AValueTheGameNeverProducesIsRefusedNamingItsField) {
+    struct Case {
+        const char* field;
+        std::function<void(Viewer&)> spoil;
+    } cases[] = {
+        {"GameState", [](Viewer& w) { w.GameState = 0; }},
+        {"GameState", [](Viewer& w) { w.GameState = 200; }},
+        {"ResumeScreen", [](Viewer& w) { w.ResumeScreen = 77; }},
+        {"UpgradeFlags", [](Viewer& w) { w.game->UpgradeFlags[3][7] = 200; }},
+        {"UpgradeTable", [](Viewer& w) { w.game->UpgradeTable[2][UpgAvail] = 3; }},
+        {"PanelTable", [](Viewer& w) { w.PanelTable[4][PanelOpen] = 2; }},
+        {"Paused", [](Viewer& w) { w.game->Paused = 5; }},
+        {"MapMaxX", [](Viewer& w) { w.game->MapMaxX = MapSize + 1; }},
+        {"Hour", [](Viewer& w) { w.game->Hour = 24; }},
+        {"GameSides", [](Viewer& w) { w.game->GameSides = 1; }},
+        {"AssemblySlots", [](Viewer& w) { w.game->AssemblySlots[2][AsmChassis] = 9; }},
+        {"DayCount", [](Viewer& w) { w.game->RobotsBuilt = -3; }},
+        {"CarPlaced", [](Viewer& w) { w.CarPlaced[12] = 3; }},
+    };
+    for (const Case& c : cases) {
+        WorldPtr a = NullWorld(), b = NullWorld();
+        a->GameState = MapView;
+        c.spoil(*a);
+        std::string error;
+        SaveSummary summary;
+        const std::vector<uint8_t> file = EncodeSave(*a);
+        EXPECT_FALSE(CheckSave(file, summary, error)) << c.field;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+        b->game->DayCount = 11;
+        EXPECT_FALSE(LoadSave(*b, file, error));
+        EXPECT_EQ(b->game->DayCount, 11);  // the running game untouched
+    }
+}
+
 // The player's music, effects and cars are his own: a save made by another never changes them.
 TEST(SaveFile, ALoadLeavesThePlayersPreferencesAsTheyWere) {
     WorldPtr a = NullWorld(), b = NullWorld();
+    a->GameState = MapView;
     a->MusicOn = a->EffectsOn = a->CarsOn = 1;
     b->MusicOn = b->EffectsOn = b->CarsOn = 0;
     std::string error;
