@@ -133,7 +133,8 @@ int Capture(Game& w, int side, int slot, int goal) {
             if (k <= FactoryCount && IsEnemyOwner(w.FactoryTable[k][BldOwner], side)) {
                 goal = 1;
                 if (order == OrderBombFactory) DemolitionBlast(w, u[X], u[Y]);
-                if (CaptureStep(w.FactoryTable[k], FactCapture, 200, side) && side == 1) ++w.FactoriesTaken;
+                if (CaptureStep(w.FactoryTable[k], FactCapture, 200, side) && side == 1)
+                    w.FactoriesTaken = Saturate(int64_t(w.FactoriesTaken) + 1);
             }
         }
     }
@@ -144,7 +145,8 @@ int Capture(Game& w, int side, int slot, int goal) {
             if (k >= 1 && k <= BaseCount && IsEnemyOwner(w.BaseTable[k][BldOwner], side)) {
                 goal = 1;
                 if (order == OrderBombBase) DemolitionBlast(w, u[X], u[Y]);
-                if (CaptureStep(w.BaseTable[k], BaseCapture, 250, side) && side == 1) ++w.BasesTaken;
+                if (CaptureStep(w.BaseTable[k], BaseCapture, 250, side) && side == 1)
+                    w.BasesTaken = Saturate(int64_t(w.BasesTaken) + 1);
             }
         }
     }

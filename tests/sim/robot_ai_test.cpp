@@ -348,14 +348,18 @@ INSTANTIATE_TEST_SUITE_P(Counts, CaptureTest,
                          [](const ::testing::TestParamInfo<CaptureCase>& i) { return CaptureName(i.param); });
 
 TEST_F(RobotAI, SideOnesCapturesAreTalliedForTheEndScreenAndNoOneElses) {
+    // The tallies saturate at the top as every other counter does (a save or a script may put
+    // any count there).
+    constexpr int32_t Top = INT32_MAX;
     const struct {
         int side;
         bool base;
-        int bases, factories;
-    } cases[] = {{1, true, 1, 0}, {1, false, 0, 1}, {2, true, 0, 0}, {2, false, 0, 0}};
+        int32_t from, bases, factories;
+    } cases[] = {{1, true, 0, 1, 0},       {1, false, 0, 0, 1},   {2, true, 0, 0, 0},
+                 {2, false, 0, 0, 0},      {1, true, Top, Top, Top}, {1, false, Top, Top, Top}};
     for (const auto& c : cases) {
         for (int k = 1; k <= BaseCount; ++k) w.game->BaseTable[k][BldOwner] = 0;
-        w.game->BasesTaken = w.game->FactoriesTaken = 0;
+        w.game->BasesTaken = w.game->FactoriesTaken = c.from;
         int32_t* b = c.base ? w.game->BaseTable[3] : w.game->FactoryTable[3];
         b[BldX] = 100;
         b[BldY] = 100;
