@@ -55,10 +55,13 @@ protected:
     // Everything the world's run changes, without the frame counter and the clock of the runner.
     // (The seed is not among them: the clock line's flicker draws from it in every drawn frame of
     // the play screens, paused or not.)
-    static void ExpectStill(const json& a, const json& b) {
+    static void ExpectSameWorld(const json& a, const json& b) {
         for (const char* key : {"Ticks", "Minute", "Hour", "DayCount", "SlowTicks", "Units", "Shots", "Explosions",
                                 "SideStock", "SideCounts", "BaseTable", "FactoryTable", "Cars"})
             EXPECT_EQ(a[key], b[key]) << key;
+    }
+    static void ExpectStill(const json& a, const json& b) {
+        ExpectSameWorld(a, b);
         EXPECT_GT(b["Frames"].get<int>(), a["Frames"].get<int>()) << "the screen is still drawn";
     }
 
@@ -126,6 +129,22 @@ TEST_F(Endings, ThePauseStopsTheWorldItsClockAndItsProduction) {
     EXPECT_EQ(menu["GameState"], GameMenu);
     EXPECT_GE(menu["Ticks"].get<int>() - goneOn["Ticks"].get<int>(), 45);
     EXPECT_EQ(runner_.world().game->Paused, 0);
+}
+
+TEST_F(Endings, AnInactiveWindowStopsTheWholeWorldWhichGoesOnWhereItStopped) {
+    RunCommitted("inactive.tvs");
+    const json before = Dump("before"), inactive = Dump("inactive"), back = Dump("back");
+    EXPECT_EQ(inactive["TimeMs"].get<int>() - before["TimeMs"].get<int>(), 10000);
+    ExpectSameWorld(before, inactive);
+    EXPECT_EQ(inactive["RandomSeed"], before["RandomSeed"]);
+    for (const char* anim : {"AnimA", "AnimB", "AnimC", "AnimD", "AnimE"}) EXPECT_EQ(inactive[anim], before[anim]) << anim;
+    EXPECT_EQ(inactive["Frames"], before["Frames"]);
+    EXPECT_EQ(inactive["Music"]["playing"], true) << "the music plays on";
+    // Back, the week turns 2.4 s of active window later, not at once: its income comes then.
+    EXPECT_EQ(back["DayCount"], 7);
+    EXPECT_EQ(back["Weekday"], 1);
+    EXPECT_NE(back["SideStock"], before["SideStock"]);
+    EXPECT_GE(back["Ticks"].get<int>() - before["Ticks"].get<int>(), 190);
 }
 
 // The war must come to the player: on the default world, left idle, side 1 loses a base or a
