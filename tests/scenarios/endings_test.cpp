@@ -131,6 +131,26 @@ TEST_F(Endings, ThePauseStopsTheWorldItsClockAndItsProduction) {
     EXPECT_EQ(runner_.world().game->Paused, 0);
 }
 
+TEST_F(Endings, AnyKeyGoesOnAndEscOnThePauseOpensTheMenuOverThePausedWorld) {
+    RunCommitted("any_key.tvs");
+    EXPECT_EQ(Dump("title_space")["GameState"], MainMenu) << "Space on the title";
+    const json paused = Dump("paused"), space = Dump("space");
+    EXPECT_GE(space["Ticks"].get<int>() - paused["Ticks"].get<int>(), 45) << "Space goes on";
+    const json again = Dump("paused_again"), menu = Dump("menu"), saved = Dump("saved"), back = Dump("back");
+    EXPECT_EQ(menu["GameState"], GameMenu);
+    EXPECT_EQ(saved["GameState"], SaveScreen);
+    EXPECT_EQ(back["GameState"], MapView);
+    EXPECT_GT(back["TimeMs"].get<int>() - again["TimeMs"].get<int>(), 2000);
+    for (const json* d : {&menu, &saved, &back}) ExpectSameWorld(again, *d);
+    const json goneOn = Dump("gone_on");
+    EXPECT_GE(goneOn["Ticks"].get<int>() - back["Ticks"].get<int>(), 45) << "A goes on";
+    // The save holds the paused game on the screen it was paused on.
+    const json loaded = Dump("loaded");
+    EXPECT_EQ(loaded["GameState"], MapView);
+    EXPECT_EQ(loaded["Ticks"], again["Ticks"]);
+    EXPECT_EQ(runner_.world().game->Paused, 1);
+}
+
 TEST_F(Endings, AnInactiveWindowStopsTheWholeWorldWhichGoesOnWhereItStopped) {
     RunCommitted("inactive.tvs");
     const json before = Dump("before"), inactive = Dump("inactive"), back = Dump("back");
