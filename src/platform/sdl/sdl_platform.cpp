@@ -68,6 +68,7 @@ public:
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             fullscreen_ = true;
         }
+        if (!fullscreen_) asked_ = place_;
         window_ = SDL_CreateWindow("Tarvoss", place_.x, place_.y, place_.w, place_.h, flags);
         if (!window_) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -128,6 +129,16 @@ public:
     // The window's own events: its place and size while it is a window, and the pointer's area.
     void OnWindowEvent(const SDL_WindowEvent& e) {
         if (e.event == SDL_WINDOWEVENT_MOVED && !fullscreen_) {
+            // A window manager puts its frame where the new window asked to be, so the inside
+            // lands a title bar lower, and would land lower again on every start. Once, the inside
+            // is put back where it asked to be: SDL places a framed window by its inside.
+            if (asked_ && (e.data1 != asked_->x || e.data2 != asked_->y)) {
+                const WindowPlace a = *asked_;
+                asked_.reset();
+                SDL_SetWindowPosition(window_, a.x, a.y);
+                return;
+            }
+            asked_.reset();
             place_.x = e.data1;
             place_.y = e.data2;
         }
@@ -191,6 +202,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     WindowPlace place_;
+    std::optional<WindowPlace> asked_;  // where the new window asked to be, until it has moved
     bool fullscreen_ = false, ready_ = false, wmFullscreen_ = true, minimumSet_ = false;
 };
 
