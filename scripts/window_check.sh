@@ -151,6 +151,12 @@ log "the view stays put with the pointer outside the window ($outside% changed, 
 
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the check"
 
+# Without a window manager there is no frame to creep, and nothing moves the window.
+if [[ "${TV_NO_WM:-0}" == 1 ]]; then
+    log "passed"
+    exit 0
+fi
+
 # The window opens where it was when the game ended, start after start: a window manager's title
 # bar must not creep into the remembered place. SIGTERM ends the game as closing the window does.
 place_of() {  # the inside's place of the game's window, as "X Y"
