@@ -151,4 +151,43 @@ outside="$(map_diff edge out)"
 log "the view stays put with the pointer outside the window ($outside% changed, $noise% by itself)"
 
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the check"
+
+# Without a window manager there is no frame to creep, and nothing moves the window.
+if [[ "${TV_NO_WM:-0}" == 1 ]]; then
+    log "passed"
+    exit 0
+fi
+
+# The window opens where it was when the game ended, start after start: a window manager's title
+# bar must not creep into the remembered place. SIGTERM ends the game as closing the window does.
+place_of() {  # the inside's place of the game's window, as "X Y"
+    local w
+    w="$(xdotool search --onlyvisible --name '^Tarvoss$' | head -1)"
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    echo "$X $Y"
+}
+remembered() { sed -n 's/^window_[xy] = //p' "$XDG_CONFIG_HOME/tarvoss/settings.ini" | tr '\n' ' ' | sed 's/ $//'; }
+end_game() {
+    kill -TERM "$game_pid"
+    wait_for 10 sh -c "! kill -0 $game_pid" || fail "the game did not end on SIGTERM"
+}
+# Moved by the player first, so that there is a place to remember.
+xdotool windowmove "$wid" 100 150
+sleep 1.5
+first="$(place_of)"
+end_game
+kept="$(remembered)"
+[[ -n "$kept" ]] || fail "the moved window's place is not in the settings file"
+for start in 2 3; do
+    (cd "$work/elsewhere" && exec env -u TARVOSS_DATA SDL_AUDIODRIVER=dummy "$game" --window >"$work/game.txt" 2>&1) &
+    game_pid=$!
+    pids+=($game_pid)
+    wait_for 30 xdotool search --onlyvisible --name "^Tarvoss$" || fail "no window on start $start"
+    sleep 1.5
+    now="$(place_of)"
+    [[ "$now" == "$first" ]] || fail "start $start opened the window at $now, not where it was, $first"
+    end_game
+    [[ "$(remembered)" == "$kept" ]] || fail "start $start left $(remembered) in the settings file, not $kept"
+done
+log "the window opens where it was, $first, over two more starts"
 log "passed"

@@ -36,11 +36,16 @@ void PollKeys(Viewer& w) {
     uint32_t held = 0;
     for (int k = 0; k < KeyCount; ++k)
         if (in.Held(Key(k))) held |= uint32_t{1} << k;
-    if (PollOwnKeys(w, held)) return;
-    if (in.Held(KeyTab)) w.DebugOverlay = 1 - w.DebugOverlay;
-    if (in.Held(Key1)) w.DebugUnitDump = 1 - w.DebugUnitDump;
-    if (in.Held(Key2)) w.DebugMask = 1 - w.DebugMask;
-    if (in.Held(Key3)) w.DebugPaths = 1 - w.DebugPaths;
+    // Taken before PollOwnKeys moves KeysHeldBefore on: a view toggles once a press, not once a frame.
+    const uint32_t pressed = held & ~w.KeysHeldBefore;
+    if (PollOwnKeys(w, held, in.AnyKeyPressed())) return;
+    auto toggle = [pressed](int32_t& flag, Key k) {
+        if (pressed & (uint32_t{1} << k)) flag = 1 - flag;
+    };
+    toggle(w.DebugOverlay, KeyTab);
+    toggle(w.DebugUnitDump, Key1);
+    toggle(w.DebugMask, Key2);
+    toggle(w.DebugPaths, Key3);
     if (in.Held(KeyEsc))
         if (const Screen* s = FindScreen(w.GameState); s && s->escKey == EscKey::Held) s->esc(w);
 }
@@ -51,7 +56,7 @@ void FrameDispatch(Viewer& w) {
     SetFollowOffset(w);
     const Screen* s = FindScreen(w.GameState);
     if (s && !s->passes(w)) return;
-    if (w.game->Paused != 0) PutPauseNotice(w);
+    if (w.game->Paused != 0 && CanPause(w.GameState)) PutPauseNotice(w);
     DecideGameEnd(w);
     if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);
 }

@@ -204,7 +204,12 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     app.add_option("--quit-after", quitAfter, "End after this many milliseconds (for checks)")->type_name("MS");
     app.footer(tv::ScriptHelp() + "See docs/SCENARIOS.md.");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end well; any bad option exits 2, whichever of CLI11's checks found it.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     if (!ChooseDataFolder(dataOpt->count() > 0, argv[0], data)) return 1;
 
@@ -218,6 +223,10 @@ int main(int argc, char** argv) {
     }
     if (verify) {
         std::cerr << "tarvoss: --verify needs --headless --replay FILE\n";
+        return 2;
+    }
+    if (!script.empty() && !headless) {
+        std::cerr << "tarvoss: --script runs only headless: add --headless\n";
         return 2;
     }
     if (headless) {

@@ -30,16 +30,18 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-struct KeyName {
+// The names scripts have always used beside SDL's.
+struct KeyAlias {
     const char* name;
-    Key key;
+    const char* sdlName;
 };
-constexpr KeyName KeyNames[] = {
-    {"Esc", KeyEsc},   {"Tab", KeyTab},     {"1", Key1},       {"2", Key2},       {"3", Key3},
-    {"F2", KeyF2},     {"Enter", KeyEnter}, {"X", KeyX},       {"Up", KeyUp},     {"Down", KeyDown},
-    {"Left", KeyLeft}, {"Right", KeyRight}, {"K", KeyK},       {"J", KeyJ},       {"H", KeyH},
-    {"L", KeyL},       {"P", KeyP},         {"Pause", KeyPause},
-};
+constexpr KeyAlias KeyAliases[] = {{"Esc", "Escape"}, {"Enter", "Return"}};
+
+const KeyboardKey* FindKey(const std::string& name) {
+    for (const KeyAlias& a : KeyAliases)
+        if (name == a.name) return FindKeyboardKey(a.sdlName);
+    return FindKeyboardKey(name);
+}
 
 [[noreturn]] void Bad(const std::string& why) { throw std::invalid_argument(why); }
 
@@ -367,12 +369,14 @@ void Pointer(const ScriptLine& s) {
 void Click(const ScriptLine& s) { DXDraw1Click(s.w); }
 
 void KeyCommand(const ScriptLine& s) {
-    const KeyName* k = nullptr;
-    for (const KeyName& kn : KeyNames)
-        if (s.words[1] == kn.name) k = &kn;
-    if (!k) Bad("unknown key " + s.words[1]);
-    if (s.words[2] != "down" && s.words[2] != "up") Bad("key takes down or up");
-    s.hp.input.held[k->key] = s.words[2] == "down";
+    // SDL's names may have a space ("Left Shift", "Keypad 8"): the state is the last word.
+    const std::string& state = s.words.back();
+    std::string name = s.words[1];
+    for (size_t i = 2; i + 1 < s.words.size(); ++i) name += " " + s.words[i];
+    const KeyboardKey* k = FindKey(name);
+    if (!k) Bad("unknown key " + name);
+    if (state != "down" && state != "up") Bad("key takes down or up");
+    s.hp.input.SetKey(*k, state == "down");
 }
 
 void Active(const ScriptLine& s) { s.hp.input.active = s.Int(1) != 0; }
@@ -588,9 +592,13 @@ std::string ScriptHelp() {
     };
     std::vector<std::string> routines, keys;
     for (const Handler& r : Routines) routines.push_back(form(r.name, r.usage));
-    for (const KeyName& k : KeyNames) keys.push_back(k.name);
+    for (const KeyAlias& a : KeyAliases) keys.push_back(a.name);
+    for (const KeyboardKey& k : KeyboardKeys())
+        if (k.bound != KeyCount) keys.push_back(k.name);
     list("Routines for call:", routines);
-    list("Keys:", keys);
+    list("Keys the game reads:", keys);
+    text += "  and every other key by SDL's name: A to Z, 0 to 9, F1 to F24, Space, Backspace, Left Shift,\n"
+            "  Right Ctrl, Keypad 5, ... (docs/SCENARIOS.md)\n";
     return text;
 }
 

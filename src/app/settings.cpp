@@ -48,6 +48,7 @@ struct Reading {
 bool TakeValue(Settings& s, std::string_view key, const char* value) {
     if (key == "music") return ToFlag(value, s.music);
     if (key == "effects") return ToFlag(value, s.effects);
+    if (key == "cars") return ToFlag(value, s.cars);
     if (key == "skin") return ToInt(value, 1, 2, s.skin);
     if (key == "fullscreen") return ToFlag(value, s.fullscreen);
     if (key == "scale") return ToInt(value, 1, MaxWindowScale, s.scale);
@@ -86,6 +87,7 @@ std::string FormatSettings(const Settings& s) {
     auto put = [&t](const char* key, const std::string& v) { t += std::string(key) + " = " + v + "\n"; };
     put("music", s.music ? "1" : "0");
     put("effects", s.effects ? "1" : "0");
+    put("cars", s.cars ? "1" : "0");
     put("skin", std::to_string(s.skin));
     put("fullscreen", s.fullscreen ? "1" : "0");
     put("scale", std::to_string(s.scale));
@@ -165,6 +167,7 @@ SettingsKeeper::SettingsKeeper(std::filesystem::path file, const Settings& store
 void SettingsKeeper::Apply(Viewer& w) const {
     w.MusicOn = run_.music ? 1 : 0;
     w.EffectsOn = run_.effects ? 1 : 0;
+    w.CarsOn = run_.cars ? 1 : 0;
     w.SkinChoice = run_.skin;
     MediaPlayer& m = *w.platform->media;
     if (!run_.music && m.IsOpen() && m.IsPlaying()) m.Stop();
@@ -172,20 +175,24 @@ void SettingsKeeper::Apply(Viewer& w) const {
 
 void SettingsKeeper::Observe(const Viewer& w) {
     const std::string_view code = LanguageCode(w);
-    if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.SkinChoice == skin_ && code == language_)
+    if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.CarsOn == cars_ && w.SkinChoice == skin_ &&
+        code == language_)
         return;
     const bool first = !seenWorld_;
     seenWorld_ = true;
-    const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, skin = w.SkinChoice != skin_;
+    const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, cars = w.CarsOn != cars_;
+    const bool skin = w.SkinChoice != skin_;
     const bool language = code != language_;
     music_ = w.MusicOn;
     effects_ = w.EffectsOn;
+    cars_ = w.CarsOn;
     skin_ = w.SkinChoice;
     language_ = code;
     if (first) return;
     Change([&](Settings& s) {
         if (music) s.music = music_ != 0;
         if (effects) s.effects = effects_ != 0;
+        if (cars) s.cars = cars_ != 0;
         if (skin && (skin_ == 1 || skin_ == 2)) s.skin = skin_;
         if (language) s.language = language_;
     });

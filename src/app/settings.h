@@ -17,6 +17,7 @@ namespace tv {
 struct Settings {
     bool music = true;
     bool effects = true;
+    bool cars = true;  // the ambient cars, as CarsOn
     int skin = 1;  // 1 or 2, as SkinChoice
     bool fullscreen = true;
     int scale = 1;  // the window's size in multiples of 800x600 when no size is remembered
@@ -82,7 +83,7 @@ public:
         Write();
     }
 
-    // Puts this run's sound and skin into the world after start-up (music off stops the track).
+    // Puts this run's sound, cars and skin into the world after start-up (music off stops the track).
     void Apply(Viewer& w) const;
     // After each instant of the game: the options and setup screens' choices.
     void Observe(const Viewer& w);
@@ -102,7 +103,7 @@ private:
     std::filesystem::path file_;
     Settings stored_, run_;
     bool seenWorld_ = false;
-    int music_ = 0, effects_ = 0, skin_ = 0;
+    int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0;
     std::string language_;
     std::optional<WindowPlace> lastPlace_;
     WindowPlace base_;

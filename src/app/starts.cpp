@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <string>
 
 #include "app/app.h"
 #include "app/replay.h"
@@ -62,6 +63,22 @@ void ApplyDifficulty(Viewer& w) {
 
 const char* const DefaultWorldMap = "мир 6ти завоевателей.map";
 
+// The size comes from the map being started, never from the one played before it: a map without
+// an .inf is the whole storage.
+void LoadMapSize(Viewer& w, const std::string& name) {
+    w.game->MapMaxX = MapSize;
+    w.game->MapMaxY = MapSize;
+    LoadMapInfo(*w.game, *w.platform->files, name);
+}
+
+// A game begins at 00:00 of day 0 on a Monday, whatever the world behind the menus ran up.
+void StartClock(Game& g) {
+    g.Minute = 0;
+    g.Hour = 0;
+    g.DayCount = 0;
+    g.Weekday = 1;
+}
+
 }  // namespace
 
 void StartDefaultWorld(Viewer& w) {
@@ -71,10 +88,11 @@ void StartDefaultWorld(Viewer& w) {
     w.ViewX = 2;
     w.ViewY = 2;
     w.SelectedIndex = 0;
-    w.game->Weekday = 1;
+    StartClock(*w.game);
     w.GameState = MapView;
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
     LoadMapSet(*w.game, *w.platform->files, DefaultWorldMap);
+    LoadMapSize(w, DefaultWorldMap);
     for (int s = 1; s <= SideCount; ++s)
         for (int r = 1; r <= UpgradeRows; ++r) w.game->UpgradeFlags[s][r] = 0;
     BlockObjectCells(*w.game);
@@ -88,7 +106,7 @@ void StartCustomGame(Viewer& w) {
     GameEnds(w);
     ClearStartSnapshot(w);
     LoadMapSet(*w.game, *w.platform->files, w.MapName);
-    LoadMapInfo(*w.game, *w.platform->files, w.MapName);
+    LoadMapSize(w, w.MapName);
     ResetUpgradeTable(w);
     for (int s = 1; s <= SideCount; ++s) {
         for (int r = 1; r <= UpgradeRows; ++r) {
@@ -113,7 +131,7 @@ void StartCustomGame(Viewer& w) {
     w.ViewX = 2;
     w.ViewY = 2;
     w.SelectedIndex = 0;
-    w.game->Weekday = 1;
+    StartClock(*w.game);
     w.PanelTable[HudBarPanel][PanelOpen] = 1;
     w.GameState = MapView;
     BeginGameTally(*w.game);

@@ -1,13 +1,21 @@
 #include "app/app.h"
 #include "app/replay.h"
 #include "audio/audio.h"
+#include "platform/platform.h"
 #include "sim/sim.h"
 #include "ui/endings.h"
 #include "world/cells.h"
 
 namespace tv {
 
+namespace {
+// No frame runs, so no tick, while the window is inactive: the timers' steps stand with it, or
+// half the world would run on without the other half.
+bool Inactive(const Viewer& w) { return !w.platform->input->Active(); }
+}  // namespace
+
 void Timer1Timer(Viewer& w) {
+    if (Inactive(w)) return;
     // A watched replay takes the place of the game's own steps.
     if (w.watch) return w.watch->Timer1(*w.game);
     RecordedStep(w, ReplayEvent::Timer1, [&] { AnimationStep(*w.game); });
@@ -15,14 +23,14 @@ void Timer1Timer(Viewer& w) {
 
 void Timer2Timer(Viewer& w) {
     MusicKeepAlive(w);
-    // The music plays on through a pause; the clock and the cars stand.
-    if (WorldStands(w)) return;
+    // The music plays on through a pause and an inactive window; the clock and the cars stand.
+    if (WorldStands(w) || Inactive(w)) return;
     if (!w.watch) RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
     if (w.CarsOn != 0) MoveCars(w);
 }
 
 void Timer3Timer(Viewer& w) {
-    if (WorldStands(w) || w.watch) return;
+    if (WorldStands(w) || Inactive(w) || w.watch) return;
     RecordedStep(w, ReplayEvent::Timer3, [&] { ProductionStep(*w.game); });
 }
 

@@ -34,6 +34,9 @@ struct Input {
     // Held state of a bound key as of the last Update() (a controller's first button reads as Esc).
     // A key pressed and let go since the Update() before counts as held once.
     virtual bool Held(Key k) = 0;
+    // Some key, any at all and not only the bound ones, went down since the Update() before (as
+    // of the last Update()): "press any key".
+    virtual bool AnyKeyPressed() = 0;
     // False while the pointer is off the picture (outside the window, or on the borders around
     // the picture); the position then stays where it was, and the edges do not scroll.
     virtual bool PointerInPicture() { return true; }

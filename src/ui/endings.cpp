@@ -82,17 +82,22 @@ bool SetPause(Viewer& w, bool on) {
     return true;
 }
 
-bool PollOwnKeys(Viewer& w, uint32_t held) {
+bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed) {
     const uint32_t pressed = held & ~w.KeysHeldBefore;
     w.KeysHeldBefore = held;
-    // A pause left behind by a screen change (a script, a start) must not hold the world.
-    if (w.game->Paused != 0 && !CanPause(w.GameState)) SetPause(w, false);
-    if (w.game->Paused != 0) {
-        if (pressed != 0) SetPause(w, false);
+    const bool anyNew = pressed != 0 || anyKeyPressed;
+    const int s = w.GameState;
+    // A pause left behind by a screen change (a script, the main menu) must not hold the world.
+    if (w.game->Paused != 0 && !HoldsPause(s)) SetPause(w, false);
+    if (w.game->Paused != 0 && CanPause(s)) {
+        // Esc opens the in-game menu over the paused world (to save it, say); the pause stays.
+        const Screen* r = FindScreen(s);
+        if ((pressed & Bit(KeyEsc)) && r && r->kind == ScreenKind::Play) r->esc(w);
+        else if (anyNew) SetPause(w, false);
         return true;
     }
-    if (w.GameState == IntroScreen && pressed != 0) w.GameState = MainMenu;
-    const int s = w.GameState;
+    if (w.game->Paused != 0) return false;  // the in-game menu and the screens it opens, as ever
+    if (s == IntroScreen && anyNew) w.GameState = MainMenu;
     if (pressed & Bit(KeyEsc))
         if (const Screen* r = FindScreen(s); r && r->escKey == EscKey::Pressed) r->esc(w);
     if ((pressed & (Bit(KeyP) | Bit(KeyPause))) && SetPause(w, true)) return true;
@@ -108,7 +113,7 @@ void PutPauseNotice(Viewer& w) {
 }
 
 bool ClickWhilePaused(Viewer& w) {
-    if (w.game->Paused == 0) return false;
+    if (w.game->Paused == 0 || !CanPause(w.GameState)) return false;
     if (InNotice(w)) SetPause(w, false);
     return true;
 }

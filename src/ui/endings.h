@@ -13,6 +13,12 @@ constexpr bool CanPause(int state) {
     return IsPlayScreen(state) || state == RadarScreen || state == StatisticsScreen;
 }
 
+// The screens a paused game may stand on: its own, and the in-game menu with the screens it
+// opens (the slots, the options), so that a paused game can be saved.
+constexpr bool HoldsPause(int state) {
+    return CanPause(state) || state == GameMenu || state == SaveScreen || state == LoadScreen || state == OptionsMenu;
+}
+
 // The world stands still: paused, or on the end screens (which show it as the game was decided).
 constexpr bool WorldStands(const Viewer& w) {
     return w.game->Paused != 0 || w.GameState == VictoryScreen || w.GameState == DefeatScreen;
@@ -22,14 +28,16 @@ constexpr bool WorldStands(const Viewer& w) {
 // Pauses (on a screen that can pause) or goes on; false when the screen cannot pause.
 bool SetPause(Viewer& w, bool on);
 // The keys' part of the frame's poll for what the game adds: `held` has bit k for key k held
-// now. A new press of P or Pause stops the world and any new press goes on; any new press on the
-// title opens the main menu; Esc leaves the end and about screens for the main menu. Returns
-// true when the pause took this poll (the other keys do nothing in it).
-bool PollOwnKeys(Viewer& w, uint32_t held);
+// now, `anyKeyPressed` says some key (any at all, bound or not) went down since the last poll. A
+// new press of P or Pause stops the world; while paused a new press of Esc opens the in-game menu
+// with the world still paused, any other new press goes on; any new press on the title opens the
+// main menu; Esc leaves the end and about screens for the main menu. Returns true when the pause
+// took this poll (the other keys do nothing in it).
+bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed = false);
 // The notice over a paused screen, and a click on it.
 void PutPauseNotice(Viewer& w);
 // A click while paused: on the notice it goes on; anywhere else it is ignored. False when not
-// paused (the click is the screen's).
+// paused or on the in-game menu of a paused game (the click is the screen's).
 bool ClickWhilePaused(Viewer& w);
 
 // ---- The end of a game ------------------------------------------------------------------------

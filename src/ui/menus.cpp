@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "ui/endings.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -240,7 +241,11 @@ void ClickGameMenu(Viewer& w) {
             w.PendingSlot = SlotRequest::List;
             break;
         case 5: w.GameState = OptionsMenu; break;
-        case 10: w.GameState = MainMenu; break;
+        case 10:
+            // A game paused behind the menu is left running behind the main menu, as ever.
+            if (w.game->Paused != 0) SetPause(w, false);
+            w.GameState = MainMenu;
+            break;
         default: break;
     }
 }

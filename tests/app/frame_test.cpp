@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "platform/headless/headless.h"
 #include "ui/steps.h"
+#include "ui/ui.h"
 
 namespace tv::test::app {
 namespace {
@@ -22,22 +23,29 @@ protected:
     WorldPtr w_ = NewWorld();
 };
 
-TEST_F(FrameTest, HeldKeysToggleTheirFlagInEveryFrame) {
-    hp_.input.held[KeyTab] = true;
-    for (int i = 0; i < 3; ++i) PollKeys(*w_);
-    EXPECT_EQ(w_->DebugOverlay, 1);
-    hp_.input.held[KeyTab] = false;
-    hp_.input.held[Key1] = hp_.input.held[Key2] = hp_.input.held[Key3] = true;
-    PollKeys(*w_);
-    PollKeys(*w_);
-    EXPECT_EQ(w_->DebugOverlay, 1);
-    EXPECT_EQ(w_->DebugUnitDump, 0);
-    EXPECT_EQ(w_->DebugMask, 0);
-    EXPECT_EQ(w_->DebugPaths, 0);
-    PollKeys(*w_);
-    EXPECT_EQ(w_->DebugUnitDump, 1);
-    EXPECT_EQ(w_->DebugMask, 1);
-    EXPECT_EQ(w_->DebugPaths, 1);
+TEST_F(FrameTest, AKeyHeldOverManyFramesTogglesItsViewOnce) {
+    const struct {
+        Key key;
+        int32_t Viewer::*flag;
+    } views[] = {{KeyTab, &Viewer::DebugOverlay},
+                 {Key1, &Viewer::DebugUnitDump},
+                 {Key2, &Viewer::DebugMask},
+                 {Key3, &Viewer::DebugPaths}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(int(v.key));
+        hp_.input.held[v.key] = true;
+        for (int i = 0; i < 5; ++i) PollKeys(*w_);
+        EXPECT_EQ((*w_).*v.flag, 1) << "held over five frames";
+        hp_.input.held[v.key] = false;
+        PollKeys(*w_);
+        EXPECT_EQ((*w_).*v.flag, 1) << "the release toggles nothing";
+        hp_.input.held[v.key] = true;
+        PollKeys(*w_);
+        PollKeys(*w_);
+        EXPECT_EQ((*w_).*v.flag, 0) << "the next press toggles back";
+        hp_.input.held[v.key] = false;
+        PollKeys(*w_);
+    }
 }
 
 TEST_F(FrameTest, EscPausesPlayStatesOnly) {
@@ -185,12 +193,50 @@ TEST_F(FrameTest, APollOfThePauseKeyTakesTheFrameAndAHeldKeyDoesNotGoOn) {
     PollKeys(*w_);
     EXPECT_EQ(w_->game->Paused, 1);
     hp_.input.held[KeyP] = false;
-    hp_.input.held[KeyEsc] = true;
+    hp_.input.held[KeyX] = true;
     PollKeys(*w_);
     EXPECT_EQ(w_->game->Paused, 0);
-    EXPECT_EQ(w_->GameState, MapView) << "the key that goes on opens no menu";
+    hp_.input.held[KeyX] = false;
+    PollKeys(*w_);
+    EXPECT_EQ(w_->DebugOverlay, 0) << "Tab was held before the pause, not pressed";
+}
+
+TEST_F(FrameTest, AnyKeyAtAllGoesOnAndEndsTheTitle) {
+    const KeyboardKey* space = FindKeyboardKey("Space");
+    ASSERT_NE(space, nullptr);
+    for (int state : {int(MapView), int(IntroScreen)}) {
+        SCOPED_TRACE(state);
+        w_->GameState = uint8_t(state);
+        w_->game->Paused = state == MapView;
+        hp_.input.SetKey(*space, true);
+        PollKeys(*w_);
+        EXPECT_EQ(w_->game->Paused, 0);
+        EXPECT_EQ(w_->GameState, state == MapView ? MapView : MainMenu);
+        hp_.input.SetKey(*space, false);
+    }
+}
+
+TEST_F(FrameTest, EscOnThePauseOpensTheInGameMenuWithTheWorldStillPaused) {
+    w_->GameState = BaseScreen;
+    w_->game->Paused = 1;
+    hp_.input.held[KeyEsc] = true;
     PollKeys(*w_);
     EXPECT_EQ(w_->GameState, GameMenu);
+    EXPECT_EQ(w_->ResumeScreen, BaseScreen);
+    const uint64_t ticks = w_->game->TickCount;
+    for (int i = 0; i < 3; ++i) DXTimer1Timer(*w_);
+    EXPECT_EQ(w_->game->Paused, 1) << "the held Esc and the menu's frames leave the pause";
+    EXPECT_EQ(w_->game->TickCount, ticks);
+    // ".Продолжить": back to the paused screen, where a key goes on.
+    hp_.input.held[KeyEsc] = false;
+    w_->HoverItem = 1;
+    ClickGameMenu(*w_);
+    EXPECT_EQ(w_->GameState, BaseScreen);
+    DXTimer1Timer(*w_);
+    EXPECT_EQ(w_->game->Paused, 1);
+    hp_.input.held[KeyX] = true;
+    DXTimer1Timer(*w_);
+    EXPECT_EQ(w_->game->Paused, 0);
 }
 
 TEST_F(FrameTest, AFrameThatCannotDrawDoesNoWork) {

@@ -93,7 +93,7 @@ TEST_F(RunnerTest, BadCommandsStopWithTheirLineNumber) {
     } cases[] = {
         {"ms 10\nfly 3\n", "line 2: unknown command fly"},
         {"set ROBOTS 7 1 1 5\n", "line 1: index out of range: 7"},
-        {"# comment\n\nkey Space down\n", "line 3: unknown key Space"},
+        {"# comment\n\nkey Hyper down\n", "line 3: unknown key Hyper"},
         {"set Nothing 1\n", "line 1: unknown variable Nothing"},
         {"active 0\nframes 1\n", "line 2: frames while the application is inactive"},
         {"ms x\n", "line 1: not a number: x"},
@@ -152,15 +152,16 @@ TEST_F(RunnerTest, QuitStopsTheScriptAndFindPathPrintsItsResult) {
     EXPECT_EQ(lastOut_.back(), '\n');
 }
 
-TEST_F(RunnerTest, FramesStopWhileInactiveButTimersRun) {
+TEST_F(RunnerTest, FramesAndTheClockStopWhileInactive) {
     ScenarioRunner r(data_->str());
     ASSERT_TRUE(r.Start());
     json d = Run(r, "active 0\nms 1000\n");
     EXPECT_EQ(d["Frames"], 0);
-    EXPECT_EQ(d["Hour"], 3);  // 100 clock ticks of 2 minutes
-    EXPECT_EQ(d["Minute"], 20);
+    EXPECT_EQ(d["Hour"], 0);
+    EXPECT_EQ(d["Minute"], 0);
     d = Run(r, "active 1\nframes 3\n");
     EXPECT_EQ(d["Frames"], 3);
+    EXPECT_GT(d["Minute"], 0) << "the clock goes on with the frames";
 }
 
 TEST_F(RunnerTest, ErrorsOfACalledRoutineAreReportedAndTheScriptGoesOn) {

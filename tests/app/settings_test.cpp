@@ -17,6 +17,7 @@ TEST(Settings, EverySettingComesBackFromItsText) {
     Settings s;
     s.music = false;
     s.effects = false;
+    s.cars = false;
     s.skin = 2;
     s.fullscreen = false;
     s.scale = 3;
@@ -247,6 +248,15 @@ TEST_F(SettingsFileTest, AChangedSettingIsWrittenAtOnce) {
     keeper.Observe(*pw.w);
     EXPECT_EQ(LoadSettings(file_, warning).language, "ru");
     EXPECT_EQ(keeper.writes(), 3);
+    // The options menu's cars: off is remembered, and the next run starts with them off.
+    pw.w->CarsOn = 0;
+    keeper.Observe(*pw.w);
+    const Settings stored = LoadSettings(file_, warning);
+    EXPECT_FALSE(stored.cars);
+    EXPECT_EQ(keeper.writes(), 4);
+    PlayingWorld next;
+    SettingsKeeper(file_, stored, stored).Apply(*next.w);
+    EXPECT_EQ(next.w->CarsOn, 0);
 }
 
 TEST_F(SettingsFileTest, TheWindowIsWrittenOnceItHasSettled) {

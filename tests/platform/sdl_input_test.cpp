@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/sdl/sdl_platform.h"
 #include "support/testdata.h"
 // Last: the X11 headers define macros.
@@ -336,5 +337,41 @@ TEST_F(SdlOnX, AKeyTappedBetweenTwoFramesCountsOnce) {
     }
 }
 
+// Any key at all, bound or not, is a new press for one frame; a key held down (its repeats)
+// is no new press.
+TEST_F(SdlOnX, AnyKeyTappedIsANewPressOnce) {
+    Open(1024, 768, Windowed(1));
+    for (SDL_Scancode scan : {SDL_SCANCODE_SPACE, SDL_SCANCODE_A, SDL_SCANCODE_F12, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_P}) {
+        SCOPED_TRACE(SDL_GetScancodeName(scan));
+        input().Update();
+        EXPECT_FALSE(input().AnyKeyPressed());
+        Key(SDL_KEYDOWN, scan, SDL_GetKeyFromScancode(scan));
+        input().Pump();
+        input().Update();
+        EXPECT_TRUE(input().AnyKeyPressed());
+        SDL_Event repeat{};
+        repeat.type = SDL_KEYDOWN;
+        repeat.key.repeat = 1;
+        repeat.key.keysym.scancode = scan;
+        Push(repeat);
+        input().Pump();
+        input().Update();
+        EXPECT_FALSE(input().AnyKeyPressed()) << "a repeat";
+        Key(SDL_KEYUP, scan, SDL_GetKeyFromScancode(scan));
+        input().Pump();
+    }
+}
+
 }  // namespace
+
+// The runner names the keys as SDL does, from a table of its own.
+TEST(KeyboardKeys, TheNamesAreSdlsScancodeNames) {
+    for (const KeyboardKey& k : KeyboardKeys()) {
+        EXPECT_STREQ(k.name, SDL_GetScancodeName(SDL_Scancode(k.scancode))) << k.scancode;
+        EXPECT_EQ(FindKeyboardKey(k.name), &k);
+    }
+    EXPECT_EQ(FindKeyboardKey("keypad 8")->bound, KeyUp);
+    EXPECT_EQ(FindKeyboardKey("Hyper"), nullptr);
+}
+
 }  // namespace tv::test::platform

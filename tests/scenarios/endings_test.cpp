@@ -55,10 +55,13 @@ protected:
     // Everything the world's run changes, without the frame counter and the clock of the runner.
     // (The seed is not among them: the clock line's flicker draws from it in every drawn frame of
     // the play screens, paused or not.)
-    static void ExpectStill(const json& a, const json& b) {
+    static void ExpectSameWorld(const json& a, const json& b) {
         for (const char* key : {"Ticks", "Minute", "Hour", "DayCount", "SlowTicks", "Units", "Shots", "Explosions",
                                 "SideStock", "SideCounts", "BaseTable", "FactoryTable", "Cars"})
             EXPECT_EQ(a[key], b[key]) << key;
+    }
+    static void ExpectStill(const json& a, const json& b) {
+        ExpectSameWorld(a, b);
         EXPECT_GT(b["Frames"].get<int>(), a["Frames"].get<int>()) << "the screen is still drawn";
     }
 
@@ -126,6 +129,42 @@ TEST_F(Endings, ThePauseStopsTheWorldItsClockAndItsProduction) {
     EXPECT_EQ(menu["GameState"], GameMenu);
     EXPECT_GE(menu["Ticks"].get<int>() - goneOn["Ticks"].get<int>(), 45);
     EXPECT_EQ(runner_.world().game->Paused, 0);
+}
+
+TEST_F(Endings, AnyKeyGoesOnAndEscOnThePauseOpensTheMenuOverThePausedWorld) {
+    RunCommitted("any_key.tvs");
+    EXPECT_EQ(Dump("title_space")["GameState"], MainMenu) << "Space on the title";
+    const json paused = Dump("paused"), space = Dump("space");
+    EXPECT_GE(space["Ticks"].get<int>() - paused["Ticks"].get<int>(), 45) << "Space goes on";
+    const json again = Dump("paused_again"), menu = Dump("menu"), saved = Dump("saved"), back = Dump("back");
+    EXPECT_EQ(menu["GameState"], GameMenu);
+    EXPECT_EQ(saved["GameState"], SaveScreen);
+    EXPECT_EQ(back["GameState"], MapView);
+    EXPECT_GT(back["TimeMs"].get<int>() - again["TimeMs"].get<int>(), 2000);
+    for (const json* d : {&menu, &saved, &back}) ExpectSameWorld(again, *d);
+    const json goneOn = Dump("gone_on");
+    EXPECT_GE(goneOn["Ticks"].get<int>() - back["Ticks"].get<int>(), 45) << "A goes on";
+    // The save holds the paused game on the screen it was paused on.
+    const json loaded = Dump("loaded");
+    EXPECT_EQ(loaded["GameState"], MapView);
+    EXPECT_EQ(loaded["Ticks"], again["Ticks"]);
+    EXPECT_EQ(runner_.world().game->Paused, 1);
+}
+
+TEST_F(Endings, AnInactiveWindowStopsTheWholeWorldWhichGoesOnWhereItStopped) {
+    RunCommitted("inactive.tvs");
+    const json before = Dump("before"), inactive = Dump("inactive"), back = Dump("back");
+    EXPECT_EQ(inactive["TimeMs"].get<int>() - before["TimeMs"].get<int>(), 10000);
+    ExpectSameWorld(before, inactive);
+    EXPECT_EQ(inactive["RandomSeed"], before["RandomSeed"]);
+    for (const char* anim : {"AnimA", "AnimB", "AnimC", "AnimD", "AnimE"}) EXPECT_EQ(inactive[anim], before[anim]) << anim;
+    EXPECT_EQ(inactive["Frames"], before["Frames"]);
+    EXPECT_EQ(inactive["Music"]["playing"], true) << "the music plays on";
+    // Back, the week turns 2.4 s of active window later, not at once: its income comes then.
+    EXPECT_EQ(back["DayCount"], 7);
+    EXPECT_EQ(back["Weekday"], 1);
+    EXPECT_NE(back["SideStock"], before["SideStock"]);
+    EXPECT_GE(back["Ticks"].get<int>() - before["Ticks"].get<int>(), 190);
 }
 
 // The war must come to the player: on the default world, left idle, side 1 loses a base or a

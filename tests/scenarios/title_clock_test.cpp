@@ -38,16 +38,20 @@ TEST(Scenario, TheTitleClockRunsAndTheSlowCounterReachesTwoAtEightSeconds) {
     EXPECT_EQ(at8["Music"]["playing"], true);
 }
 
-TEST(Scenario, AFocusLostInTheFirstSecondOfTheTitleNoLongerKeepsTheTitleUp) {
+TEST(Scenario, TheTitleStandsWhileTheWindowIsInactiveAndEndsAfterEightSecondsOfActiveWindow) {
     test::TempFolder data("scenario");
     test::MakeDataFolder(data.path());
-    json back = RunScenario("title_focus.tvs", data, "back.json");
-    std::ifstream f(data.path() / "inactive.json");
-    json inactive = json::parse(f);
-    EXPECT_EQ(inactive["GameState"], IntroScreen);
-    EXPECT_EQ(inactive["SlowTicks"], 3) << "the tick that made it 2 came with no frame";
-    EXPECT_EQ(back["GameState"], MainMenu);
+    json menu = RunScenario("title_focus.tvs", data, "menu.json");
+    std::ifstream fi(data.path() / "inactive.json"), fb(data.path() / "back.json");
+    json inactive = json::parse(fi), back = json::parse(fb);
+    EXPECT_EQ(inactive["SlowTicks"], 0);
+    // Half a second of clock: fifty ticks of 2 minutes.
+    EXPECT_EQ(inactive["Hour"], 1);
+    EXPECT_EQ(inactive["Minute"], 40);
+    EXPECT_EQ(back["GameState"], IntroScreen);
     EXPECT_EQ(back["Frames"].get<int>(), inactive["Frames"].get<int>() + 1);
+    EXPECT_EQ(menu["SlowTicks"], 2);
+    EXPECT_EQ(menu["GameState"], MainMenu);
 }
 
 }  // namespace

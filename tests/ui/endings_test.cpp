@@ -116,7 +116,8 @@ TEST_F(EndingsTest, PauseStartsOnANewPressAndEndsOnTheNextNewPressOfAnyKey) {
         {Held(KeyTab), 0, false},
         {Held(KeyTab) | Held(KeyPause), 1, true},   // the Pause key
         {Held(KeyTab), 1, true},                    // a release is no press
-        {Held(KeyTab) | Held(KeyEsc), 0, true},     // Esc goes on, and opens no menu in that poll
+        {Held(KeyTab), 1, true},
+        {Held(KeyTab) | Held(KeyX), 0, true},       // any new press goes on
     };
     int n = 0;
     for (const KeyStep& s : steps) {
@@ -138,11 +139,14 @@ TEST_F(EndingsTest, OnlyTheScreensOfAGameInProgressPause) {
         EXPECT_EQ(w.game->Paused, CanPause(s) ? 1 : 0) << "state " << s;
         EXPECT_EQ(SetPause(w, true), CanPause(s)) << "state " << s;
     }
-    // A pause left over from a screen that has changed since holds nothing.
-    w.GameState = GameMenu;
-    w.game->Paused = 1;
-    EXPECT_FALSE(PollOwnKeys(w, 0));
-    EXPECT_EQ(w.game->Paused, 0);
+    // A pause left over from a screen that has changed since holds nothing, but on the in-game
+    // menu and the screens it opens, where a paused game is saved.
+    for (int s : {MainMenu, IntroScreen, NewGameSetup, GameMenu, SaveScreen, LoadScreen, OptionsMenu}) {
+        w.GameState = uint8_t(s);
+        w.game->Paused = 1;
+        EXPECT_FALSE(PollOwnKeys(w, 0)) << "state " << s;
+        EXPECT_EQ(w.game->Paused, HoldsPause(s) ? 1 : 0) << "state " << s;
+    }
 }
 
 TEST_F(EndingsTest, KeysOnTheTitleTheEndAndTheAboutScreensLeadToTheMainMenu) {

@@ -412,13 +412,13 @@ TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
     EXPECT_EQ(W().ViewY, 2);
     EXPECT_EQ(W().SelectedIndex, 0);
     EXPECT_EQ(W().game->Weekday, 1);
+    EXPECT_EQ(W().game->DayCount, 0);
+    EXPECT_EQ(W().game->Hour, 0);
     EXPECT_EQ(W().PanelTable[HudBarPanel][PanelOpen], 1);
     // Not reset
     EXPECT_EQ(W().game->PartPrice[1][1], 1);
     EXPECT_EQ(W().game->AssemblySlots[1][AsmChassis], 2);
     EXPECT_EQ(W().SelectedUpgrade, 9);
-    EXPECT_EQ(W().game->DayCount, 40);
-    EXPECT_EQ(W().game->Hour, 5);
     // A new random track, music on or off
     EXPECT_EQ(media.opens, 1);
     EXPECT_EQ(media.plays, 1);
@@ -426,15 +426,15 @@ TEST_F(MenusTest, CustomStartLoadsTheMapAndResetsTheGame) {
     EXPECT_EQ(media.name.substr(6), ".mp3");
 }
 
-TEST_F(MenusTest, CustomStartWithoutInfoKeepsTheSize) {
+TEST_F(MenusTest, CustomStartWithoutInfoIsTheWholeStorageWhateverRanBefore) {
     WriteMap("x.map", 1, false);
     W().MapName = "x.map";
     W().game->MapMaxX = 200;
     W().game->MapMaxY = 210;
     W().MusicOn = 0;
     StartCustomGame(W());
-    EXPECT_EQ(W().game->MapMaxX, 200);
-    EXPECT_EQ(W().game->MapMaxY, 210);
+    EXPECT_EQ(W().game->MapMaxX, MapSize);
+    EXPECT_EQ(W().game->MapMaxY, MapSize);
     EXPECT_EQ(media.plays, 1);
 }
 
@@ -547,7 +547,7 @@ TEST_F(MenusTest, CustomStartReloadsTheChassisPicturesBySkin) {
 
 // ---- Quick start --------------------------------------------------------------------------------
 
-TEST_F(MenusTest, QuickStartKeepsStocksTableAndSize) {
+TEST_F(MenusTest, QuickStartKeepsStocksAndTableAndTakesItsMapsSize) {
     WriteMap("мир 6ти завоевателей.map", 55, true, 90, 90);
     W().GameState = MainMenu;
     W().game->MapMaxX = 200;
@@ -563,8 +563,8 @@ TEST_F(MenusTest, QuickStartKeepsStocksTableAndSize) {
     EXPECT_EQ(W().game->MapLayers[Terrain][3][4], 55);
     EXPECT_EQ(W().game->FactoryTable[2][BldX], 55);
     EXPECT_EQ(W().game->MapLayers[Mask][5][5], 11);
-    EXPECT_EQ(W().game->MapMaxX, 200);
-    EXPECT_EQ(W().game->MapMaxY, 200);
+    EXPECT_EQ(W().game->MapMaxX, 90) << "its .inf";
+    EXPECT_EQ(W().game->MapMaxY, 90);
     EXPECT_EQ(W().game->SideStock[2][Credits], 12345);
     EXPECT_EQ(W().game->UpgradeTable[1][UpgAvail], 0);
     for (int s = 1; s <= SideCount; ++s)

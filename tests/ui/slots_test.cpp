@@ -18,6 +18,7 @@ public:
     int PointerX() override { return 0; }
     int PointerY() override { return 0; }
     bool Held(Key k) override { return k == KeyEsc && esc; }
+    bool AnyKeyPressed() override { return false; }
     void Pump() override {}
     bool TakeClick() override { return false; }
     bool Active() override { return true; }

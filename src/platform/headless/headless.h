@@ -4,9 +4,11 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/disk_files.h"
+#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/silent_media.h"
 
@@ -46,10 +48,17 @@ public:
 
 class ScriptedInput : public Input {
 public:
-    void Update() override {}
+    void Update() override {
+        anyPressed_ = keyWentDown;
+        keyWentDown = false;
+    }
     int PointerX() override { return x; }
     int PointerY() override { return y; }
     bool Held(Key k) override { return k >= 0 && k < KeyCount && held[k]; }
+    bool AnyKeyPressed() override { return anyPressed_; }
+    // A key of the keyboard (KeyboardKeys) down or up; a bound key is held while any of its
+    // keys is down.
+    void SetKey(const KeyboardKey& k, bool down);
     bool PointerInPicture() override { return inPicture; }
     void Pump() override {}
     bool TakeClick() override {
@@ -63,8 +72,13 @@ public:
     int x = 0, y = 0;
     bool inPicture = true;
     bool held[KeyCount] = {};
+    bool keyWentDown = false;  // since the last Update()
     int clicks = 0;
     bool active = true, quit = false;
+
+private:
+    std::set<int> down_;  // scancodes
+    bool anyPressed_ = false;
 };
 
 class RecordingWaves : public WaveDevice {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_wm.h"
 #include "platform/silent_media.h"
@@ -67,6 +68,7 @@ public:
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             fullscreen_ = true;
         }
+        if (!fullscreen_) asked_ = place_;
         window_ = SDL_CreateWindow("Tarvoss", place_.x, place_.y, place_.w, place_.h, flags);
         if (!window_) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -127,6 +129,16 @@ public:
     // The window's own events: its place and size while it is a window, and the pointer's area.
     void OnWindowEvent(const SDL_WindowEvent& e) {
         if (e.event == SDL_WINDOWEVENT_MOVED && !fullscreen_) {
+            // A window manager puts its frame where the new window asked to be, so the inside
+            // lands a title bar lower, and would land lower again on every start. Once, the inside
+            // is put back where it asked to be: SDL places a framed window by its inside.
+            if (asked_ && (e.data1 != asked_->x || e.data2 != asked_->y)) {
+                const WindowPlace a = *asked_;
+                asked_.reset();
+                SDL_SetWindowPosition(window_, a.x, a.y);
+                return;
+            }
+            asked_.reset();
             place_.x = e.data1;
             place_.y = e.data2;
         }
@@ -190,23 +202,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     WindowPlace place_;
+    std::optional<WindowPlace> asked_;  // where the new window asked to be, until it has moved
     bool fullscreen_ = false, ready_ = false, wmFullscreen_ = true, minimumSet_ = false;
-};
-
-// The bound keys by scancode, several keys to one where the key assignments say so.
-struct KeyScan {
-    SDL_Scancode scan;
-    Key key;
-};
-constexpr KeyScan KeyScans[] = {
-    {SDL_SCANCODE_ESCAPE, KeyEsc}, {SDL_SCANCODE_TAB, KeyTab},      {SDL_SCANCODE_1, Key1},
-    {SDL_SCANCODE_2, Key2},        {SDL_SCANCODE_3, Key3},          {SDL_SCANCODE_F2, KeyF2},
-    {SDL_SCANCODE_RETURN, KeyEnter}, {SDL_SCANCODE_X, KeyX},        {SDL_SCANCODE_UP, KeyUp},
-    {SDL_SCANCODE_KP_8, KeyUp},    {SDL_SCANCODE_DOWN, KeyDown},    {SDL_SCANCODE_KP_2, KeyDown},
-    {SDL_SCANCODE_LEFT, KeyLeft},  {SDL_SCANCODE_KP_4, KeyLeft},    {SDL_SCANCODE_RIGHT, KeyRight},
-    {SDL_SCANCODE_KP_6, KeyRight}, {SDL_SCANCODE_K, KeyK},          {SDL_SCANCODE_J, KeyJ},
-    {SDL_SCANCODE_H, KeyH},        {SDL_SCANCODE_L, KeyL},          {SDL_SCANCODE_P, KeyP},
-    {SDL_SCANCODE_PAUSE, KeyPause},
 };
 
 class SdlInput : public Input {
@@ -219,17 +216,21 @@ public:
         SDL_PumpEvents();
         const Uint8* k = SDL_GetKeyboardState(nullptr);
         for (bool& h : held_) h = false;
-        for (const KeyScan& ks : KeyScans) held_[ks.key] = held_[ks.key] || k[ks.scan];
+        for (const KeyboardKey& kk : KeyboardKeys())
+            if (kk.bound != KeyCount) held_[kk.bound] = held_[kk.bound] || k[kk.scancode];
         if (pad_ && SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A)) held_[KeyEsc] = true;
         // A tap that began and ended between two frames is held for this one.
         for (int i = 0; i < KeyCount; ++i) {
             held_[i] = held_[i] || pressed_[i];
             pressed_[i] = false;
         }
+        anyPressed_ = anyPending_;
+        anyPending_ = false;
     }
     int PointerX() override { return x_; }
     int PointerY() override { return y_; }
     bool Held(Key k) override { return k >= 0 && k < KeyCount && held_[k]; }
+    bool AnyKeyPressed() override { return anyPressed_; }
     bool PointerInPicture() override { return inside_; }
     void Pump() override {
         SDL_Event e;
@@ -249,10 +250,12 @@ public:
                         display_.ToggleFullscreen();
                         break;
                     }
-                    for (const KeyScan& ks : KeyScans)
-                        if (ks.scan == e.key.keysym.scancode) pressed_[ks.key] = true;
+                    anyPending_ = true;
+                    for (const KeyboardKey& kk : KeyboardKeys())
+                        if (kk.bound != KeyCount && kk.scancode == int(e.key.keysym.scancode)) pressed_[kk.bound] = true;
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
+                    anyPending_ = true;
                     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) pressed_[KeyEsc] = true;
                     break;
                 case SDL_WINDOWEVENT:
@@ -292,6 +295,7 @@ private:
     SDL_GameController* pad_ = nullptr;
     bool held_[KeyCount] = {};
     bool pressed_[KeyCount] = {};
+    bool anyPending_ = false, anyPressed_ = false;
     int x_ = ScreenW / 2, y_ = ScreenH / 2, clicks_ = 0;
     bool active_ = true, quit_ = false, inside_ = true;
 };

@@ -1,0 +1,146 @@
+#include "platform/keyboard.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tv {
+
+namespace {
+// Several keys to one of the game's where the key assignments say so (the keypad's arrows).
+constexpr KeyboardKey Keys[] = {
+    {4, "A", KeyCount},
+    {5, "B", KeyCount},
+    {6, "C", KeyCount},
+    {7, "D", KeyCount},
+    {8, "E", KeyCount},
+    {9, "F", KeyCount},
+    {10, "G", KeyCount},
+    {11, "H", KeyH},
+    {12, "I", KeyCount},
+    {13, "J", KeyJ},
+    {14, "K", KeyK},
+    {15, "L", KeyL},
+    {16, "M", KeyCount},
+    {17, "N", KeyCount},
+    {18, "O", KeyCount},
+    {19, "P", KeyP},
+    {20, "Q", KeyCount},
+    {21, "R", KeyCount},
+    {22, "S", KeyCount},
+    {23, "T", KeyCount},
+    {24, "U", KeyCount},
+    {25, "V", KeyCount},
+    {26, "W", KeyCount},
+    {27, "X", KeyX},
+    {28, "Y", KeyCount},
+    {29, "Z", KeyCount},
+    {30, "1", Key1},
+    {31, "2", Key2},
+    {32, "3", Key3},
+    {33, "4", KeyCount},
+    {34, "5", KeyCount},
+    {35, "6", KeyCount},
+    {36, "7", KeyCount},
+    {37, "8", KeyCount},
+    {38, "9", KeyCount},
+    {39, "0", KeyCount},
+    {40, "Return", KeyEnter},
+    {41, "Escape", KeyEsc},
+    {42, "Backspace", KeyCount},
+    {43, "Tab", KeyTab},
+    {44, "Space", KeyCount},
+    {45, "-", KeyCount},
+    {46, "=", KeyCount},
+    {47, "[", KeyCount},
+    {48, "]", KeyCount},
+    {49, "\\", KeyCount},
+    {50, "#", KeyCount},
+    {51, ";", KeyCount},
+    {52, "'", KeyCount},
+    {53, "`", KeyCount},
+    {54, ",", KeyCount},
+    {55, ".", KeyCount},
+    {56, "/", KeyCount},
+    {57, "CapsLock", KeyCount},
+    {58, "F1", KeyCount},
+    {59, "F2", KeyF2},
+    {60, "F3", KeyCount},
+    {61, "F4", KeyCount},
+    {62, "F5", KeyCount},
+    {63, "F6", KeyCount},
+    {64, "F7", KeyCount},
+    {65, "F8", KeyCount},
+    {66, "F9", KeyCount},
+    {67, "F10", KeyCount},
+    {68, "F11", KeyCount},
+    {69, "F12", KeyCount},
+    {70, "PrintScreen", KeyCount},
+    {71, "ScrollLock", KeyCount},
+    {72, "Pause", KeyPause},
+    {73, "Insert", KeyCount},
+    {74, "Home", KeyCount},
+    {75, "PageUp", KeyCount},
+    {76, "Delete", KeyCount},
+    {77, "End", KeyCount},
+    {78, "PageDown", KeyCount},
+    {79, "Right", KeyRight},
+    {80, "Left", KeyLeft},
+    {81, "Down", KeyDown},
+    {82, "Up", KeyUp},
+    {83, "Numlock", KeyCount},
+    {84, "Keypad /", KeyCount},
+    {85, "Keypad *", KeyCount},
+    {86, "Keypad -", KeyCount},
+    {87, "Keypad +", KeyCount},
+    {88, "Keypad Enter", KeyCount},
+    {89, "Keypad 1", KeyCount},
+    {90, "Keypad 2", KeyDown},
+    {91, "Keypad 3", KeyCount},
+    {92, "Keypad 4", KeyLeft},
+    {93, "Keypad 5", KeyCount},
+    {94, "Keypad 6", KeyRight},
+    {95, "Keypad 7", KeyCount},
+    {96, "Keypad 8", KeyUp},
+    {97, "Keypad 9", KeyCount},
+    {98, "Keypad 0", KeyCount},
+    {99, "Keypad .", KeyCount},
+    {101, "Application", KeyCount},
+    {103, "Keypad =", KeyCount},
+    {104, "F13", KeyCount},
+    {105, "F14", KeyCount},
+    {106, "F15", KeyCount},
+    {107, "F16", KeyCount},
+    {108, "F17", KeyCount},
+    {109, "F18", KeyCount},
+    {110, "F19", KeyCount},
+    {111, "F20", KeyCount},
+    {112, "F21", KeyCount},
+    {113, "F22", KeyCount},
+    {114, "F23", KeyCount},
+    {115, "F24", KeyCount},
+    {224, "Left Ctrl", KeyCount},
+    {225, "Left Shift", KeyCount},
+    {226, "Left Alt", KeyCount},
+    {227, "Left GUI", KeyCount},
+    {228, "Right Ctrl", KeyCount},
+    {229, "Right Shift", KeyCount},
+    {230, "Right Alt", KeyCount},
+    {231, "Right GUI", KeyCount},
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+}  // namespace
+
+std::span<const KeyboardKey> KeyboardKeys() { return Keys; }
+
+const KeyboardKey* FindKeyboardKey(std::string_view name) {
+    for (const KeyboardKey& k : Keys)
+        if (SameName(k.name, name)) return &k;
+    return nullptr;
+}
+
+}  // namespace tv
