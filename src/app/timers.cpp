@@ -9,7 +9,7 @@ namespace tv {
 
 void Timer1Timer(Viewer& w) {
     // A watched replay takes the place of the game's own steps.
-    if (w.watch) return w.watch->Timer1(*w.game);
+    if (w.watch) return w.watch->Timer1(w);
     RecordedStep(w, ReplayEvent::Timer1, [&] { AnimationStep(*w.game); });
 }
 
