@@ -668,7 +668,11 @@ bool ReplayWatch::Open(Viewer& w, const std::string& path, std::string& error) {
         return false;
     }
     GameEnds(w);
+    // The pointer is where the watcher's hand is, not where the recorded player's was.
+    const int32_t mx = w.MouseX, my = w.MouseY;
     if (!LoadGameBody(w, f.header.snapshot, error)) return false;
+    w.MouseX = mx;
+    w.MouseY = my;
     file_ = std::move(f);
     length_ = ScanReplay(file_).timer1;
     player_ = std::make_unique<ReplayPlayer>(file_, *w.game);
@@ -692,10 +696,16 @@ void ReplayWatch::Close(Viewer& w) {
 bool ReplayWatch::Restart(Viewer& w) {
     if (!player_) return false;
     const int side = w.Side;
+    const int32_t mx = w.MouseX, my = w.MouseY;
     std::string error;
-    if (!LoadGameBody(w, file_.header.snapshot, error)) return false;
-    w.Side = side;
+    // Loaded as Open loads it, unwatched, so the load's draws fall where they fell there.
+    w.watch = nullptr;
+    const bool loaded = LoadGameBody(w, file_.header.snapshot, error);
     w.watch = this;
+    if (!loaded) return false;
+    w.Side = side;
+    w.MouseX = mx;
+    w.MouseY = my;
     player_ = std::make_unique<ReplayPlayer>(file_, *w.game);
     skipTo_ = -1;
     return true;

@@ -139,10 +139,10 @@ struct ScreenButton {
     int x, x2, code;
 };
 constexpr ScreenButton ScreenButtons[] = {
-    {N_("<<<  назад  <<<"), 170, 320, BackCode},
-    {N_("смотреть"), 330, 430, PlayCode},
-    {N_("хранить"), 440, 530, KeepCode},
-    {N_("удалить"), 540, 640, DeleteCode},
+    {N_("<<<  назад  <<<"), 170, 340, BackCode},
+    {N_("смотреть"), 345, 445, PlayCode},
+    {N_("хранить"), 450, 545, KeepCode},
+    {N_("удалить"), 550, 645, DeleteCode},
 };
 constexpr int ButtonsY = 478;
 
@@ -177,7 +177,7 @@ void PutReplayScreen(Viewer& w) {
             int x;
             std::string_view text;
         } cells[] = {{170, l.date.empty() ? std::string_view(l.file) : std::string_view(l.date)},
-                     {262, l.map},
+                     {274, l.map},
                      {388, l.length},
                      {432, Tr(w, l.result)},
                      {560, l.kept ? Tr(w, "хранится") : std::string_view()}};
