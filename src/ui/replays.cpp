@@ -108,7 +108,7 @@ void PutWatchControls(Viewer& w) {
     if (state) speed = Tr(w, state);
     // TRANSLATORS: the watched replay's place: the time played, the whole, and the speed or state.
     TextFormat(w, Tr(w, "запись %1$s / %2$s  %3$s"), {Clock(r->Position()), Clock(r->Length()), speed});
-    PutShadowed(w, PlaceX, EyesY, 1, 1, 12, Silver);
+    PutShadowed(w, PlaceX, EyesY + 1, 1, 1, 10, Silver);
 }
 
 bool ClickWatchControls(Viewer& w) {
