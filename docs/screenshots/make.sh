@@ -17,11 +17,17 @@ languages=$(sed 's/#.*//' "$root/po/LINGUAS" | tr -s ' \t' '\n\n' | grep -v '^$'
 shots() {  # FOLDER LANG
     mkdir -p "$1"
     rm -rf "$1/saves"  # the save folder of saves.tvs
+    # The replays folder of replays.tvs: the committed duel games under names of a date.
+    rm -rf "$1/replays" && mkdir -p "$1/replays"
+    cp "$root/tests/replays/duel_victory.tvr" "$1/replays/2024-05-02_18-30-00_duel.tvr"
+    cp "$root/tests/replays/duel_defeat.tvr" "$1/replays/2024-05-01_20-15-00_duel.tvr"
+    cp "$root/tests/replays/custom_duel.tvr" "$1/replays/2024-04-30_09-00-00_duel.tvr"
+    touch "$1/replays/2024-05-02_18-30-00_duel.tvr.keep"
     for script in "$here"/scripts/*.tvs; do
         echo "== $2 $(basename "$script")"
         (cd "$1" && "$game" --headless --data "$data" --lang "$2" --script "$script" > /dev/null)
     done
-    rm -rf "$1/saves"
+    rm -rf "$1/saves" "$1/replays"
 }
 # The screens of the committed playthrough: its pictures only, not its dumps.
 playthrough() {  # FOLDER LANG

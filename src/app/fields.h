@@ -118,6 +118,11 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.gameLog);
     io.Skip(w.recorder);
     io.Skip(w.watch);
+    io.Skip(w.watcher);
+    io.Skip(w.PendingReplay);
+    io.Skip(w.ReplayLines);
+    io.Skip(w.ReplayChosen);
+    io.Skip(w.ReplayFolder);
 }
 
 }  // namespace tv

@@ -83,7 +83,7 @@ tv::SdlOptions WindowOptions(const tv::Settings& run) {
 constexpr int KeptReplays = 20;
 
 int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitAfterMs, const std::string& lang,
-            const std::string& record) {
+            const std::string& record, const std::string& replay) {
     using namespace tv;
     const SdlOptions options = WindowOptions(keeper.run());
     std::string missing = CheckDataFolder(data);
@@ -109,6 +109,8 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
         if (!record.empty()) recorder.RecordNextInto(record);
         w.recorder = &recorder;
         w.gameLog = &recorder;
+        ReplayWatch watch;
+        w.watcher = &watch;
         // --lang, else the language the player chose in the game, else the player's locale.
         const std::string locale = LocaleLanguage([](const char* name) -> const char* { return std::getenv(name); },
                                                   OfferedLanguages(*game.platform.files));
@@ -136,6 +138,17 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
             return 1;
         }
         keeper.Apply(w);
+        if (!replay.empty()) {
+            // The title and the menus are passed by: the window opens on the replay watched.
+            bool opened = false;
+            std::string why;
+            RunSequence(w, [&] { opened = watch.Open(w, replay, why); });
+            if (!opened) {
+                std::fprintf(stderr, "tarvoss: replay %s refused: %s\n", replay.c_str(), why.c_str());
+                return 1;
+            }
+            w.GameState = MapView;
+        }
         Clock& clock = *game.platform.clock;
         Scheduler sched(w, clock.NowMs());
         const uint64_t end = quitAfterMs >= 0 ? clock.NowMs() + uint64_t(quitAfterMs) : UINT64_MAX;
@@ -195,8 +208,8 @@ int main(int argc, char** argv) {
         ->type_name("CODE");
     std::string replay, record;
     bool verify = false;
-    app.add_option("--replay", replay, "A recorded game: with --headless --verify, played as fast as can be and "
-                                       "checked tick for tick")
+    app.add_option("--replay", replay, "A recorded game: watched in the window, or with --headless --verify "
+                                       "played as fast as can be and checked tick for tick")
         ->type_name("FILE");
     app.add_flag("--verify", verify, "With --headless --replay: print ticks, hash and result, exit 1 at a difference");
     app.add_option("--record", record, "Record the first game of this run into FILE too (every game is kept "
@@ -213,10 +226,9 @@ int main(int argc, char** argv) {
 
     if (!ChooseDataFolder(dataOpt->count() > 0, argv[0], data)) return 1;
 
-    if (!replay.empty()) {
-        if (!headless || !verify) {
-            std::cerr << "tarvoss: --replay is played with --headless --verify; watching a replay in a window "
-                         "is not in this version\n";
+    if (!replay.empty() && headless) {
+        if (!verify) {
+            std::cerr << "tarvoss: --headless --replay needs --verify (a script watches one with its replay command)\n";
             return 2;
         }
         return tv::VerifyReplay(data, replay);
@@ -262,5 +274,5 @@ int main(int argc, char** argv) {
     if (grab) run.grab = true;
     if (mute) run.music = run.effects = false;
     tv::SettingsKeeper keeper(file, stored, run);
-    return RunGame(data, keeper, quitAfter, lang, record);
+    return RunGame(data, keeper, quitAfter, lang, record, replay);
 }

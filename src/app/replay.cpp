@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "world/mapfiles.h"
+#include "world/texts.h"
 
 namespace tv {
 
@@ -384,7 +386,7 @@ private:
 
 }  // namespace
 
-bool ReadReplay(const std::vector<uint8_t>& bytes, ReplayFile& out, std::string& error) {
+bool ReadReplay(const std::vector<uint8_t>& bytes, ReplayFile& out, std::string& error, bool* otherVersion) {
     std::vector<uint8_t> all;
     bool cut = false;
     if (!Inflate(bytes, all, cut, error)) return false;
@@ -400,6 +402,7 @@ bool ReadReplay(const std::vector<uint8_t>& bytes, ReplayFile& out, std::string&
         return false;
     }
     if (h.format != ReplayFormatVersion) {
+        if (otherVersion) *otherVersion = true;
         error = "a replay of format " + std::to_string(h.format) + "; this game reads format " +
                 std::to_string(ReplayFormatVersion);
         return false;
@@ -413,6 +416,7 @@ bool ReadReplay(const std::vector<uint8_t>& bytes, ReplayFile& out, std::string&
         return false;
     }
     if (h.gameVersion != TV_VERSION) {
+        if (otherVersion) *otherVersion = true;
         error = "a replay of Tarvoss " + h.gameVersion + "; it plays in that version (this is " TV_VERSION ")";
         return false;
     }
@@ -594,6 +598,67 @@ const char* OutcomeWord(GameOutcome o) {
     return "none";
 }
 
+namespace {
+
+// Walks one event without playing it; false at the first that cannot be read.
+bool SkipEvent(const std::vector<uint8_t>& ev, size_t& at, ReplaySummary& s) {
+    const uint8_t kind = ev[at++];
+    auto take = [&](size_t n) {
+        if (ev.size() - at < n) return false;
+        at += n;
+        return true;
+    };
+    switch (ReplayEvent(kind)) {
+        case ReplayEvent::Timer1: ++s.timer1; return true;
+        case ReplayEvent::Timer2:
+        case ReplayEvent::Timer3: return true;
+        case ReplayEvent::Tick: ++s.ticks; return true;
+        case ReplayEvent::Command: {
+            Command c;
+            size_t used = 0;
+            if (!DecodeCommand(ev.data() + at, ev.size() - at, c, used, s.error)) return false;
+            at += used;
+            return true;
+        }
+        case ReplayEvent::Seed: return take(4);
+        case ReplayEvent::Decided:
+            if (!take(1) || ev[at - 1] > uint8_t(GameOutcome::Lost)) return false;
+            s.outcome = GameOutcome(ev[at - 1]);
+            return true;
+        case ReplayEvent::Hash: return take(8);
+        case ReplayEvent::Set:
+        case ReplayEvent::Call: {
+            if (ev.size() - at < 4) return false;
+            const uint64_t n = Le(ev.data() + at, 4);
+            if (n > MaxName || !take(4 + size_t(n)) || !take(1)) return false;
+            const uint8_t count = ev[at - 1];
+            return count <= 3 && take(8 * size_t(count) + (ReplayEvent(kind) == ReplayEvent::Set ? 8 : 0));
+        }
+        case ReplayEvent::End:
+            if (!take(17) || ev[at - 17] > uint8_t(GameOutcome::Lost)) return false;
+            s.outcome = GameOutcome(ev[at - 17]);
+            s.closed = true;
+            at = ev.size();
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ReplaySummary ScanReplay(const ReplayFile& f) {
+    ReplaySummary s;
+    size_t at = 0;
+    while (at < f.events.size()) {
+        const size_t from = at;
+        if (!SkipEvent(f.events, at, s)) {
+            s.error = "a damaged event at byte " + std::to_string(from) + (s.error.empty() ? "" : " (" + s.error + ")");
+            break;
+        }
+    }
+    return s;
+}
+
 bool ReplayWatch::Open(Viewer& w, const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
     ReplayFile f;
@@ -603,31 +668,217 @@ bool ReplayWatch::Open(Viewer& w, const std::string& path, std::string& error) {
         return false;
     }
     GameEnds(w);
+    // The pointer is where the watcher's hand is, not where the recorded player's was.
+    const int32_t mx = w.MouseX, my = w.MouseY;
     if (!LoadGameBody(w, f.header.snapshot, error)) return false;
+    w.MouseX = mx;
+    w.MouseY = my;
     file_ = std::move(f);
+    length_ = ScanReplay(file_).timer1;
     player_ = std::make_unique<ReplayPlayer>(file_, *w.game);
-    paused = false;
+    paused_ = false;
+    speed_ = 1;
+    skipTo_ = -1;
     w.watch = this;
     return true;
 }
 
 void ReplayWatch::Close(Viewer& w) {
-    if (w.watch == this) w.watch = nullptr;
-    player_.reset();
-}
-
-void ReplayWatch::Timer1(Game& g) {
-    (void)g;
-    if (paused || !player_) return;
-    for (int n = 0; n < speed; ++n) {
-        const int64_t before = player_->Timer1Steps();
-        while (player_->Timer1Steps() == before && player_->Next()) {
-        }
-        if (player_->AtEnd()) return;
+    if (w.watch == this) {
+        w.watch = nullptr;
+        // The eyes the watcher borrowed go back to the player's own.
+        w.Side = 1;
     }
+    player_.reset();
+    skipTo_ = -1;
 }
 
-ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path) {
+bool ReplayWatch::Restart(Viewer& w) {
+    if (!player_) return false;
+    const int side = w.Side;
+    const int32_t mx = w.MouseX, my = w.MouseY;
+    std::string error;
+    // Loaded as Open loads it, unwatched, so the load's draws fall where they fell there.
+    w.watch = nullptr;
+    const bool loaded = LoadGameBody(w, file_.header.snapshot, error);
+    w.watch = this;
+    if (!loaded) return false;
+    w.Side = side;
+    w.MouseX = mx;
+    w.MouseY = my;
+    player_ = std::make_unique<ReplayPlayer>(file_, *w.game);
+    skipTo_ = -1;
+    return true;
+}
+
+void ReplayWatch::SkipAhead(int64_t steps) {
+    if (player_ && !player_->AtEnd()) skipTo_ = Position() + steps;
+}
+
+bool ReplayWatch::Step() {
+    const int64_t before = player_->Timer1Steps();
+    while (player_->Timer1Steps() == before && player_->Next()) {
+    }
+    return !player_->AtEnd();
+}
+
+void ReplayWatch::Timer1(Viewer& w) {
+    (void)w;
+    if (!player_ || (paused_ && skipTo_ < 0)) return;
+    if (skipTo_ < 0 && speed_ > 0) {
+        for (int n = 0; n < speed_; ++n)
+            if (!Step()) return;
+        return;
+    }
+    // As fast as the machine can: the clock decides how far an instant goes, never what the game
+    // becomes, since every step is the replay's own.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(BudgetMs);
+    do {
+        if (skipTo_ >= 0 && Position() >= skipTo_) {
+            skipTo_ = -1;
+            if (paused_ || speed_ > 0) return;
+        }
+        if (!Step()) {
+            skipTo_ = -1;
+            return;
+        }
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+// ---- The replay screen ---------------------------------------------------------------------------
+
+std::filesystem::path ReplayFolder(const Viewer& w) {
+    if (!w.ReplayFolder.empty()) return w.ReplayFolder;
+    const std::filesystem::path home = UserDataDir();
+    return home.empty() ? home : home / "replays";
+}
+
+namespace {
+
+std::string Two(int64_t v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%02lld", static_cast<long long>(v));
+    return b;
+}
+
+// The recorded game's time as h:mm:ss, or m:ss under an hour.
+std::string Duration(int64_t ms) {
+    const int64_t s = std::max<int64_t>(0, ms / 1000);
+    return s >= 3600 ? std::to_string(s / 3600) + ":" + Two(s / 60 % 60) + ":" + Two(s % 60)
+                     : std::to_string(s / 60) + ":" + Two(s % 60);
+}
+
+std::string Date(int64_t seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    if (!gmtime_r(&t, &tm)) return "?";
+    return Two(tm.tm_mday) + "." + Two(tm.tm_mon + 1) + "." + std::to_string(tm.tm_year + 1900) + " " +
+           Two(tm.tm_hour) + ":" + Two(tm.tm_min);
+}
+
+ReplayLine ReadLine(Viewer& w, const std::filesystem::path& path, std::vector<std::pair<std::string, uint64_t>>& maps) {
+    ReplayLine l;
+    l.file = path.filename().string();
+    std::error_code ec;
+    std::filesystem::path mark = path;
+    mark += ".keep";
+    l.kept = std::filesystem::exists(mark, ec);
+    std::vector<uint8_t> bytes;
+    ReplayFile f;
+    bool other = false;
+    if (!ReadUserFile(path, MaxReplayBytes, bytes, l.reason) || !ReadReplay(bytes, f, l.reason, &other)) {
+        l.result = other ? N_("другая версия") : N_("повреждён");
+        return l;
+    }
+    std::string map = f.header.map;
+    if (map.size() > 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
+    l.map = map;
+    l.date = Date(f.header.startedAt);
+    const ReplaySummary s = ScanReplay(f);
+    l.length = Duration(s.timer1 * 5);
+    l.result = s.closed ? (s.outcome == GameOutcome::Won    ? N_("победа")
+                           : s.outcome == GameOutcome::Lost ? N_("поражение")
+                                                            : N_("нет"))
+                        : N_("прервана");
+    if (!s.error.empty()) l.reason = s.error;
+    else if (!s.closed) l.reason = "the replay ends before its close (cut short)";
+    // Each map set's files are read once for the whole list.
+    auto known = std::find_if(maps.begin(), maps.end(), [&](const auto& m) { return m.first == f.header.map; });
+    if (known == maps.end()) {
+        maps.emplace_back(f.header.map, f.header.map.empty() ? 0 : MapFilesHash(*w.platform->files, f.header.map));
+        known = maps.end() - 1;
+    }
+    if (!f.header.map.empty() && known->second != f.header.mapFiles)
+        l.reason = "the replay needs the map set " + f.header.map + " as it was when it was recorded";
+    else l.playable = true;
+    return l;
+}
+
+}  // namespace
+
+std::vector<ReplayLine> ReadReplayLines(Viewer& w) {
+    std::vector<ReplayLine> lines;
+    const std::filesystem::path folder = ReplayFolder(w);
+    if (folder.empty()) return lines;
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.is_regular_file(ec) && e.path().extension() == ".tvr") found.push_back(e.path());
+    // The names begin with the date: the newest first.
+    std::sort(found.rbegin(), found.rend());
+    std::vector<std::pair<std::string, uint64_t>> maps;
+    for (const auto& path : found) lines.push_back(ReadLine(w, path, maps));
+    return lines;
+}
+
+void RunReplayRequest(Viewer& w) {
+    const ReplayRequest request = w.PendingReplay;
+    w.PendingReplay = ReplayRequest::None;
+    if (request == ReplayRequest::None) return;
+    const int chosen = w.ReplayChosen;
+    const bool have = chosen >= 1 && size_t(chosen) <= w.ReplayLines.size();
+    std::filesystem::path path;
+    if (have) path = ReplayFolder(w) / w.ReplayLines[size_t(chosen - 1)].file;
+    std::filesystem::path mark = path;
+    mark += ".keep";
+    std::error_code ec;
+    switch (request) {
+        case ReplayRequest::None: return;
+        case ReplayRequest::List: w.ReplayChosen = 0; break;
+        case ReplayRequest::Keep:
+            if (!have) return;
+            if (std::filesystem::exists(mark, ec)) {
+                std::filesystem::remove(mark, ec);
+            } else {
+                // Made new, never through a link planted at its name.
+                const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+                if (fd >= 0) ::close(fd);
+            }
+            break;
+        case ReplayRequest::Delete:
+            if (!have) return;
+            std::filesystem::remove(path, ec);
+            std::filesystem::remove(mark, ec);
+            w.ReplayChosen = 0;
+            break;
+        case ReplayRequest::Play: {
+            if (!have || !w.watcher) return;
+            std::string error;
+            if (w.watcher->Open(w, path.string(), error)) {
+                w.GameState = MapView;
+                return;
+            }
+            ReplayLine& l = w.ReplayLines[size_t(chosen - 1)];
+            l.reason = error;
+            l.playable = false;
+            std::fprintf(stderr, "tarvoss: replay %s refused: %s\n", path.string().c_str(), error.c_str());
+            return;
+        }
+    }
+    w.ReplayLines = ReadReplayLines(w);
+}
+
+ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path, int64_t stopAt) {
     ReplayCheck r;
     std::vector<uint8_t> bytes;
     ReplayFile f;
@@ -647,7 +898,7 @@ ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path) 
         return r;
     }
     ReplayPlayer player(f, *w.game);
-    while (player.Next()) {
+    while ((stopAt < 0 || player.Timer1Steps() < stopAt) && player.Next()) {
     }
     r.ticks = int64_t(w.game->TickCount);
     r.hash = GameHashText(*w.game);

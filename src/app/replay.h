@@ -120,8 +120,9 @@ struct ReplayFile {
     bool cut = false;  // the file ends before its close (a crash, a cut copy)
 };
 // Reads and checks a replay: false with a reason for anything but a replay of this format and
-// game version. A file cut short is read up to the damage (cut set).
-bool ReadReplay(const std::vector<uint8_t>& bytes, ReplayFile& out, std::string& error);
+// game version (`otherVersion`, when given, tells that case from damage). A file cut short is read
+// up to the damage (cut set).
+bool ReadReplay(const std::vector<uint8_t>& bytes, ReplayFile& out, std::string& error, bool* otherVersion = nullptr);
 
 // Plays a replay's events on a game, one at a time.
 class ReplayPlayer {
@@ -154,27 +155,59 @@ private:
 // The outcome's word, as --verify prints it: victory, defeat or none.
 const char* OutcomeWord(GameOutcome o);
 
+// What a replay's events come to, read without playing them.
+struct ReplaySummary {
+    int64_t timer1 = 0;  // timer 1 steps: the recorded game's time, five milliseconds each
+    int64_t ticks = 0;
+    bool closed = false;  // its close was read
+    GameOutcome outcome = GameOutcome::Undecided;
+    std::string error;   // the first event that cannot be read (empty: none)
+};
+ReplaySummary ScanReplay(const ReplayFile& f);
+
 // A replay watched: it takes the place of the viewer's game's own steps, played on by the clock
 // (timer 1's steps are five milliseconds of the recorded game each).
-class ReplayWatch {
+class ReplayWatch final : public ReplayControls {
 public:
+    // What an instant as fast as the machine can may spend: room for the frame in a window.
+    static constexpr int BudgetMs = 8;
+
     // Reads the replay, puts its start into the viewer and its game, and makes the viewer its
     // watcher; false with a reason (nothing changed) for a file refused.
     bool Open(Viewer& w, const std::string& path, std::string& error);
-    // The viewer watches no more (the game stays as the replay left it).
-    void Close(Viewer& w);
-    // Timer 1's instant: the replay's events up to and including its next `speed` timer 1 steps.
-    void Timer1(Game& g);
-    int speed = 1;
-    bool paused = false;
-    bool Ended() const { return !player_ || player_->AtEnd(); }
+    void Close(Viewer& w) override;
+    // Timer 1's instant: the replay's events up to and including its next `Speed()` timer 1 steps.
+    void Timer1(Viewer& w) override;
+    bool Paused() const override { return paused_; }
+    void SetPaused(bool on) override { paused_ = on; }
+    int Speed() const override { return speed_; }
+    void SetSpeed(int steps) override { speed_ = steps < 0 ? 1 : steps; }
+    void SkipAhead(int64_t steps) override;
+    bool Skipping() const override { return skipTo_ >= 0; }
+    bool Restart(Viewer& w) override;
+    int64_t Position() const override { return player_ ? player_->Timer1Steps() : 0; }
+    int64_t Length() const override { return length_; }
+    bool Ended() const override { return !player_ || player_->AtEnd(); }
     const std::string& Error() const { return player_ ? player_->Error() : none_; }
 
 private:
+    // Plays one timer 1 step's events; false at the end.
+    bool Step();
     ReplayFile file_;
     std::unique_ptr<ReplayPlayer> player_;
     std::string none_;
+    int64_t length_ = 0, skipTo_ = -1;
+    int speed_ = 1;
+    bool paused_ = false;
 };
+
+// The replays folder's files for the replay screen, newest first: each read whole and its
+// events scanned (a damaged or foreign file gets its reason).
+std::vector<ReplayLine> ReadReplayLines(Viewer& w);
+// The replays folder: the screen's, else the player's data folder's replays/.
+std::filesystem::path ReplayFolder(const Viewer& w);
+// Carries out what the replay screen asked (and clears it first).
+void RunReplayRequest(Viewer& w);
 
 // What playing a replay through came to.
 struct ReplayCheck {
@@ -185,7 +218,8 @@ struct ReplayCheck {
     GameOutcome outcome = GameOutcome::Undecided;
     std::string error;        // why it was refused or stopped (empty when whole and agreeing)
 };
-ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path);
+// `stopAt` >= 0 stops after that many timer 1 steps (the game as a watcher sees it then).
+ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path, int64_t stopAt = -1);
 
 // --headless --replay FILE --verify: plays the replay as fast as it can on the data folder's map
 // and prints ticks, hash and result; 0 when every hash agrees and the replay is whole, 1 at the

@@ -116,6 +116,7 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
     game_.dataFolder = dataFolder;
     game_.world->recorder = &recorder_;
     game_.world->gameLog = &recorder_;
+    game_.world->watcher = &watch_;
     std::string err;
     std::string face = TextRenderer::FindFace(dataFolder, false);
     if (!face.empty()) OpenTextFace(game_.assets, face, TextRenderer::FindFace(dataFolder, true), err);
@@ -518,6 +519,7 @@ void LoadCommand(const ScriptLine& s) {
 }
 
 void SavesCommand(const ScriptLine& s) { s.w.SaveFolder = s.Rest(1); }
+void ReplaysCommand(const ScriptLine& s) { s.w.ReplayFolder = s.Rest(1); }
 
 // As the pause key: only the screens of a game in progress stop.
 void Pause(const ScriptLine& s) {
@@ -547,6 +549,7 @@ constexpr Handler Commands[] = {
     {"save", "SLOT", 1, SaveCommand},
     {"load", "SLOT", 1, LoadCommand},
     {"saves", "FOLDER", 1, SavesCommand},
+    {"replays", "FOLDER", 1, ReplaysCommand},
     {"quit", "", 0, Quit},
     {"record", "FILE", 1, Record},
     {"replay", "FILE", 1, ReplayCommand},

@@ -153,6 +153,7 @@ void ClickAndStart(Viewer& w) {
     HandleClick(w);
     RunPendingStart(w);
     RunSlotRequest(w);
+    RunReplayRequest(w);
 }
 
 }  // namespace tv

@@ -17,7 +17,7 @@ bool Inactive(const Viewer& w) { return !w.platform->input->Active(); }
 void Timer1Timer(Viewer& w) {
     if (Inactive(w)) return;
     // A watched replay takes the place of the game's own steps.
-    if (w.watch) return w.watch->Timer1(*w.game);
+    if (w.watch) return w.watch->Timer1(w);
     RecordedStep(w, ReplayEvent::Timer1, [&] { AnimationStep(*w.game); });
 }
 

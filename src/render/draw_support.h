@@ -21,6 +21,12 @@ constexpr int64_t FarAway = int64_t(1) << 24;
 
 inline int Coord(int64_t v) { return int(std::clamp(v, -FarAway, FarAway)); }
 
+// How much of a cell the viewer sees. The game keeps side 1's sight alone, gathered over the
+// whole game, which no later look could rebuild; a watcher through another side's eyes sees all.
+inline int SeenAt(const Viewer& w, int64_t x, int64_t y) {
+    return w.watch && w.Side != 1 ? 1 : w.game->MapLayers[Visibility][x][y];
+}
+
 // An item number computed from table contents; one outside int names no item.
 inline int ItemNo(int64_t v) {
     return (v < 0 || v > std::numeric_limits<int32_t>::max()) ? -1 : int(v);

@@ -33,7 +33,7 @@ struct BucketedCars {
 template <typename Cars>
 void PaintCell(const Viewer& w, int x, int y, int sx, int sy, int cell, const Cars& cars) {
     Canvas& c = *w.canvas;
-    const int v = w.game->MapLayers[Visibility][x][y];
+    const int v = SeenAt(w, x, y);
     const int32_t o = w.game->MapLayers[Occupant][x][y];
     const int32_t obj = w.game->MapLayers[Object][x][y];
     const int32_t m = w.game->MapLayers[Mask][x][y];
@@ -73,7 +73,7 @@ void VisitCells(const Viewer& w, const Cars& cars) {
                 const ScreenPoint p = CellPos(w, x, y, w.ScreenShake);
                 if (p.x < -100 || p.x > 850 || p.y < -70 || p.y > 700) continue;
                 if (!OnPlayableMap(w, x, y)) continue;
-                if (w.game->MapLayers[Visibility][x][y] == 0) continue;
+                if (SeenAt(w, x, y) == 0) continue;
                 PaintCell(w, int(x), int(y), p.x, p.y, WindowCell(a, b, c), cars);
             }
         }

@@ -26,7 +26,7 @@ void DrawTerrain(const Viewer& w) {
                 continue;
             }
             if (p.x < -100 || p.x > 850 || p.y < -70 || p.y > 600) continue;
-            const int vis = w.game->MapLayers[Visibility][x][y];
+            const int vis = SeenAt(w, x, y);
             if (vis == 0) continue;
             c.DrawPlain(land, w.game->MapLayers[Terrain][x][y], p.x, p.y);
             if (vis == 2) c.DrawPlain(land, 0, p.x, p.y);

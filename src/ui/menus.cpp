@@ -53,9 +53,10 @@ constexpr Item GameMenuItems[6] = {
     Row(N_(".Сохранить"), 3, 4),  Row(N_(".Опции"), 4, 5),   Row(N_(".Закончить"), 5, 10),
 };
 
-constexpr Item GameTypeItems[3] = {
+constexpr Item GameTypeItems[4] = {
     Row(N_("Компания"), 0, 1),
     Row(N_("своя игра"), 1, 2),
+    Row(N_("повторы"), 2, 3),
     Row(N_("<<<  назад  <<<"), 5, 5),
 };
 
@@ -252,6 +253,10 @@ void ClickGameMenu(Viewer& w) {
 
 void ClickGameTypeMenu(Viewer& w) {
     if (w.HoverItem == 2) w.GameState = MapList;
+    else if (w.HoverItem == 3) {
+        w.GameState = ReplayScreen;
+        w.PendingReplay = ReplayRequest::List;
+    }
     else if (w.HoverItem == 5) w.GameState = MainMenu;
 }
 

@@ -37,6 +37,7 @@ void SwitchScreen(Viewer& w, int closePanel, int openPanel, int state) {
 // ---- Map view ---------------------------------------------------------------------------------
 
 void ClickMapView(Viewer& w) {
+    if (ClickWatchControls(w)) return;
     const int hx = w.ViewX + w.HoverCellDX;
     const int hy = w.ViewY + w.HoverCellDY;
     for (int dx = -2; dx <= 2; ++dx) {

@@ -31,6 +31,7 @@ bool MapViewPasses(Viewer& w) {
     LeaveLostBaseScreen(w);
     DrawTopBar(w);
     PutHudText(w);
+    PutWatchControls(w);
     DrawHoverFeedback(w);
     EdgeScroll(w);
     TickGame(w);

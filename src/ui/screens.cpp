@@ -51,9 +51,10 @@ constexpr Screen Screens[] = {
     End(VictoryScreen, "victory"),
     End(DefeatScreen, "defeat"),
     {AboutScreen, K::Menu, "about", MenuScreenPasses, PutAboutScreen, ClickAboutScreen, E::Pressed, EscToMainMenu},
+    Menu(ReplayScreen, "replays", PutReplayScreen, ClickReplayScreen),
 };
 
-constexpr int LastCode = AboutScreen;
+constexpr int LastCode = ReplayScreen;
 
 // The records by code, built once at compile time, so the frame's lookup is one index.
 constexpr std::array<const Screen*, LastCode + 1> ByCode = [] {

@@ -65,6 +65,13 @@ void ClickNewGameSetup(Viewer& w);
 // The save and load slot screens (one drawing and one click for both; GameState tells which).
 void PutSaveSlots(Viewer& w);
 void ClickSaveSlots(Viewer& w);
+// The replay screen: the lines the shell read, a line chosen, then watch, keep or delete it.
+void PutReplayScreen(Viewer& w);
+void ClickReplayScreen(Viewer& w);
+// The controls over the map view while a replay is watched (nothing without one); a click on the
+// map view goes to them alone then, so the watcher stays on the map view.
+void PutWatchControls(Viewer& w);
+bool ClickWatchControls(Viewer& w);
 
 // ---- In-game panels ---------------------------------------------------------------------------
 // A screen change of the panels: one panel slides out, another in, and the state follows.

@@ -36,8 +36,10 @@ void ResetWorld(Viewer& w) {
     auto effects = w.effectPlayer;
     GameLog* log = w.gameLog;
     Recorder* recorder = w.recorder;
-    ReplayWatch* watch = w.watch;
+    ReplayControls* watch = w.watch;
+    ReplayWatch* watcher = w.watcher;
     std::string saves = std::move(w.SaveFolder);
+    std::string replays = std::move(w.ReplayFolder);
     w.~Viewer();
     new (&w) Viewer{};
     w.game = game;
@@ -52,7 +54,9 @@ void ResetWorld(Viewer& w) {
     w.gameLog = log;
     w.recorder = recorder;
     w.watch = watch;
+    w.watcher = watcher;
     w.SaveFolder = std::move(saves);
+    w.ReplayFolder = std::move(replays);
     w.Side = 1;
 }
 

@@ -145,14 +145,14 @@ constexpr int MapView = 1, BaseScreen = 2, UnitScreen = 3, ResearchScreen = 4, M
 constexpr int IntroScreen = 6, GameTypeMenu = 7, MapList = 9, NewGameSetup = 10;
 constexpr int OptionsMenu = 11, GameMenu = 12, RadarScreen = 13, StatisticsScreen = 14;
 constexpr int SaveScreen = 15, LoadScreen = 16;
-constexpr int VictoryScreen = 17, DefeatScreen = 18, AboutScreen = 19;
+constexpr int VictoryScreen = 17, DefeatScreen = 18, AboutScreen = 19, ReplayScreen = 20;
 
 // The screens of a game in progress: Esc pauses them, effects sound, the clock line shows.
 constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= ResearchScreen; }
 // The menus drawn over the demonstration world (the game never enters 8; a script or a save may).
 constexpr bool IsMenuScreen(int state) {
     return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu) || state == SaveScreen ||
-           state == LoadScreen || state == AboutScreen;
+           state == LoadScreen || state == AboutScreen || state == ReplayScreen;
 }
 
 // A game start asked for by a menu click (carried out by the shell once the click's handler returns)
@@ -161,6 +161,40 @@ enum class GameStart : uint8_t { None, DefaultWorld, CustomGame, Restart };
 // What a save slot screen asked of the shell: read the slots again, save into one, load one.
 enum class SlotRequest : uint8_t { None, List, Save, Load };
 constexpr int SaveSlotCount = 8;
+
+// What the replay screen asked of the shell: read the folder again, or act on the chosen line.
+enum class ReplayRequest : uint8_t { None, List, Keep, Delete, Play };
+// A line of the replay screen as the shell read it: the file's name, its columns, and the reason
+// when it cannot be watched.
+struct ReplayLine {
+    std::string file, date, map, length, result, reason;
+    bool kept = false, playable = false;
+};
+
+// A replay being watched, as the screens reach it (the shell's ReplayWatch): the viewer's clicks
+// steer the watching, never the game.
+class ReplayControls {
+public:
+    virtual ~ReplayControls() = default;
+    // Timer 1's instant: plays the replay on by the speed (the shell's timer).
+    virtual void Timer1(Viewer& w) = 0;
+    // The viewer watches no more (the game stays as the replay left it).
+    virtual void Close(Viewer& w) = 0;
+    virtual bool Paused() const = 0;
+    virtual void SetPaused(bool on) = 0;
+    // Timer 1 steps of the replay a timer 1 instant; 0: as many as a few milliseconds allow.
+    virtual int Speed() const = 0;
+    virtual void SetSpeed(int steps) = 0;
+    // Plays on as fast as the machine can, over the next instants, to `steps` timer 1 steps on.
+    virtual void SkipAhead(int64_t steps) = 0;
+    virtual bool Skipping() const = 0;
+    // The replay from its start again; false (the game as it was) when the start cannot be read.
+    virtual bool Restart(Viewer& w) = 0;
+    // Timer 1 steps played and in the whole replay (five milliseconds of the recorded game each).
+    virtual int64_t Position() const = 0;
+    virtual int64_t Length() const = 0;
+    virtual bool Ended() const = 0;
+};
 
 // ---- The game and its viewers -------------------------------------------------------------
 // The game is everything that decides what happens: the tables, the clock, production, the one
@@ -360,7 +394,15 @@ struct ViewerState {
     GameLog* gameLog;
     Recorder* recorder;
     // A replay being watched: its events step the game, the viewer's frames and clicks never do.
-    ReplayWatch* watch;
+    ReplayControls* watch;
+    // The shell's watcher a replay screen's play opens (not owned; null: none), the screen's
+    // request, its lines as last read, the chosen one (1-based; 0: none) and where the folder is (empty:
+    // the player's data folder).
+    ReplayWatch* watcher;
+    ReplayRequest PendingReplay;
+    std::vector<ReplayLine> ReplayLines;
+    int32_t ReplayChosen;
+    std::string ReplayFolder;
 };
 
 // The viewer's state and its links to the game it looks at.

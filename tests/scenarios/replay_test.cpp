@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -249,6 +250,115 @@ TEST_F(Replays, TheCommittedReplaysPlayAsTheyWereRecorded) {
         ++played;
     }
     EXPECT_GE(played, 7);
+}
+
+// ---- Watching by the controls ----------------------------------------------------------------
+
+// Where the controls over the map view are clicked (ui/replays.cpp).
+constexpr const char* PauseAt = "30 535";
+constexpr const char* Speed16At = "192 535";
+constexpr const char* MaxAt = "230 535";
+constexpr const char* SkipAt = "280 535";
+constexpr const char* StartAt = "345 535";
+constexpr const char* Side2At = "184 567";
+
+std::string ClickAt(const std::string& where) { return "mouse " + where + "\nframes 2\nclick\n"; }
+
+fs::path Committed(const std::string& name) { return fs::path(TV_SOURCE_DIR) / "tests" / "replays" / (name + ".tvr"); }
+
+fs::path Fresh(const std::string& name) {
+    const fs::path out = fs::path(TV_BUILD_DIR) / "replays" / "controls" / name;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    return out;
+}
+
+// Watched at 16x and as fast as the machine can, through side 2's eyes and with clicks on the map
+// between, the replay comes to the game its verification comes to.
+TEST_F(Replays, TheSpeedsOfTheControlsReachTheRecordedEnd) {
+    const fs::path replay = Committed("quick_start");
+    const ReplayCheck whole = CheckReplay(data_, replay.string());
+    ASSERT_EQ(whole.status, 0) << whole.error;
+    const struct {
+        const char* name;
+        const char* speed;
+    } cases[] = {{"x16", Speed16At}, {"max", MaxAt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = Fresh(c.name);
+        const std::string text = "replay " + replay.string() + "\n" + ClickAt(c.speed) + ClickAt(Side2At) +
+                                 ClickAt("400 300") + "ms 30000\nhash " + (out / "end.hash").string() + "\n";
+        ASSERT_EQ(RunScriptText(text, "run.tvs", data_, out, "log.txt"), 0) << Bytes(out / "log.txt");
+        EXPECT_EQ(Bytes(out / "end.hash"), whole.hash + "\n");
+    }
+}
+
+// A minute on and back to the start, paused, land where playing the replay through stands after
+// as many timer 1 steps: 12000 on, or the end of a shorter replay; 0 back at the start.
+TEST_F(Replays, AMinuteOnAndBackToTheStartStandWherePlayingThroughDoes) {
+    const struct {
+        const char* name;
+        const char* replay;
+        std::string steps;                 // what is clicked after the pause, then the hash
+        std::vector<int64_t> hashesAfter;  // timer 1 steps of playing through for each hash
+    } cases[] = {
+        {"duel_minute", "duel_defeat", ClickAt(SkipAt) + "ms 20000\nhash @1\n", {12000}},
+        {"duel_two_minutes", "duel_defeat", ClickAt(SkipAt) + "ms 20000\n" + ClickAt(SkipAt) + "ms 20000\nhash @1\n",
+         {24000}},
+        {"custom_duel", "custom_duel",
+         ClickAt(SkipAt) + "ms 20000\nhash @1\n" + ClickAt(StartAt) + "ms 2000\nhash @2\n" + ClickAt(SkipAt) +
+             "ms 20000\nhash @3\n",
+         {12000, 0, 12000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = Fresh(c.name);
+        const fs::path replay = Committed(c.replay);
+        // The pointer is on the pause before the replay begins, so the pause comes at its first step.
+        std::string text = "mouse " + std::string(PauseAt) + "\nframes 2\nreplay " + replay.string() + "\nclick\n" +
+                           c.steps;
+        for (size_t k = 0; k < c.hashesAfter.size(); ++k)
+            text = std::regex_replace(text, std::regex("@" + std::to_string(k + 1)),
+                                      (out / (std::to_string(k + 1) + ".hash")).string());
+        ASSERT_EQ(RunScriptText(text, "run.tvs", data_, out, "log.txt"), 0) << Bytes(out / "log.txt");
+        for (size_t k = 0; k < c.hashesAfter.size(); ++k) {
+            const ReplayCheck through = CheckReplay(data_, replay.string(), c.hashesAfter[k]);
+            EXPECT_FALSE(through.hash.empty()) << through.error;
+            EXPECT_EQ(Bytes(out / (std::to_string(k + 1) + ".hash")), through.hash + "\n") << "hash " << k + 1;
+        }
+    }
+    // A minute past the end of the short replay is its end.
+    EXPECT_EQ(CheckReplay(data_, Committed("custom_duel").string(), 12000).hash,
+              CheckReplay(data_, Committed("custom_duel").string()).hash);
+}
+
+// The replay screen lists the folder a script names: a whole replay with its map, length and
+// result, one cut short and one of another version, each on its line; a kept one says so.
+TEST_F(Replays, TheReplayScreenListsEachFileWithItsLine) {
+    const fs::path out = Fresh("screen");
+    const fs::path folder = out / "replays";
+    fs::create_directories(folder);
+    fs::copy_file(Committed("duel_victory"), folder / "2024-05-01_10-00-00_duel.tvr");
+    std::ofstream(folder / "2024-05-01_10-00-00_duel.tvr.keep");
+    const std::string whole = Bytes(Committed("duel_defeat"));
+    std::ofstream(folder / "2024-05-02_10-00-00_cut.tvr", std::ios::binary) << whole.substr(0, whole.size() - 5000);
+    std::vector<uint8_t> raw = Unpack(whole);
+    std::vector<uint8_t> other(raw.begin(), raw.begin() + 12);
+    const std::string version = "0.9.7";
+    for (int i = 0; i < 4; ++i) other.push_back(uint8_t(version.size() >> (8 * i)));
+    other.insert(other.end(), version.begin(), version.end());
+    other.insert(other.end(), raw.begin() + 16 + std::ptrdiff_t(Le32(raw, 12)), raw.end());
+    std::ofstream(folder / "2024-05-03_10-00-00_old.tvr", std::ios::binary) << Pack(other);
+    std::ofstream(folder / "2024-05-04_10-00-00_junk.tvr", std::ios::binary) << "not a replay at all";
+
+    const std::string text = "replays " + folder.string() + "\nms 300\nset GameState 7\n" + ClickAt("300 330") +
+                             "frames 2\ntexts " + (out / "texts.txt").string() + "\nscreenshot " +
+                             (out / "screen.png").string() + "\n";
+    ASSERT_EQ(RunScriptText(text, "run.tvs", data_, out, "log.txt"), 0) << Bytes(out / "log.txt");
+    const std::string texts = Bytes(out / "texts.txt");
+    for (const char* want : {"Записанные игры", "дуэль", "победа", "хранится", "прервана", "другая версия",
+                             "повреждён", "2024-05-04_10-00-00_junk.tvr"})
+        EXPECT_NE(texts.find(want), std::string::npos) << want << " in\n" << texts;
 }
 
 }  // namespace

@@ -30,10 +30,11 @@ constexpr Expected Codes[] = {
     {SaveScreen, K::Menu, EscKey::Held},       {LoadScreen, K::Menu, EscKey::Held},
     {VictoryScreen, K::End, EscKey::Pressed},  {DefeatScreen, K::End, EscKey::Pressed},
     {AboutScreen, K::Menu, EscKey::Pressed},
+    {ReplayScreen, K::Menu, EscKey::None},
 };
 
-TEST(ScreensTest, EveryCodeFromOneToNineteenHasItsRecordAndHandlers) {
-    ASSERT_EQ(std::size(Codes), 19u);
+TEST(ScreensTest, EveryCodeFromOneToTwentyHasItsRecordAndHandlers) {
+    ASSERT_EQ(std::size(Codes), 20u);
     for (const Expected& e : Codes) {
         const Screen* s = FindScreen(e.code);
         ASSERT_NE(s, nullptr) << e.code;
@@ -46,7 +47,7 @@ TEST(ScreensTest, EveryCodeFromOneToNineteenHasItsRecordAndHandlers) {
         // 8 is never entered, and takes no clicks.
         EXPECT_EQ(s->click != nullptr, e.code != 8) << s->name;
     }
-    for (int code : {-1, 0, 20, 21, 100, 255}) EXPECT_EQ(FindScreen(code), nullptr) << code;
+    for (int code : {-1, 0, 21, 100, 255}) EXPECT_EQ(FindScreen(code), nullptr) << code;
 }
 
 // The kinds agree with the tests the rest of the game makes on a bare code.
