@@ -40,9 +40,14 @@ bool ToPlace(const char* text, int lo, std::optional<int>& out) {
     return true;
 }
 
+constexpr const char* NotText = "not a text file";
+// The longest line the INI reader takes whole (its buffer of 200 holds 199 bytes, the line's end
+// among them).
+constexpr size_t MaxIniLine = 198;
+
 struct Reading {
     Settings* s;
-    std::string bad;  // the first key with a value out of its range
+    std::vector<std::string> bad;  // every key with a value out of its range, as written
 };
 
 bool TakeValue(Settings& s, std::string_view key, const char* value) {
@@ -75,8 +80,11 @@ bool TakeValue(Settings& s, std::string_view key, const char* value) {
 
 int OnValue(void* user, const char* section, const char* name, const char* value) {
     auto* r = static_cast<Reading*>(user);
-    if (std::string_view(section) != "game" || !r->bad.empty()) return 1;
-    if (!TakeValue(*r->s, name, value)) r->bad = std::string(name) + " = " + value;
+    if (std::string_view(section) != "game") return 1;
+    // A bad value is the key's default; the others stay as the player set them.
+    Settings one = *r->s;
+    if (TakeValue(one, name, value)) *r->s = one;
+    else r->bad.push_back(std::string(name) + " = " + value);
     return 1;
 }
 
@@ -107,25 +115,39 @@ std::string FormatSettings(const Settings& s) {
 
 bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
     if (text.find('\0') != std::string::npos) {
-        error = "not a text file";
+        error = NotText;
         return false;
+    }
+    // The INI reader cuts a line at 199 bytes and reads its tail as a line of its own: comments of
+    // any length go before it sees them, and a longer line of another kind is refused whole.
+    std::vector<std::string> problems;
+    std::string kept;
+    kept.reserve(text.size());
+    size_t number = 0;
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + at, end - at);
+        ++number;
+        const size_t first = line.find_first_not_of(" \t\r");
+        const bool comment = first != std::string_view::npos && (line[first] == ';' || line[first] == '#');
+        if (!comment && line.size() > MaxIniLine) problems.push_back("line " + std::to_string(number) + " is too long");
+        else if (!comment) kept.append(line);
+        kept += '\n';
+        at = end + 1;
     }
     Settings s;
     Reading r{&s, {}};
-    const int line = ini_parse_string(text.c_str(), OnValue, &r);
-    if (line != 0) {
-        error = line > 0 ? "line " + std::to_string(line) + " does not parse" : "cannot be read";
-        return false;
-    }
-    if (!r.bad.empty()) {
-        error = "a value out of its range: " + r.bad;
-        return false;
-    }
+    const int line = ini_parse_string(kept.c_str(), OnValue, &r);
+    if (line != 0) problems.push_back(line > 0 ? "line " + std::to_string(line) + " does not parse" : "cannot be read");
+    for (const std::string& b : r.bad) problems.push_back("a value out of its range: " + b);
     // A place or a size is used only whole.
     if (s.windowX.has_value() != s.windowY.has_value()) s.windowX = s.windowY = std::nullopt;
     if (s.windowW.has_value() != s.windowH.has_value()) s.windowW = s.windowH = std::nullopt;
     out = s;
-    return true;
+    error.clear();
+    for (const std::string& p : problems) error += (error.empty() ? "" : "; ") + p;
+    return problems.empty();
 }
 
 std::filesystem::path SettingsFile() {
@@ -146,8 +168,11 @@ Settings LoadSettings(const std::filesystem::path& file, std::string& warning) {
         return s;
     }
     if (!ParseSettings(std::string(bytes.begin(), bytes.end()), s, error)) {
-        warning = file.string() + ": " + error + "; the file is ignored and the defaults are used";
-        return Settings{};
+        if (error == NotText) {
+            warning = file.string() + ": " + error + "; the file is ignored and the defaults are used";
+            return Settings{};
+        }
+        warning = file.string() + ": " + error + "; those take their defaults, the other settings are kept";
     }
     return s;
 }

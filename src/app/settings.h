@@ -31,9 +31,11 @@ struct Settings {
 
 // The file's text; every key is written, the language, place and size only when known.
 std::string FormatSettings(const Settings& s);
-// Reads the [game] section over the defaults. A line that does not parse or a value out of its
-// range makes the whole text refused (false, `error` saying where); unknown keys and sections
-// are skipped, so a newer game's file still reads.
+// Reads the [game] section over the defaults, value by value: a line that does not parse, a line
+// too long to read whole (comments may be of any length) or a value out of its range is left at
+// its default and named in `error` (false), the other values are kept; unknown keys and sections
+// are skipped, so a newer game's file still reads. Bytes that are no text (a NUL) are refused
+// whole, `out` untouched.
 bool ParseSettings(const std::string& text, Settings& out, std::string& error);
 
 // $XDG_CONFIG_HOME/tarvoss/settings.ini; empty when there is no home folder at all.

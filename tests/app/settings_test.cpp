@@ -65,7 +65,7 @@ TEST(Settings, TheDocumentedExampleReads) {
     EXPECT_EQ(s.windowX, 120);
 }
 
-TEST(Settings, ADamagedTextIsRefusedWithWhere) {
+TEST(Settings, ABadValueIsNamedAndTakesItsDefaultTheOthersKept) {
     struct Case {
         const char* text;
         const char* says;
@@ -84,12 +84,16 @@ TEST(Settings, ADamagedTextIsRefusedWithWhere) {
         {"[game]\nwindow_x = -999999999\n", "window_x"},
     };
     for (const Case& c : cases) {
+        // Every case with one good value beside the bad one: the good one stays.
+        const std::string text = std::string(c.text) + "[game]\ngrab = 1\n";
         Settings s;
-        s.skin = 2;
         std::string error;
-        EXPECT_FALSE(ParseSettings(c.text, s, error)) << c.text;
+        EXPECT_FALSE(ParseSettings(text, s, error)) << c.text;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " -> " << error;
-        EXPECT_EQ(s.skin, 2) << "a refused text changed the settings: " << c.text;
+        EXPECT_TRUE(s.grab) << c.text;
+        Settings defaults;
+        defaults.grab = true;
+        EXPECT_EQ(s, defaults) << "the bad value is not its default: " << c.text;
     }
     Settings s;
     std::string error;
@@ -123,21 +127,31 @@ TEST_F(SettingsFileTest, NoFileIsTheDefaultsWithoutAWord) {
     EXPECT_EQ(warning, "");
 }
 
-TEST_F(SettingsFileTest, ADamagedFileIsReportedAndIgnored) {
+TEST_F(SettingsFileTest, ADamagedFileIsReportedAndWhatIsGoodKept) {
+    Settings quiet;
+    quiet.music = false;
     struct Case {
         std::string text;
         const char* says;
+        Settings read;
     } cases[] = {
-        {"[game]\nmusic = 0\nskin = 7\n", "skin = 7"},
-        {"garbage without a section\n", "line 1"},
-        {std::string(70000, 'x'), "too large"},
+        {"[game]\nmusic = 0\nskin = 7\n", "skin = 7", quiet},
+        {"[game]\nmusic = 0\ngarbage without an equals sign\n", "line 3", quiet},
+        // A long comment is a comment, not a setting.
+        {"[game]\n; " + std::string(300, 'x') + " music = 1\nmusic = 0\n", "", quiet},
+        {"[game]\nmusic = 0\nlanguage = " + std::string(300, 'e') + "\n", "line 3 is too long", quiet},
+        {std::string(70000, 'x'), "too large", Settings{}},
     };
     for (const Case& c : cases) {
         Write(c.text);
         std::string warning;
-        EXPECT_EQ(LoadSettings(file_, warning), Settings{}) << c.says;
-        EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
-        EXPECT_NE(warning.find("defaults"), std::string::npos) << warning;
+        EXPECT_EQ(LoadSettings(file_, warning), c.read) << c.says;
+        if (*c.says) {
+            EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
+            EXPECT_NE(warning.find("default"), std::string::npos) << warning;
+        } else {
+            EXPECT_EQ(warning, "");
+        }
     }
     fs::remove(file_);
     fs::create_directory(file_);  // a folder in the file's place

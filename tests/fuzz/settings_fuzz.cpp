@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!tv::ParseSettings(text, s, error)) {
         if (error.empty()) __builtin_trap();  // a refusal always says where
-        return 0;
+        // What was kept of a damaged text must be whole settings all the same.
+        if (text.find('\0') != std::string::npos) return 0;
     }
     const std::string written = tv::FormatSettings(s);
     tv::Settings again;
