@@ -74,23 +74,24 @@ BENCHMARK(BM_StartUpToTitleFrame)->Iterations(10)->Unit(benchmark::kMillisecond)
 
 // The default world after ten minutes of play with every side left to itself: the timers run
 // (production, income, cars) and the tick runs once per 20 ms, without drawing.
-std::unique_ptr<ScenarioRunner> DefaultWorldAfterTenMinutes(const std::string& data) {
+// Null, with the benchmark skipped and told why, when there is no data folder or it did not start.
+std::unique_ptr<ScenarioRunner> DefaultWorldAfterTenMinutes(benchmark::State& st) {
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return nullptr;
     auto r = std::make_unique<ScenarioRunner>(data);
     std::ostringstream out;
-    if (!r->Start() || r->RunScript("call StartDefaultWorld\nactive 0\n", out, out) != 0) return nullptr;
-    for (int second = 0; second < 600; second += 4)
-        if (r->RunScript("ms 4000\ntick 200\n", out, out) != 0) return nullptr;
+    bool ok = r->Start() && r->RunScript("call StartDefaultWorld\nactive 0\n", out, out) == 0;
+    for (int second = 0; ok && second < 600; second += 4) ok = r->RunScript("ms 4000\ntick 200\n", out, out) == 0;
+    if (!ok) {
+        st.SkipWithError("the default world did not start");
+        return nullptr;
+    }
     return r;
 }
 
 void BM_DefaultWorldTick(benchmark::State& st) {
-    const std::string data = DataFolderOrSkip(st);
-    if (data.empty()) return;
-    auto r = DefaultWorldAfterTenMinutes(data);
-    if (!r) {
-        st.SkipWithError("the default world did not start");
-        return;
-    }
+    auto r = DefaultWorldAfterTenMinutes(st);
+    if (!r) return;
     Viewer& w = r->world();
     const WorldPtr start = NewWorld();
     CopyWorld(*start, w);
@@ -112,13 +113,8 @@ BENCHMARK(BM_DefaultWorldTick)->Unit(benchmark::kMicrosecond);
 
 // The game hash of the default world after ten minutes of play.
 void BM_GameHash(benchmark::State& st) {
-    const std::string data = DataFolderOrSkip(st);
-    if (data.empty()) return;
-    auto r = DefaultWorldAfterTenMinutes(data);
-    if (!r) {
-        st.SkipWithError("the default world did not start");
-        return;
-    }
+    auto r = DefaultWorldAfterTenMinutes(st);
+    if (!r) return;
     const Game& g = *r->world().game;
     for (auto _ : st) benchmark::DoNotOptimize(GameHash(g));
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(sizeof(Game)));
@@ -129,13 +125,8 @@ BENCHMARK(BM_GameHash)->Unit(benchmark::kMicrosecond);
 // marked since the last upkeep (arg 0) or, invalidated first, the whole layer (arg 1). Only the
 // upkeep is timed; the marks are made again before each run.
 void BM_VisibilityUpkeep(benchmark::State& st) {
-    const std::string data = DataFolderOrSkip(st);
-    if (data.empty()) return;
-    auto r = DefaultWorldAfterTenMinutes(data);
-    if (!r) {
-        st.SkipWithError("the default world did not start");
-        return;
-    }
+    auto r = DefaultWorldAfterTenMinutes(st);
+    if (!r) return;
     Viewer& w = r->world();
     const bool whole = st.range(0) == 1;
     int squares = 0;

@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 TEST(Determinism, TwoMinutesOfAllComputerPlayGiveTheSameBytesTwice) {
     const std::string data = test::BuiltDataFolder();
     ASSERT_TRUE(fs::exists(fs::path(data) / "menu.dxg")) << "no data folder at " << data;

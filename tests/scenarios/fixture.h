@@ -10,6 +10,12 @@
 
 namespace tv::test::scenarios {
 
+// A file's bytes (empty when it cannot be read), for comparing what two runs wrote.
+inline std::string Bytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
 // The text of tests/scenarios/<name> with @OUT@ standing for `outFolder`.
 inline std::string CommittedScript(const std::string& name, const std::filesystem::path& outFolder) {
     std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/" + name);
