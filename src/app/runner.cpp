@@ -502,10 +502,13 @@ long long SlotArg(const ScriptLine& s) {
     return slot;
 }
 
-// A refused save or load is reported as an error and the script goes on, as the game does.
+// A refused save or load is reported as an error and the script goes on, as the game does; a
+// save not written is a file the script asked for, as a dump is (the run ends with status 3).
 void SaveCommand(const ScriptLine& s) {
     std::string error;
-    if (!SaveToSlot(s.w, int(SlotArg(s)), error)) s.hp.errors.Report("save refused: " + error);
+    if (SaveToSlot(s.w, int(SlotArg(s)), error)) return;
+    s.hp.errors.Report("save refused: " + error);
+    s.runner.NoteFileError();
 }
 
 void LoadCommand(const ScriptLine& s) {

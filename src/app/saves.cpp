@@ -352,6 +352,52 @@ bool DecodeBody(Viewer& target, const uint8_t* p, size_t n, ShellState& shell,
     return CheckShell(shell, error, lang);
 }
 
+enum class Stream { Ended, Cut, Damaged };
+
+// How the zlib stream at `p` ends within `n` bytes, and after how many (`used`). Its output goes
+// nowhere and is bounded, as a hostile stream may unpack to anything.
+Stream PackedStream(const uint8_t* p, size_t n, size_t& used) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return Stream::Damaged;
+    std::vector<uint8_t> sink(size_t(64) << 10);
+    z.next_in = const_cast<Bytef*>(p);
+    z.avail_in = uInt(std::min<size_t>(n, UINT32_MAX));
+    Stream result = Stream::Damaged;
+    for (size_t out = 0; out <= MaxBodySize; out += sink.size()) {
+        z.next_out = sink.data();
+        z.avail_out = uInt(sink.size());
+        const int r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_STREAM_END) {
+            result = Stream::Ended;
+            break;
+        }
+        if (r != Z_OK && r != Z_BUF_ERROR) break;
+        if (z.avail_in == 0 && z.avail_out != 0) {
+            result = Stream::Cut;
+            break;
+        }
+    }
+    used = size_t(z.total_in);
+    inflateEnd(&z);
+    return result;
+}
+
+// Why the sizes of a header do not add up to the file: the file cut short, bytes after the packed
+// body, or the header's sizes themselves wrong (the summary says its own size, the stream its end).
+const char* SizeMismatch(const std::vector<uint8_t>& f, size_t summarySize, size_t packedSize) {
+    const char* wrongHeader = N_("файл повреждён (размеры в заголовке неверны)");
+    if (f.size() < HeaderSize + 16) return N_("файл обрезан");
+    const size_t ownSummary = 16 + size_t(Get(&f[HeaderSize + 14], 2));
+    if (ownSummary != summarySize) return HeaderSize + ownSummary <= f.size() ? wrongHeader : N_("файл обрезан");
+    size_t used = 0;
+    switch (PackedStream(f.data() + HeaderSize + summarySize, f.size() - HeaderSize - summarySize, used)) {
+        case Stream::Cut: return N_("файл обрезан");
+        case Stream::Damaged: return N_("файл повреждён (не распаковывается)");
+        case Stream::Ended: break;
+    }
+    return used == packedSize ? N_("файл повреждён (лишние данные)") : wrongHeader;
+}
+
 // Checks the header and the checksum; on success points at the summary and the packed body.
 bool CheckFile(const std::vector<uint8_t>& f, const uint8_t*& summary, size_t& summarySize,
                size_t& bodySize, const uint8_t*& packed, size_t& packedSize, std::string& error,
@@ -378,8 +424,7 @@ bool CheckFile(const std::vector<uint8_t>& f, const uint8_t*& summary, size_t& s
     bodySize = size_t(Get(&f[20], 4));
     packedSize = size_t(Get(&f[24], 4));
     if (uint64_t(HeaderSize) + summarySize + packedSize != f.size()) {
-        error = Say(lang, f.size() < uint64_t(HeaderSize) + summarySize + packedSize ? N_("файл обрезан")
-                                                                                     : N_("файл повреждён (лишние данные)"));
+        error = Say(lang, SizeMismatch(f, summarySize, packedSize));
         return false;
     }
     const uint32_t crc = uint32_t(crc32(0L, f.data() + 16, uInt(f.size() - 16)));
@@ -442,8 +487,14 @@ bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<ui
         return false;
     body.assign(bodySize, 0);
     uLongf got = uLongf(bodySize);
-    if (uncompress(body.data(), &got, packed, uLong(packedSize)) != Z_OK || got != bodySize) {
+    uLong used = uLong(packedSize);
+    if (uncompress2(body.data(), &got, packed, &used) != Z_OK || got != bodySize) {
         error = Say(lang, N_("файл повреждён (не распаковывается)"));
+        return false;
+    }
+    // Bytes after the packed body, under a right checksum, are no part of any save the game writes.
+    if (used != packedSize) {
+        error = Say(lang, N_("файл повреждён (лишние данные)"));
         return false;
     }
     return CheckBody(body.data(), body.size(), shell, error, lang);

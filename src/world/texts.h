@@ -49,8 +49,9 @@ constexpr std::string_view SourceLanguage = "ru";
 std::string CataloguePath(std::string_view code);
 
 // The languages the data folder offers (its locale/LINGUAS, written by the build), Russian
-// first; a code without its catalogue is left out.
-std::vector<std::string> OfferedLanguages(Files& files);
+// first; a code without its catalogue is left out. A list that cannot be read offers Russian
+// alone, and `problem`, when given, says why, naming the file.
+std::vector<std::string> OfferedLanguages(Files& files, std::string* problem = nullptr);
 
 // Switches the world's texts to `code`: Russian drops the catalogue, any other code loads
 // its catalogue from the data folder. When the catalogue is missing or damaged the texts are the

@@ -2,6 +2,8 @@
 // of this version is refused with the running game untouched, and a slot survives a save that
 // never reached its rename.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -247,6 +249,15 @@ TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
     FixChecksum(otherVersion);
     std::vector<uint8_t> longer = good;
     longer.push_back(0);
+    // A header whose sizes say another file, under a right checksum; bytes after the packed body
+    // that the header counts.
+    auto resized = [&good](size_t at, int by, size_t extra) {
+        std::vector<uint8_t> f = good;
+        f.insert(f.end(), extra, 0x5a);
+        SetLe32(f, at, uint32_t(int64_t(Le32(f, at)) + by));
+        FixChecksum(f);
+        return f;
+    };
 
     struct Case {
         const char* what;
@@ -261,6 +272,12 @@ TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
         {"cut inside the body", cut(good.size() / 2), "обрезан"},
         {"one byte short", cut(good.size() - 1), "обрезан"},
         {"a byte more", longer, "лишние"},
+        {"a summary size too large", resized(16, 3, 0), "размеры в заголовке"},
+        {"a summary size too small", resized(16, -2, 0), "размеры в заголовке"},
+        {"a packed size too large", resized(24, 9, 0), "размеры в заголовке"},
+        {"a packed size too small", resized(24, -9, 0), "размеры в заголовке"},
+        {"a packed size too small by the bytes after it", resized(24, -1, 4), "размеры в заголовке"},
+        {"bytes after the packed body, counted", resized(24, 6, 6), "лишние", false},
         {"a picture", bytes("\x89PNG\r\n\x1a\n and the rest of a picture"), "не сохранение"},
         {"a text", bytes("[game]\nmusic=1\n"), "не сохранение"},
         {"another version", otherVersion, "другой версии"},
@@ -364,6 +381,55 @@ TEST_F(SaveSlots, ASaveCutOffBeforeItsRenameLeavesTheOldOne) {
     ASSERT_TRUE(SaveToSlot(*next, 3, error)) << error;
     ASSERT_TRUE(LoadFromSlot(*loaded, 3, error)) << error;
     EXPECT_EQ(loaded->game->DayCount, 12);
+}
+
+// Two games (two processes) saving one slot over and over, a link planted at a temporary name
+// beside it: every save that says it succeeded left a whole save, the slot loads after each one
+// and at the end, and the link's target is untouched.
+TEST_F(SaveSlots, TwoGamesSavingOneSlotAreToldTheTruthAndLeaveALoadableSave) {
+    const std::filesystem::path slot = SaveSlotPath(*w, 4);
+    test::WriteBytes(folder.path() / "victim", {'k', 'e', 'e', 'p'});
+    for (const char* planted : {"slot4.sav.tmp", "slot4.sav.XXXXXX"})
+        std::filesystem::create_symlink(folder.path() / "victim", folder.path() / planted);
+    constexpr int Rounds = 6;
+    auto saveInALoop = [this](uint32_t seed, int32_t day) {
+        WorldPtr game = NullWorld();
+        Scramble(*game, seed);
+        game->game->DayCount = day;
+        game->SaveFolder = folder.str();
+        int untrue = 0;
+        for (int i = 0; i < Rounds; ++i) {
+            std::string error;
+            WorldPtr check = NullWorld();
+            check->SaveFolder = folder.str();
+            // A save said done is one the slot holds whole, this game's or the other's.
+            if (SaveToSlot(*game, 4, error) && !LoadFromSlot(*check, 4, error)) ++untrue;
+        }
+        return untrue;
+    };
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) ::_exit(std::min(saveInALoop(11, 111), 100));
+    const int here = saveInALoop(12, 222);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves said done in the other game whose slot did not load";
+    EXPECT_EQ(here, 0) << "saves said done in this game whose slot did not load";
+
+    WorldPtr loaded = NullWorld();
+    loaded->SaveFolder = folder.str();
+    std::string error;
+    ASSERT_TRUE(LoadFromSlot(*loaded, 4, error)) << error;
+    EXPECT_TRUE(loaded->game->DayCount == 111 || loaded->game->DayCount == 222) << loaded->game->DayCount;
+    EXPECT_FALSE(std::filesystem::is_symlink(slot));
+    std::ifstream victim(folder.path() / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
+    // Nothing left over but the links planted.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        files += e.path().filename().string().rfind("slot4.sav", 0) == 0;
+    EXPECT_EQ(files, 3);
 }
 
 TEST_F(SaveSlots, SlotsListWhatTheyHoldAndRefuseWhatTheyCannot) {
