@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/fields.h"
+
 #include <nlohmann/json.hpp>
 
 #include <climits>
@@ -11,6 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/fields.h"
 #include "app/hash.h"
 #include "app/reflect.h"
 #include "app/replay.h"
@@ -393,6 +396,13 @@ long long ValueFor(const ScriptLine& s, VarType type, size_t word) {
     return v;
 }
 
+// A value no game produces is refused as a save holding it is: the rules need not meet it.
+void InSavedRange(const std::string& name, int lastIndex, int64_t value) {
+    const SavedRange* r = RangeOf(name, lastIndex);
+    if (r && (value < r->lo || value > r->hi))
+        Bad(name + " takes " + std::to_string(r->lo) + " to " + std::to_string(r->hi) + ", not " + std::to_string(value));
+}
+
 void Set(const ScriptLine& s) {
     const std::string& name = s.words[1];
     InvalidateVisibility(*s.w.game);  // the value may be a cell of the layer or a research row
@@ -404,6 +414,7 @@ void Set(const ScriptLine& s) {
                     return;
                 }
                 const int64_t value = ValueFor(s, v.type, 2);
+                InSavedRange(name, 0, value);
                 if (!v.inGame) return WriteVar(v, value);
                 return s.runner.recorder().Set(*s.w.game, name, {}, value, [&] { WriteVar(v, value); });
             }
@@ -419,6 +430,7 @@ void Set(const ScriptLine& s) {
                 idx[d] = int(i);
             }
             const int64_t value = ValueFor(s, t.type, dims + 2);
+            InSavedRange(name, idx[dims - 1], value);
             if (!t.inGame) return WriteCell(t.type, t.At(idx), value);
             std::vector<int> index(idx, idx + dims);
             // The runner's stand is the viewer's side's; the replay names the side.

@@ -280,53 +280,66 @@ std::vector<uint8_t> EncodeBody(Viewer& w, bool withSnapshot) {
     return std::move(out.out);
 }
 
-// Decodes a body into `target`; the snapshot it holds goes to `snapshot` when given.
+// The first value outside its line of SavedRanges, or null.
+const char* OutOfRange(Viewer& w) {
+    std::vector<VarInfo> vars = ScalarVariables(w);
+    for (const VarInfo& v : OwnVariables(w)) vars.push_back(v);
+    vars.push_back({"ShotRowsUsedBelow", VarType::I32, &w.game->ShotRowsUsedBelow, true});
+    const std::vector<TableInfo> tables = Tables(w);
+    for (const SavedRange& r : SavedRanges) {
+        auto outside = [&r](int64_t v) { return v < r.lo || v > r.hi; };
+        for (const VarInfo& v : vars)
+            if (v.type != VarType::Str && std::string_view(v.name) == r.field && outside(ReadVar(v))) return r.field;
+        for (const TableInfo& t : tables) {
+            if (std::string_view(t.name) != r.field) continue;
+            const int last = t.dims - 1;
+            int idx[3] = {t.lo[0], t.lo[1], t.lo[2]};
+            // Every index of the table's range, the last one alone at the line's column.
+            for (bool more = true; more;) {
+                if (r.index != 0) idx[last] = r.index;
+                if (outside(ReadCell(t.type, t.At(idx)))) return r.field;
+                more = false;
+                for (int d = last; d >= 0 && !more; --d) {
+                    if (d == last && r.index != 0) continue;
+                    if (idx[d] < t.hi[d]) {
+                        ++idx[d];
+                        more = true;
+                    } else {
+                        idx[d] = t.lo[d];
+                    }
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
 // The first field of a decoded body that holds a value the game never produces (a screen that
-// is none, a flag that is neither 0 nor 1, a map past its storage, a clock past its day), or null.
-// A save is outside input: players share them.
-const char* UnplayableField(const Viewer& w) {
+// is none, a flag that is neither 0 nor 1, a value outside its range), or null. A save is
+// outside input: players share them.
+const char* UnplayableField(Viewer& w) {
     const Game& g = *w.game;
     auto flag = [](int64_t v) { return v == 0 || v == 1; };
-    auto in = [](int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; };
     if (!FindScreen(w.GameState)) return "GameState";
     // 0: not recorded yet (a game saved before any menu was opened goes back to the map view).
     if (w.ResumeScreen != 0 && !FindScreen(w.ResumeScreen)) return "ResumeScreen";
     if (w.OptionsReturn != 0 && !FindScreen(w.OptionsReturn)) return "OptionsReturn";
-    for (int32_t d : {w.DebugOverlay, w.DebugUnitDump, w.DebugMask, w.DebugPaths})
-        if (!flag(d)) return "DebugOverlay";
-    for (int r = 1; r <= PanelRecords; ++r)
-        if (!flag(w.PanelTable[r][PanelOpen])) return "PanelTable";
     for (int k = 1; k <= CarCount; ++k)
         if (!flag(w.CarPlaced[k])) return "CarPlaced";
-    if (!in(g.MapMaxX, 0, MapSize)) return "MapMaxX";
-    if (!in(g.MapMaxY, 0, MapSize)) return "MapMaxY";
-    if (!in(g.Minute, 0, 59)) return "Minute";
-    if (!in(g.Hour, 0, 23)) return "Hour";
-    if (!in(g.Weekday, 0, 7)) return "Weekday";
-    if (!flag(g.Paused)) return "Paused";
     if (!flag(g.SharedCosmetics)) return "SharedCosmetics";
     constexpr uint8_t Sides = 0x7e;  // bits 1 to 6
     if (g.PeopleSides & ~Sides) return "PeopleSides";
     if (g.GameSides & ~Sides) return "GameSides";
-    // Research rows are owned or not: the rules multiply by them.
-    for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r)
-            if (!flag(g.UpgradeFlags[s][r])) return "UpgradeFlags";
-    // A row is bought (0), on offer (1) or not yet opened (2).
-    for (int r = 1; r <= UpgradeRows; ++r)
-        if (!in(g.UpgradeTable[r][UpgAvail], 0, 2)) return "UpgradeTable";
     for (int s = 1; s <= SideCount; ++s) {
         const uint8_t* a = g.AssemblySlots[s];
         if (a[AsmChassis] > 4 || a[AsmGun1] > 6 || a[AsmGun2] > 6 || a[AsmGun3] > 6 || !flag(a[AsmElectronics]) ||
             !flag(a[AsmBiochip]))
             return "AssemblySlots";
     }
-    for (int32_t c : {g.DayCount, g.StartRobots, g.RobotsBuilt, g.BasesTaken, g.FactoriesTaken, g.EndDay})
-        if (c < 0) return "DayCount";
-    if (!in(g.ShotRowsUsedBelow, 0, ShotRows)) return "ShotRowsUsedBelow";
-    return nullptr;
+    return OutOfRange(w);
 }
 
+// Decodes a body into `target`; the snapshot it holds goes to `snapshot` when given.
 bool DecodeBody(Viewer& target, const uint8_t* p, size_t n, ShellState& shell,
                 std::vector<uint8_t>* snapshot, std::string& error, const Viewer* lang) {
     BodyReader in(p, n, lang);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fields.h"
 #include "app/reflect.h"
 #include "app/saves.h"
 #include "platform/user_files.h"
@@ -54,6 +55,21 @@ void MakePlayable(Viewer& w, std::mt19937& rng) {
     for (int32_t* c : {&g.DayCount, &g.StartRobots, &g.RobotsBuilt, &g.BasesTaken, &g.FactoriesTaken, &g.EndDay})
         *c = int32_t(rng() % 100000);
     g.ShotRowsUsedBelow = int32_t(rng() % (ShotRows + 1));
+    // Every field of the range table within its range.
+    auto within = [&rng](const SavedRange& r) { return r.lo + int64_t(rng() % uint64_t(r.hi - r.lo + 1)); };
+    for (const SavedRange& r : SavedRanges) {
+        for (const auto& vars : {ScalarVariables(w), OwnVariables(w)})
+            for (const VarInfo& v : vars)
+                if (r.field == std::string_view(v.name)) WriteVar(v, within(r));
+        for (const TableInfo& t : Tables(w)) {
+            if (r.field != std::string_view(t.name)) continue;
+            const size_t n = size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]);
+            const size_t last = size_t(t.alloc[t.dims - 1]), elem = t.type == VarType::U8 ? 1 : 4;
+            for (size_t i = 0; i < n; ++i)
+                if (r.index == 0 || i % last == size_t(r.index))
+                    WriteCell(t.type, static_cast<uint8_t*>(t.base) + i * elem, within(r));
+        }
+    }
 }
 
 // Every table and variable of the world filled with values from `seed`, within what a save may hold.
@@ -193,7 +209,7 @@ TEST(SaveFile, AValueTheGameNeverProducesIsRefusedNamingItsField) {
         {"Hour", [](Viewer& w) { w.game->Hour = 24; }},
         {"GameSides", [](Viewer& w) { w.game->GameSides = 1; }},
         {"AssemblySlots", [](Viewer& w) { w.game->AssemblySlots[2][AsmChassis] = 9; }},
-        {"DayCount", [](Viewer& w) { w.game->RobotsBuilt = -3; }},
+        {"RobotsBuilt", [](Viewer& w) { w.game->RobotsBuilt = -3; }},
         {"CarPlaced", [](Viewer& w) { w.CarPlaced[12] = 3; }},
     };
     for (const Case& c : cases) {
@@ -208,6 +224,38 @@ TEST(SaveFile, AValueTheGameNeverProducesIsRefusedNamingItsField) {
         b->game->DayCount = 11;
         EXPECT_FALSE(LoadSave(*b, file, error));
         EXPECT_EQ(b->game->DayCount, 11);  // the running game untouched
+    }
+}
+
+// Every line of the range table, one value below its range and one above (where the field's
+// type holds them), in the first cell it covers: the save is refused naming the field.
+TEST(SaveFile, EveryFieldOfTheRangeTableOutsideItsRangeIsRefusedByName) {
+    for (const SavedRange& r : SavedRanges) {
+        for (const int64_t value : {r.lo - 1, r.hi + 1}) {
+            WorldPtr w = NullWorld();
+            w->GameState = MapView;
+            void* cell = nullptr;
+            VarType type = VarType::I32;
+            for (const auto& vars : {ScalarVariables(*w), OwnVariables(*w)})
+                for (const VarInfo& v : vars)
+                    if (r.field == std::string_view(v.name)) cell = v.ptr, type = v.type;
+            for (const TableInfo& t : Tables(*w))
+                if (r.field == std::string_view(t.name)) {
+                    int idx[3] = {t.lo[0], t.lo[1], t.lo[2]};
+                    if (r.index != 0) idx[t.dims - 1] = r.index;
+                    cell = t.At(idx), type = t.type;
+                }
+            if (std::string_view(r.field) == "ShotRowsUsedBelow") cell = &w->game->ShotRowsUsedBelow;
+            ASSERT_NE(cell, nullptr) << r.field << ": the range table names no field of the save";
+            const int64_t lowest = type == VarType::I32 ? INT32_MIN : 0;
+            const int64_t highest = type == VarType::U8 ? 255 : type == VarType::U32 ? int64_t(UINT32_MAX) : INT32_MAX;
+            if (value < lowest || value > highest) continue;
+            WriteCell(type, cell, value);
+            std::string error;
+            SaveSummary summary;
+            EXPECT_FALSE(CheckSave(EncodeSave(*w), summary, error)) << r.field << " = " << value;
+            EXPECT_NE(error.find(std::string("поля ") + r.field + ")"), std::string::npos) << r.field << " = " << value << ": " << error;
+        }
     }
 }
 
