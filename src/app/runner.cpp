@@ -19,6 +19,7 @@
 #include "app/replay.h"
 #include "app/saves.h"
 #include "audio/audio.h"
+#include "platform/crash.h"
 #include "formats/png.h"
 #include "render/ttf/ttf_text.h"
 #include "sim/sim.h"
@@ -579,6 +580,9 @@ void ScenarioRunner::RunCommand(const std::string& raw, std::ostream& out) {
     std::vector<std::string> words;
     for (std::string s; in >> s;) words.push_back(s);
     if (words.empty()) return;
+    CrashNote("script: " + line);
+    // Honoured only where the tests of the crash reports ask for it (see CrashForTest).
+    if (words[0] == "crash" && words.size() == 2 && CrashForTest(words[1])) return;
     ScriptLine step{*this, *game_.world, game_, hp_, sched_, quit_, out, line, words};
     for (const Handler& c : Commands)
         if (words[0] == c.name) {

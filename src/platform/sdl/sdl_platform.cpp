@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/crash.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_wm.h"
@@ -452,6 +453,7 @@ public:
     explicit MessageBoxErrors(SdlDisplay& d) : display_(d) {}
     void Report(const std::string& text) override {
         std::fprintf(stderr, "error: %s\n", text.c_str());
+        CrashNote("error: " + text);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarvoss", text.c_str(), display_.window());
     }
 
