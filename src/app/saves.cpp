@@ -320,10 +320,16 @@ const char* OutOfRange(Viewer& w) {
 const char* UnplayableField(Viewer& w) {
     const Game& g = *w.game;
     auto flag = [](int64_t v) { return v == 0 || v == 1; };
-    if (!FindScreen(w.GameState)) return "GameState";
+    // A screen the player can leave: one that takes a click or Esc (the code the game never
+    // enters has neither, and would keep him there).
+    auto leavable = [](int32_t code) {
+        const Screen* s = FindScreen(code);
+        return s && (s->click || s->escKey != EscKey::None);
+    };
+    if (!leavable(w.GameState)) return "GameState";
     // 0: not recorded yet (a game saved before any menu was opened goes back to the map view).
-    if (w.ResumeScreen != 0 && !FindScreen(w.ResumeScreen)) return "ResumeScreen";
-    if (w.OptionsReturn != 0 && !FindScreen(w.OptionsReturn)) return "OptionsReturn";
+    if (w.ResumeScreen != 0 && !leavable(w.ResumeScreen)) return "ResumeScreen";
+    if (w.OptionsReturn != 0 && !leavable(w.OptionsReturn)) return "OptionsReturn";
     for (int k = 1; k <= CarCount; ++k)
         if (!flag(w.CarPlaced[k])) return "CarPlaced";
     if (!flag(g.SharedCosmetics)) return "SharedCosmetics";

@@ -200,6 +200,8 @@ TEST(SaveFile, AValueTheGameNeverProducesIsRefusedNamingItsField) {
     } cases[] = {
         {"GameState", [](Viewer& w) { w.GameState = 0; }},
         {"GameState", [](Viewer& w) { w.GameState = 200; }},
+        {"GameState", [](Viewer& w) { w.GameState = 8; }},  // a screen with no way out
+        {"ResumeScreen", [](Viewer& w) { w.ResumeScreen = 8; }},
         {"ResumeScreen", [](Viewer& w) { w.ResumeScreen = 77; }},
         {"UpgradeFlags", [](Viewer& w) { w.game->UpgradeFlags[3][7] = 200; }},
         {"UpgradeTable", [](Viewer& w) { w.game->UpgradeTable[2][UpgAvail] = 3; }},

@@ -58,11 +58,14 @@ protected:
     test::TempFolder saves_{"save-values"};
 };
 
-// Each field of the range table at the low end of its range, then at the high end.
+// Each field of the range table at the low end of its range, then at the high end, on the map
+// and on the end screen (whose tallies are at their ends then).
 TEST_F(SaveValues, EveryRangedFieldAtTheEdgesOfItsRangePlays) {
-    for (const bool high : {false, true}) {
+    for (const int pass : {0, 1, 2}) {
+        const bool high = pass > 0;
         SaveLoadAndPlay(
-            [high](Viewer& w) {
+            [high, pass](Viewer& w) {
+                if (pass == 2) w.GameState = VictoryScreen;
                 for (const SavedRange& r : SavedRanges) {
                     const int64_t v = high ? r.hi : r.lo;
                     for (const auto& vars : {ScalarVariables(w), OwnVariables(w)})
@@ -73,7 +76,7 @@ TEST_F(SaveValues, EveryRangedFieldAtTheEdgesOfItsRangePlays) {
                 }
                 w.game->ShotRowsUsedBelow = int32_t(high ? ShotRows : 0);
             },
-            high ? "high ends" : "low ends");
+            pass == 2 ? "high ends, the end screen" : high ? "high ends" : "low ends");
     }
 }
 
