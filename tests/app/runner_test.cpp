@@ -100,6 +100,11 @@ TEST_F(RunnerTest, BadCommandsStopWithTheirLineNumber) {
         {"ms x\n", "line 1: not a number: x"},
         {"frames -1\n", "line 1: frames takes a count of 0 or more"},
         {"set Hour 256\n", "line 1: Hour takes 0 to 255, not 256"},
+        // Values no game produces, refused as a save holding them is.
+        {"set Hour 24\n", "line 1: Hour takes 0 to 23, not 24"},
+        {"set ScreenShake -2147483648\n", "line 1: ScreenShake takes -100 to 100, not -2147483648"},
+        {"set ShotTable 3 1 6\n", "line 1: ShotTable takes 0 to 5, not 6"},
+        {"set UpgradeFlags 2 7 2\n", "line 1: UpgradeFlags takes 0 to 1, not 2"},
         {"set DayCount 2147483648\n", "line 1: DayCount takes -2147483648 to 2147483647, not 2147483648"},
         {"set RandomSeed -1\n", "line 1: RandomSeed takes 0 to 4294967295, not -1"},
         {"set ROBOTS 1 1 1 -2147483649\n", "line 1: ROBOTS takes -2147483648 to 2147483647"},
