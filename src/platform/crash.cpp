@@ -57,14 +57,20 @@ void Put(int fd, const char* s, size_t n) {
     }
 }
 void Put(int fd, const char* s) { Put(fd, s, std::strlen(s)); }
-void PutNumber(int fd, unsigned long long v) {
+// The decimal digits of `v` into `out` (room for 20), their count.
+size_t Digits(unsigned long long v, char* out) {
     char b[24];
-    int i = sizeof b;
+    size_t i = sizeof b;
     do {
         b[--i] = char('0' + v % 10);
         v /= 10;
     } while (v != 0 && i > 0);
-    Put(fd, b + i, sizeof b - size_t(i));
+    std::memcpy(out, b + i, sizeof b - i);
+    return sizeof b - i;
+}
+void PutNumber(int fd, unsigned long long v) {
+    char b[24];
+    Put(fd, b, Digits(v, b));
 }
 // `base` + `ending` into state.name (false when it does not fit).
 bool NameWith(const char* base, const char* ending) {
@@ -102,16 +108,7 @@ void WriteReport(int sig, const char* what) {
             std::memcpy(base + at, s, k);
             at += int(k);
         };
-        auto addNumber = [&](unsigned long long v) {
-            char b[24];
-            int i = sizeof b;
-            do {
-                b[--i] = char('0' + v % 10);
-                v /= 10;
-            } while (v != 0 && i > 0);
-            std::memcpy(base + at, b + i, sizeof b - size_t(i));
-            at += int(sizeof b) - i;
-        };
+        auto addNumber = [&](unsigned long long v) { at += int(Digits(v, base + at)); };
         add("/crash-");
         addNumber((unsigned long long)std::time(nullptr));
         add("-");
