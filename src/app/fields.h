@@ -83,6 +83,13 @@ inline constexpr SavedRange SavedRanges[] = {
     {"UpgradeFlags", 0, 0, 1},  // the rules multiply by them
     {"UpgradeTable", UpgAvail, 0, 2},  // bought, on offer, not yet opened
     {"ShotRowsUsedBelow", 0, 0, ShotRows},
+    // The stand of the runner's side (every side's is checked by its meaning).
+    {"AssemblySlots", AsmChassis, 0, 4},
+    {"AssemblySlots", AsmGun1, 0, 6},
+    {"AssemblySlots", AsmGun2, 0, 6},
+    {"AssemblySlots", AsmGun3, 0, 6},
+    {"AssemblySlots", AsmElectronics, 0, 1},
+    {"AssemblySlots", AsmBiochip, 0, 1},
 };
 
 // The line of SavedRanges for a field and a table's last index (0 for a variable), or null.
