@@ -93,6 +93,7 @@ void Recorder::Fail(const std::string& why) {
     CrashReplay({}, nullptr, nullptr);
     error_ = why;
     std::fprintf(stderr, "tarvoss: replay %s: %s\n", path_.string().c_str(), why.c_str());
+    CrashNote("replay " + path_.string() + ": " + why);
     out_.reset();
 }
 

@@ -13,6 +13,7 @@
 #include "app/fields.h"
 #include "app/reflect.h"
 #include "app/replay.h"
+#include "platform/crash.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/assets.h"
@@ -572,7 +573,10 @@ std::string SavedOn(const Viewer& w, int64_t seconds) {
     return Say(&w, N_("%1$s в %2$s"), {date, Two(tm.tm_hour) + ":" + Two(tm.tm_min)});
 }
 
-void Log(const std::string& text) { std::fprintf(stderr, "tarvoss: %s\n", text.c_str()); }
+void Log(const std::string& text) {
+    std::fprintf(stderr, "tarvoss: %s\n", text.c_str());
+    CrashNote(text);
+}
 
 }  // namespace
 
