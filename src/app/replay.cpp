@@ -306,6 +306,9 @@ void GameEnds(Viewer& w) {
 }
 
 void GameBegan(Viewer& w, ReplayStart how) {
+    // Every start, load and restart is a game of the player's: the autosaves count from here.
+    w.GameRunning = true;
+    w.AutosaveDay = w.game->DayCount;
     if (w.recorder) w.recorder->Began(w, how);
 }
 

@@ -52,9 +52,11 @@ constexpr Screen Screens[] = {
     End(DefeatScreen, "defeat"),
     {AboutScreen, K::Menu, "about", MenuScreenPasses, PutAboutScreen, ClickAboutScreen, E::Pressed, EscToMainMenu},
     Menu(ReplayScreen, "replays", PutReplayScreen, ClickReplayScreen),
+    {QuitQuestion, K::Menu, "quit question", MenuScreenPasses, PutQuitQuestion, ClickQuitQuestion, E::Pressed,
+     QuitAnswerNo},
 };
 
-constexpr int LastCode = ReplayScreen;
+constexpr int LastCode = QuitQuestion;
 
 // The records by code, built once at compile time, so the frame's lookup is one index.
 constexpr std::array<const Screen*, LastCode + 1> ByCode = [] {
