@@ -684,12 +684,12 @@ void ReadSlotLines(Viewer& w, const std::filesystem::path& path, int k, bool aut
     const std::string when = Two(s.hour) + ":" + Two(s.minute);
     if (autosave) {
         // TRANSLATORS: an autosave's line: "A" for autosave, its number and the map.
-        line[0] = Say(&w, N_("А%1$d. %2$s"), {k, MapOf(s)});
+        line[0] = Say(&w, N_("А%1$d. %2$s"), {k, MapTitle(w, MapOf(s))});
         // TRANSLATORS: an autosave's day and time in the game, then when it was written.
         line[1] = Say(&w, N_("день %1$d, %2$s   %3$s"), {int64_t(s.day), when, SavedOn(w, s.savedAt)});
         return;
     }
-    line[0] = std::to_string(k) + ". " + MapOf(s);
+    line[0] = std::to_string(k) + ". " + MapTitle(w, MapOf(s));
     // TRANSLATORS: a save's day and time in the game, then when it was written (the message above).
     line[1] = Say(&w, N_("день %1$d, %2$s   сохранено %3$s"), {int64_t(s.day), when, SavedOn(w, s.savedAt)});
 }

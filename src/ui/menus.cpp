@@ -222,7 +222,7 @@ void PutMapList(Viewer& w) {
             w.HoverItem = uint8_t(a + 1);
             c = Lime;
         }
-        TextBegin(w, name);
+        TextBegin(w, MapTitle(w, name));
         PutShadowed(w, 170, y, 2, 1, 14, c);
     }
     TextColour back = Green;
@@ -236,7 +236,7 @@ void PutMapList(Viewer& w) {
 
 void PutNewGameSetup(Viewer& w) {
     PutVersion(w);
-    TextFormat(w, Tr(w, "Карта:%1$s"), {w.MapName});
+    TextFormat(w, Tr(w, "Карта:%1$s"), {MapTitle(w, w.MapName)});
     PutShadowed(w, 170, 210, 2, 1, 14, Silver);
     const struct {
         const char* text;

@@ -93,6 +93,16 @@ const std::vector<PlaceGroup>& Places() {
          {}},
         {{40, 172, 630, "quit question item rectangle (160, 630)"}, {".Да", ".Нет"}, {}},
         {{14, 172, 630, "map list back rectangle (160, 630)"}, {"<<<  назад  <<<"}, {}},
+        // The shipped maps' names: the map list's entries, the setup's "Карта:" line above, the
+        // replay screen's map column (9 points from 275, its length column starts at 388), which
+        // the Russian name of the default world overruns by 15 pixels (no replay of it is listed
+        // at its place in the pictures; left as it was).
+        {{14, 172, 630, "map list entry, rectangle (160, 630)"},
+         {"мир 6ти завоевателей", "дуэль", "четыре стороны", "архипелаг"},
+         {}},
+        {{9, 275, 388, "replay screen map column, the length starts at 388"},
+         {"дуэль", "четыре стороны", "архипелаг"},
+         {}},
         {{14, 172, 648, "setup line, menu plate ends at 648"},
          {"начальные ресурсы", "начальные улучшения", "Сложность игры:", "Норма",
           "посложней (у противников ресурсов в 2_е  больше)", "сложно (ресурсов и улучшений больше)",
