@@ -215,6 +215,25 @@ const std::vector<PlaceGroup>& Places() {
           "P, Pause - пауза; любая клавиша - дальше", "Tab, 1, 2, 3 - виды для разработчика",
           "Alt+Enter - весь экран или окно"},
          {}},
+        // The explained screens: the part under the pointer below the base screen's parts panel
+        // (its frame ends at 790); the charts' group names on the chart above each group, their
+        // names and legends on the metal frame left of the chart, which starts at 145.
+        {{12, 110, 790, "base screen part name, below the parts panel"},
+         {"%1$s (%2$s)"},
+         {"Металлические ноги", "оборудование"}},
+        {{12, 110, 790, "base screen part name, below the parts panel"},
+         {"Металлические ноги", "Андроидные ноги", "Гусеницы", "Антиграв", "Пулемёт", "Пушка", "Лазер", "Ядромёт",
+          "Ракетница", "А-бомба", "Электроника", "Биочип", "ходовая", "орудие", "оборудование"},
+         {}},
+        {{8, 110, 790, "base screen part's store and price, below the parts panel"},
+         {"на складе %1$d, цена %2$d (под картинкой: склад\\цена)"},
+         {99999, 99999}},
+        {{12, 153, 650, "statistics group name on the chart, which ends at 650"}, {"Роботы", "Базы", "Заводы (все)"}, {}},
+        {{12, 11, 145, "chart name on the frame left of the chart"}, {"Радар", "Статистика"}, {}},
+        {{8, 11, 145, "chart legend on the frame left of the chart"},
+         {"флаги сверху вниз -", "стороны:", "отметка - одна штука,", "длинная - каждая 10-я", "щелчок - назад",
+          "вся карта", "дороги", "препятствия", "роботы сторон:", "%1$d: вы", "%1$d: противник"},
+         {6}},
         // The save and load screens. A slot's second line is 8 points from 192, inside the slot's
         // rectangle (160, 630); the outcome line is 10 points from 171 on the plate, its first
         // 110 pixels for "Не загружено: " and the like, the rest for the reason.
