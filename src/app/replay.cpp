@@ -683,6 +683,8 @@ bool ReplayWatch::Open(Viewer& w, const std::string& path, std::string& error) {
     speed_ = 1;
     skipTo_ = -1;
     w.watch = this;
+    // The player's own game is gone: nothing to keep in an autosave or to ask about.
+    w.GameRunning = false;
     return true;
 }
 

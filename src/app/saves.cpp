@@ -590,23 +590,21 @@ std::filesystem::path SaveSlotPath(const Viewer& w, int slot) {
 }
 
 namespace {
-bool SlotFile(const Viewer& w, int slot, std::filesystem::path& path, std::string& error) {
-    if (slot < 1 || slot > SaveSlotCount) {
-        error = Say(&w, N_("нет ячейки %1$d"), {slot});
+// Slot n's file, or autosave n's.
+bool SlotFile(const Viewer& w, int n, bool autosave, std::filesystem::path& path, std::string& error) {
+    if (n < 1 || n > (autosave ? AutosaveCount : SaveSlotCount)) {
+        error = autosave ? Say(&w, N_("нет автосохранения %1$d"), {n}) : Say(&w, N_("нет ячейки %1$d"), {n});
         return false;
     }
-    path = SaveSlotPath(w, slot);
+    path = autosave ? AutosavePath(w, n) : SaveSlotPath(w, n);
     if (path.empty()) {
         error = Say(&w, N_("не найдена папка для сохранений (не задан HOME)"));
         return false;
     }
     return true;
 }
-}  // namespace
 
-bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
-    std::filesystem::path path;
-    if (!SlotFile(w, slot, path, error)) return false;
+bool WriteSave(Viewer& w, const std::filesystem::path& path, int resumeState, std::string& error) {
     std::vector<uint8_t> file;
     try {
         file = EncodeSave(w, resumeState);
@@ -617,16 +615,26 @@ bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
     return WriteFileAtomically(path, file.data(), file.size(), error);
 }
 
-bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) {
+bool LoadSlotFile(Viewer& w, int n, bool autosave, std::string& error, LoadOptions options) {
     std::filesystem::path path;
-    if (!SlotFile(w, slot, path, error)) return false;
+    if (!SlotFile(w, n, autosave, path, error)) return false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        error = Say(&w, N_("ячейка %1$d пуста"), {slot});
+        error = autosave ? Say(&w, N_("автосохранение %1$d пусто"), {n}) : Say(&w, N_("ячейка %1$d пуста"), {n});
         return false;
     }
     std::vector<uint8_t> file;
     return ReadUserFile(path, MaxSaveFileSize, file, error) && LoadSave(w, file, error, options);
+}
+}  // namespace
+
+bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
+    std::filesystem::path path;
+    return SlotFile(w, slot, false, path, error) && WriteSave(w, path, resumeState, error);
+}
+
+bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) {
+    return LoadSlotFile(w, slot, false, error, options);
 }
 
 std::vector<uint8_t> EncodeGameBody(Viewer& w) { return EncodeBody(w, false); }
@@ -694,19 +702,6 @@ void ReadSlotLines(Viewer& w, const std::filesystem::path& path, int k, bool aut
     line[1] = Say(&w, N_("день %1$d, %2$s   сохранено %3$s"), {int64_t(s.day), when, SavedOn(w, s.savedAt)});
 }
 
-bool AutosaveFile(const Viewer& w, int n, std::filesystem::path& path, std::string& error) {
-    if (n < 1 || n > AutosaveCount) {
-        error = Say(&w, N_("нет автосохранения %1$d"), {n});
-        return false;
-    }
-    path = AutosavePath(w, n);
-    if (path.empty()) {
-        error = Say(&w, N_("не найдена папка для сохранений (не задан HOME)"));
-        return false;
-    }
-    return true;
-}
-
 // The file a new autosave replaces: a missing one first, else the one written longest ago.
 int OldestAutosave(const Viewer& w) {
     int oldest = 1;
@@ -734,19 +729,11 @@ std::filesystem::path AutosavePath(const Viewer& w, int n) {
 bool WriteAutosave(Viewer& w, std::string& error) {
     const int n = w.AutosaveNext >= 1 && w.AutosaveNext <= AutosaveCount ? w.AutosaveNext : OldestAutosave(w);
     std::filesystem::path path;
-    if (!AutosaveFile(w, n, path, error)) return false;
     // The loaded game opens on a screen of the game, as a save from the slot screen does.
     const int resume = IsPlayScreen(w.GameState)      ? w.GameState
                        : IsPlayScreen(w.ResumeScreen) ? w.ResumeScreen
                                                       : MapView;
-    std::vector<uint8_t> file;
-    try {
-        file = EncodeSave(w, resume);
-    } catch (const GameError& e) {
-        error = Tr(w, e.what());
-        return false;
-    }
-    if (!WriteFileAtomically(path, file.data(), file.size(), error)) return false;
+    if (!SlotFile(w, n, true, path, error) || !WriteSave(w, path, resume, error)) return false;
     w.AutosaveNext = n % AutosaveCount + 1;
     return true;
 }
@@ -763,15 +750,7 @@ void AutosaveWhenDue(Viewer& w) {
 }
 
 bool LoadFromAutosave(Viewer& w, int n, std::string& error, LoadOptions options) {
-    std::filesystem::path path;
-    if (!AutosaveFile(w, n, path, error)) return false;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        error = Say(&w, N_("автосохранение %1$d пусто"), {n});
-        return false;
-    }
-    std::vector<uint8_t> file;
-    return ReadUserFile(path, MaxSaveFileSize, file, error) && LoadSave(w, file, error, options);
+    return LoadSlotFile(w, n, true, error, options);
 }
 
 void ReadSaveSlots(Viewer& w) {
@@ -797,25 +776,20 @@ void RunSlotRequest(Viewer& w) {
                 Log("save into slot " + std::to_string(slot) + " failed: " + error);
             }
             break;
-        case SlotRequest::Load:
-            if (LoadFromSlot(w, slot, error)) {
-                w.SlotMessage.clear();
-                return;
-            }
-            w.SlotMessage = Say(&w, N_("Не загружено: %1$s"), {error});
-            Log("slot " + std::to_string(slot) + " refused: " + error);
-            break;
         case SlotRequest::Autosave:
             if (!WriteAutosave(w, error)) Log("autosave failed: " + error);
             return;
-        case SlotRequest::LoadAutosave:
-            if (LoadFromAutosave(w, slot, error)) {
+        case SlotRequest::Load:
+        case SlotRequest::LoadAutosave: {
+            const bool autosave = request == SlotRequest::LoadAutosave;
+            if (LoadSlotFile(w, slot, autosave, error, {})) {
                 w.SlotMessage.clear();
                 return;
             }
             w.SlotMessage = Say(&w, N_("Не загружено: %1$s"), {error});
-            Log("autosave " + std::to_string(slot) + " refused: " + error);
+            Log(std::string(autosave ? "autosave " : "slot ") + std::to_string(slot) + " refused: " + error);
             break;
+        }
     }
     ReadSaveSlots(w);
 }
