@@ -404,7 +404,9 @@ TEST_F(InGamePanelsTest, TheBaseScreenNamesThePartUnderThePointer) {
             continue;
         }
         EXPECT_EQ(At(110, 522)->text, c.name) << c.x << "," << c.y;
-        if (c.store) EXPECT_EQ(At(110, 542)->text, c.store);
+        if (c.store) {
+            EXPECT_EQ(At(110, 542)->text, c.store);
+        }
         EXPECT_EQ(At(310, 280)->text, "1000\\1200") << "the cell's own line stays";
     }
 }
