@@ -173,6 +173,14 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.PendingSlotNumber);
     io.Skip(w.SlotLines);
     io.Skip(w.SlotMessage);
+    io.Skip(w.SlotsReturn);
+    io.Skip(w.GameRunning);
+    io.Skip(w.AutosaveMode);
+    io.Skip(w.AutosaveDay);
+    io.Skip(w.AutosaveNext);
+    io.Skip(w.QuitReturn);
+    io.Skip(w.QuitCloses);
+    io.Skip(w.SideColours);
     io.Skip(w.SaveFolder);
     io.Skip(w.Language);
     io.Skip(w.KeysHeldBefore);

@@ -326,6 +326,9 @@ void GameEnds(Viewer& w) {
 }
 
 void GameBegan(Viewer& w, ReplayStart how) {
+    // Every start, load and restart is a game of the player's: the autosaves count from here.
+    w.GameRunning = true;
+    w.AutosaveDay = w.game->DayCount;
     if (w.recorder) w.recorder->Began(w, how);
 }
 
@@ -700,6 +703,8 @@ bool ReplayWatch::Open(Viewer& w, const std::string& path, std::string& error) {
     speed_ = 1;
     skipTo_ = -1;
     w.watch = this;
+    // The player's own game is gone: nothing to keep in an autosave or to ask about.
+    w.GameRunning = false;
     return true;
 }
 

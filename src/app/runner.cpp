@@ -130,6 +130,7 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
 bool ScenarioRunner::Start() {
     Viewer& w = *game_.world;
     game_.startupFailed = !RunSequence(w, [&w] { FormCreate(w); });
+    w.AutosaveMode = AutosaveEvery::Off;  // `autosave` turns it on
     return !game_.startupFailed;
 }
 
@@ -534,6 +535,28 @@ void LoadCommand(const ScriptLine& s) {
     s.runner.ForgetEffects();
 }
 
+void LoadAutosaveCommand(const ScriptLine& s) {
+    const long long n = s.Int(1);
+    if (n < 1 || n > AutosaveCount) Bad("autosave takes 1 to " + std::to_string(AutosaveCount));
+    std::string error;
+    bool loaded = false;
+    RunSequence(s.w, [&] { loaded = LoadFromAutosave(s.w, int(n), error, LoadOptions{true}); });
+    if (!loaded && !error.empty()) s.hp.errors.Report("load refused: " + error);
+    s.runner.ForgetEffects();
+}
+
+// Scripts keep no autosaves unless they ask: a run must not write into the player's folders.
+void AutosaveCommand(const ScriptLine& s) {
+    const std::string& m = s.words[1];
+    if (m == "off") s.w.AutosaveMode = AutosaveEvery::Off;
+    else if (m == "day") s.w.AutosaveMode = AutosaveEvery::Day;
+    else if (m == "week") s.w.AutosaveMode = AutosaveEvery::Week;
+    else Bad("autosave takes off, day or week");
+}
+
+// The window's close button: a running game asks first.
+void CloseCommand(const ScriptLine& s) { s.hp.input.quit = true; }
+
 void SavesCommand(const ScriptLine& s) { s.w.SaveFolder = s.Rest(1); }
 void ReplaysCommand(const ScriptLine& s) { s.w.ReplayFolder = s.Rest(1); }
 
@@ -565,6 +588,9 @@ constexpr Handler Commands[] = {
     {"save", "SLOT", 1, SaveCommand},
     {"load", "SLOT", 1, LoadCommand},
     {"saves", "FOLDER", 1, SavesCommand},
+    {"autosave", "off|day|week", 1, AutosaveCommand},
+    {"loadauto", "N", 1, LoadAutosaveCommand},
+    {"close", "", 0, CloseCommand},
     {"replays", "FOLDER", 1, ReplaysCommand},
     {"quit", "", 0, Quit},
     {"record", "FILE", 1, Record},

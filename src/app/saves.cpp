@@ -664,23 +664,21 @@ std::filesystem::path SaveSlotPath(const Viewer& w, int slot) {
 }
 
 namespace {
-bool SlotFile(const Viewer& w, int slot, std::filesystem::path& path, std::string& error) {
-    if (slot < 1 || slot > SaveSlotCount) {
-        error = Say(&w, N_("нет ячейки %1$d"), {slot});
+// Slot n's file, or autosave n's.
+bool SlotFile(const Viewer& w, int n, bool autosave, std::filesystem::path& path, std::string& error) {
+    if (n < 1 || n > (autosave ? AutosaveCount : SaveSlotCount)) {
+        error = autosave ? Say(&w, N_("нет автосохранения %1$d"), {n}) : Say(&w, N_("нет ячейки %1$d"), {n});
         return false;
     }
-    path = SaveSlotPath(w, slot);
+    path = autosave ? AutosavePath(w, n) : SaveSlotPath(w, n);
     if (path.empty()) {
         error = Say(&w, N_("не найдена папка для сохранений (не задан HOME)"));
         return false;
     }
     return true;
 }
-}  // namespace
 
-bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
-    std::filesystem::path path;
-    if (!SlotFile(w, slot, path, error)) return false;
+bool WriteSave(Viewer& w, const std::filesystem::path& path, int resumeState, std::string& error) {
     std::vector<uint8_t> file;
     try {
         file = EncodeSave(w, resumeState);
@@ -691,16 +689,26 @@ bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
     return WriteFileAtomically(path, file.data(), file.size(), error);
 }
 
-bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) {
+bool LoadSlotFile(Viewer& w, int n, bool autosave, std::string& error, LoadOptions options) {
     std::filesystem::path path;
-    if (!SlotFile(w, slot, path, error)) return false;
+    if (!SlotFile(w, n, autosave, path, error)) return false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        error = Say(&w, N_("ячейка %1$d пуста"), {slot});
+        error = autosave ? Say(&w, N_("автосохранение %1$d пусто"), {n}) : Say(&w, N_("ячейка %1$d пуста"), {n});
         return false;
     }
     std::vector<uint8_t> file;
     return ReadUserFile(path, MaxSaveFileSize, file, error) && LoadSave(w, file, error, options);
+}
+}  // namespace
+
+bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
+    std::filesystem::path path;
+    return SlotFile(w, slot, false, path, error) && WriteSave(w, path, resumeState, error);
+}
+
+bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) {
+    return LoadSlotFile(w, slot, false, error, options);
 }
 
 std::vector<uint8_t> EncodeGameBody(Viewer& w) { return EncodeBody(w, false); }
@@ -730,31 +738,99 @@ bool RestartGame(Viewer& w) {
     return false;
 }
 
-void ReadSaveSlots(Viewer& w) {
-    for (int k = 1; k <= SaveSlotCount; ++k) {
-        std::string* line = w.SlotLines[k];
-        line[1].clear();
-        std::filesystem::path path = SaveSlotPath(w, k);
-        std::error_code ec;
-        if (path.empty() || !std::filesystem::exists(path, ec)) {
-            line[0] = Say(&w, N_("%1$d. пусто"), {k});
-            continue;
-        }
-        std::vector<uint8_t> file;
-        std::string error;
-        SaveSummary s;
-        if (!ReadUserFile(path, MaxSaveFileSize, file, error) || !ReadSummary(file, s, error, &w)) {
-            line[0] = Say(&w, N_("%1$d. не читается"), {k});
-            line[1] = error;
-            continue;
-        }
-        std::string map = s.mapName;
-        if (map.size() > 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
-        line[0] = std::to_string(k) + ". " + map;
-        // TRANSLATORS: a save's day and time in the game, then when it was written (the message above).
-        line[1] = Say(&w, N_("день %1$d, %2$s   сохранено %3$s"),
-                      {int64_t(s.day), Two(s.hour) + ":" + Two(s.minute), SavedOn(w, s.savedAt)});
+namespace {
+
+std::string MapOf(const SaveSummary& s) {
+    std::string map = s.mapName;
+    if (map.size() > 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
+    return map;
+}
+
+// A slot's two lines, or an autosave's (shorter: its column is narrower and always written now).
+void ReadSlotLines(Viewer& w, const std::filesystem::path& path, int k, bool autosave, std::string* line) {
+    line[0].clear();
+    line[1].clear();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) {
+        line[0] = autosave ? Say(&w, N_("А%1$d. пусто"), {k}) : Say(&w, N_("%1$d. пусто"), {k});
+        return;
     }
+    std::vector<uint8_t> file;
+    std::string error;
+    SaveSummary s;
+    if (!ReadUserFile(path, MaxSaveFileSize, file, error) || !ReadSummary(file, s, error, &w)) {
+        line[0] = autosave ? Say(&w, N_("А%1$d. не читается"), {k}) : Say(&w, N_("%1$d. не читается"), {k});
+        line[1] = error;
+        return;
+    }
+    const std::string when = Two(s.hour) + ":" + Two(s.minute);
+    if (autosave) {
+        // TRANSLATORS: an autosave's line: "A" for autosave, its number and the map.
+        line[0] = Say(&w, N_("А%1$d. %2$s"), {k, MapTitle(w, MapOf(s))});
+        // TRANSLATORS: an autosave's day and time in the game, then when it was written.
+        line[1] = Say(&w, N_("день %1$d, %2$s   %3$s"), {int64_t(s.day), when, SavedOn(w, s.savedAt)});
+        return;
+    }
+    line[0] = std::to_string(k) + ". " + MapTitle(w, MapOf(s));
+    // TRANSLATORS: a save's day and time in the game, then when it was written (the message above).
+    line[1] = Say(&w, N_("день %1$d, %2$s   сохранено %3$s"), {int64_t(s.day), when, SavedOn(w, s.savedAt)});
+}
+
+// The file a new autosave replaces: a missing one first, else the one written longest ago.
+int OldestAutosave(const Viewer& w) {
+    int oldest = 1;
+    std::filesystem::file_time_type at = std::filesystem::file_time_type::max();
+    for (int n = 1; n <= AutosaveCount; ++n) {
+        std::error_code ec;
+        const auto t = std::filesystem::last_write_time(AutosavePath(w, n), ec);
+        if (ec) return n;
+        if (t < at) {
+            at = t;
+            oldest = n;
+        }
+    }
+    return oldest;
+}
+
+}  // namespace
+
+std::filesystem::path AutosavePath(const Viewer& w, int n) {
+    const std::filesystem::path slot = SaveSlotPath(w, 1);
+    if (slot.empty()) return {};
+    return slot.parent_path() / ("auto" + std::to_string(n) + ".sav");
+}
+
+bool WriteAutosave(Viewer& w, std::string& error) {
+    const int n = w.AutosaveNext >= 1 && w.AutosaveNext <= AutosaveCount ? w.AutosaveNext : OldestAutosave(w);
+    std::filesystem::path path;
+    // The loaded game opens on a screen of the game, as a save from the slot screen does.
+    const int resume = IsPlayScreen(w.GameState)      ? w.GameState
+                       : IsPlayScreen(w.ResumeScreen) ? w.ResumeScreen
+                                                      : MapView;
+    if (!SlotFile(w, n, true, path, error) || !WriteSave(w, path, resume, error)) return false;
+    w.AutosaveNext = n % AutosaveCount + 1;
+    return true;
+}
+
+void AutosaveWhenDue(Viewer& w) {
+    if (!w.GameRunning || w.AutosaveMode == AutosaveEvery::Off || w.watch) return;
+    if (w.GameState == VictoryScreen || w.GameState == DefeatScreen) return;
+    const int64_t day = w.game->DayCount, every = w.AutosaveMode == AutosaveEvery::Week ? 7 : 1;
+    if (day < w.AutosaveDay) w.AutosaveDay = int32_t(day);  // a clock set back by a script
+    if (day - w.AutosaveDay < every) return;
+    w.AutosaveDay = int32_t(day);
+    std::string error;
+    if (!WriteAutosave(w, error)) Log("autosave failed: " + error);
+}
+
+bool LoadFromAutosave(Viewer& w, int n, std::string& error, LoadOptions options) {
+    return LoadSlotFile(w, n, true, error, options);
+}
+
+void ReadSaveSlots(Viewer& w) {
+    for (int k = 1; k <= SaveSlotCount; ++k) ReadSlotLines(w, SaveSlotPath(w, k), k, false, w.SlotLines[k]);
+    for (int n = 1; n <= AutosaveCount; ++n)
+        ReadSlotLines(w, AutosavePath(w, n), n, true, w.SlotLines[SaveSlotCount + n]);
 }
 
 void RunSlotRequest(Viewer& w) {
@@ -774,14 +850,20 @@ void RunSlotRequest(Viewer& w) {
                 Log("save into slot " + std::to_string(slot) + " failed: " + error);
             }
             break;
+        case SlotRequest::Autosave:
+            if (!WriteAutosave(w, error)) Log("autosave failed: " + error);
+            return;
         case SlotRequest::Load:
-            if (LoadFromSlot(w, slot, error)) {
+        case SlotRequest::LoadAutosave: {
+            const bool autosave = request == SlotRequest::LoadAutosave;
+            if (LoadSlotFile(w, slot, autosave, error, {})) {
                 w.SlotMessage.clear();
                 return;
             }
             w.SlotMessage = Say(&w, N_("Не загружено: %1$s"), {error});
-            Log("slot " + std::to_string(slot) + " refused: " + error);
+            Log(std::string(autosave ? "autosave " : "slot ") + std::to_string(slot) + " refused: " + error);
             break;
+        }
     }
     ReadSaveSlots(w);
 }

@@ -55,6 +55,20 @@ bool TakeValue(Settings& s, std::string_view key, const char* value) {
     if (key == "effects") return ToFlag(value, s.effects);
     if (key == "cars") return ToFlag(value, s.cars);
     if (key == "skin") return ToInt(value, 1, 2, s.skin);
+    if (key == "autosave") {
+        const std::string_view v(value);
+        if (v == "off") s.autosave = AutosaveEvery::Off;
+        else if (v == "day") s.autosave = AutosaveEvery::Day;
+        else if (v == "week") s.autosave = AutosaveEvery::Week;
+        else return false;
+        return true;
+    }
+    if (key == "side_colours") {
+        const std::string_view v(value);
+        if (v != "usual" && v != "distinct") return false;
+        s.distinctColours = v == "distinct";
+        return true;
+    }
     if (key == "fullscreen") return ToFlag(value, s.fullscreen);
     if (key == "scale") return ToInt(value, 1, MaxWindowScale, s.scale);
     if (key == "scale_mode") {
@@ -97,6 +111,8 @@ std::string FormatSettings(const Settings& s) {
     put("effects", s.effects ? "1" : "0");
     put("cars", s.cars ? "1" : "0");
     put("skin", std::to_string(s.skin));
+    put("autosave", s.autosave == AutosaveEvery::Off ? "off" : s.autosave == AutosaveEvery::Week ? "week" : "day");
+    put("side_colours", s.distinctColours ? "distinct" : "usual");
     put("fullscreen", s.fullscreen ? "1" : "0");
     put("scale", std::to_string(s.scale));
     put("scale_mode", ScaleModeName(s.scaleMode));
@@ -194,6 +210,8 @@ void SettingsKeeper::Apply(Viewer& w) const {
     w.EffectsOn = run_.effects ? 1 : 0;
     w.CarsOn = run_.cars ? 1 : 0;
     w.SkinChoice = run_.skin;
+    w.AutosaveMode = run_.autosave;
+    w.SideColours = run_.distinctColours ? 1 : 0;
     MediaPlayer& m = *w.platform->media;
     if (!run_.music && m.IsOpen() && m.IsPlaying()) m.Stop();
 }
@@ -201,13 +219,16 @@ void SettingsKeeper::Apply(Viewer& w) const {
 void SettingsKeeper::Observe(const Viewer& w) {
     const std::string_view code = LanguageCode(w);
     if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.CarsOn == cars_ && w.SkinChoice == skin_ &&
-        code == language_)
+        w.AutosaveMode == autosave_ && w.SideColours == colours_ && code == language_)
         return;
     const bool first = !seenWorld_;
     seenWorld_ = true;
     const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, cars = w.CarsOn != cars_;
     const bool skin = w.SkinChoice != skin_;
     const bool language = code != language_;
+    const bool autosave = w.AutosaveMode != autosave_, colours = w.SideColours != colours_;
+    autosave_ = w.AutosaveMode;
+    colours_ = w.SideColours;
     music_ = w.MusicOn;
     effects_ = w.EffectsOn;
     cars_ = w.CarsOn;
@@ -220,6 +241,8 @@ void SettingsKeeper::Observe(const Viewer& w) {
         if (cars) s.cars = cars_ != 0;
         if (skin && (skin_ == 1 || skin_ == 2)) s.skin = skin_;
         if (language) s.language = language_;
+        if (autosave) s.autosave = autosave_;
+        if (colours) s.distinctColours = colours_ != 0;
     });
 }
 

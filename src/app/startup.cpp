@@ -152,6 +152,7 @@ void InitSettings(Viewer& w) {
     w.MusicOn = 1;
     w.EffectsOn = 1;
     w.CarsOn = 1;
+    w.AutosaveMode = AutosaveEvery::Day;
     w.VersionLabel = "1.0 demo";
 }
 

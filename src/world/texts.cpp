@@ -5,6 +5,18 @@
 
 namespace tv {
 
+// TRANSLATORS: the names of the maps that come with the game, shown in the map list, the new
+// game's setup, the replays and the saves.
+const char* const ShippedMapNames[4] = {N_("мир 6ти завоевателей"), N_("дуэль"), N_("четыре стороны"),
+                                        N_("архипелаг")};
+
+std::string MapTitle(const Viewer& w, std::string_view file) {
+    std::string_view stem = file;
+    if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".map") stem.remove_suffix(4);
+    const std::string_view title = Tr(w, stem);
+    return std::string(title == stem ? file : title);
+}
+
 std::string_view Tr(const Viewer& w, std::string_view russian) {
     if (w.Language.Empty()) return russian;
     const std::string_view t = w.Language.Find(russian);

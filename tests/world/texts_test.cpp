@@ -148,5 +148,26 @@ TEST_F(Language, AResetWorldKeepsItsLanguage) {
     EXPECT_EQ(Tr(*w, "Радар"), "Radar");
 }
 
+TEST_F(Language, AMapIsNamedInTheLanguageWhereTheCatalogueHasItsName) {
+    Write(CataloguePath("en"), MoFile({{"дуэль", "Duel"}}));
+    std::string err;
+    const struct {
+        const char* language;
+        const char* file;
+        const char* shown;
+    } cases[] = {
+        {"ru", "дуэль.map", "дуэль.map"},    // Russian shows the file's name, as ever
+        {"en", "дуэль.map", "Duel"},         // the file name stays, the player reads its name
+        {"en", "дуэль", "Duel"},             // as the replays and the saves name it
+        {"en", "своя.map", "своя.map"},      // a player's own map: its file's name
+        {"en", ".map", ".map"},
+        {"en", "", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SetLanguage(*w, files, c.language, err)) << err;
+        EXPECT_EQ(MapTitle(*w, c.file), c.shown) << c.language << " " << c.file;
+    }
+}
+
 }  // namespace
 }  // namespace tv::test::world

@@ -279,6 +279,7 @@ public:
     }
     bool Active() override { return active_; }
     bool QuitRequested() override { return quit_; }
+    void KeepOpen() override { quit_ = false; }
 
 private:
     // Takes a pointer position in window coordinates; false when it is off the picture.
