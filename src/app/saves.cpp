@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/assets.h"
+#include "sim/sim.h"
 #include "ui/screens.h"
 #include "world/texts.h"
 
@@ -272,6 +273,7 @@ std::vector<uint8_t> EncodeBody(Viewer& w, bool withSnapshot) {
     BodyWriter out;
     out.out.reserve(size_t(withSnapshot ? 2 : 1) * sizeof(Game) / 2);
     GameFields(out, *w.game);
+    PaceFields(out, *w.game);
     ViewerFields(out, w);
     ShellState shell = CaptureShell(w);
     ShellFields(out, shell);
@@ -304,6 +306,9 @@ const char* UnplayableField(const Viewer& w) {
     if (!in(g.Hour, 0, 23)) return "Hour";
     if (!in(g.Weekday, 0, 7)) return "Weekday";
     if (!flag(g.Paused)) return "Paused";
+    if (!in(g.Speed, SlowestSpeed, FastestSpeed)) return "Speed";
+    for (uint8_t c : g.SpeedCarry)
+        if (!flag(c)) return "SpeedCarry";
     if (!flag(g.SharedCosmetics)) return "SharedCosmetics";
     constexpr uint8_t Sides = 0x7e;  // bits 1 to 6
     if (g.PeopleSides & ~Sides) return "PeopleSides";
@@ -331,6 +336,7 @@ bool DecodeBody(Viewer& target, const uint8_t* p, size_t n, ShellState& shell,
                 std::vector<uint8_t>* snapshot, std::string& error, const Viewer* lang) {
     BodyReader in(p, n, lang);
     GameFields(in, *target.game);
+    PaceFields(in, *target.game);
     ViewerFields(in, target);
     ShellFields(in, shell);
     std::vector<uint8_t> ignored;
@@ -569,6 +575,7 @@ std::ptrdiff_t FirstUnsavedGameByte() {
     Game& g = *w->game;
     LayoutRecorder r(&g, sizeof(Game));
     GameFields(r, g);
+    PaceFields(r, g);
     r.Blob("StartSnapshot", g.StartSnapshot);
     LeftOutGameFields(r, g);
     return r.FirstGap(alignof(Game));

@@ -14,24 +14,33 @@ namespace {
 bool Inactive(const Viewer& w) { return !w.platform->input->Active(); }
 }  // namespace
 
+// At another speed than 1x each instant runs its step as often as the speed says (StepsDue).
 void Timer1Timer(Viewer& w) {
     if (Inactive(w)) return;
     // A watched replay takes the place of the game's own steps.
     if (w.watch) return w.watch->Timer1(w);
-    RecordedStep(w, ReplayEvent::Timer1, [&] { AnimationStep(*w.game); });
+    for (int n = StepsDue(*w.game, PacedClock::Timer1); n > 0; --n)
+        RecordedStep(w, ReplayEvent::Timer1, [&] { AnimationStep(*w.game); });
 }
 
 void Timer2Timer(Viewer& w) {
     MusicKeepAlive(w);
     // The music plays on through a pause and an inactive window; the clock and the cars stand.
     if (WorldStands(w) || Inactive(w)) return;
-    if (!w.watch) RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
-    if (w.CarsOn != 0) MoveCars(w);
+    if (w.watch) {
+        if (w.CarsOn != 0) MoveCars(w);
+        return;
+    }
+    for (int n = StepsDue(*w.game, PacedClock::Timer2); n > 0; --n) {
+        RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
+        if (w.CarsOn != 0) MoveCars(w);
+    }
 }
 
 void Timer3Timer(Viewer& w) {
     if (WorldStands(w) || Inactive(w) || w.watch) return;
-    RecordedStep(w, ReplayEvent::Timer3, [&] { ProductionStep(*w.game); });
+    for (int n = StepsDue(*w.game, PacedClock::Timer3); n > 0; --n)
+        RecordedStep(w, ReplayEvent::Timer3, [&] { ProductionStep(*w.game); });
 }
 
 }  // namespace tv

@@ -36,6 +36,14 @@ void ProductionStep(Game& g) {
         if (IsComputerSide(g, g.BaseTable[k][BldOwner])) ProduceRobot(g, k);
 }
 
+int StepsDue(Game& g, PacedClock c) {
+    const int speed = g.Speed >= SlowestSpeed && g.Speed <= FastestSpeed ? g.Speed : 0;
+    uint8_t& carry = g.SpeedCarry[int(c)];
+    const int halves = (carry & 1) + SpeedHalves(speed);
+    carry = uint8_t(halves & 1);
+    return halves / 2;
+}
+
 void TickStep(Game& g) {
     SimulationTick(g);
     ++g.TickCount;

@@ -34,6 +34,17 @@ void ClockStep(Game& g);
 // Timer 3: the slow counter and the computer sides' production.
 void ProductionStep(Game& g);
 
+// ---- The world's pace --------------------------------------------------------------------------
+// The speeds a player may choose: 0.5x, 1x (the timers' own), 2x and 3x.
+constexpr int SlowestSpeed = -1, FastestSpeed = 2;
+// The clocks the speed paces: the three timers' steps and the frame's tick.
+enum class PacedClock : uint8_t { Timer1 = 0, Timer2 = 1, Timer3 = 2, Tick = 3 };
+// The steps of a paced clock over two of its instants at `speed`: 1, 2, 4 or 6.
+constexpr int SpeedHalves(int speed) { return speed < 0 ? 1 : 2 * (speed + 1); }
+// How many steps clock `c` takes at this instant of it, by the game's speed; at 0.5x every
+// other instant takes one (the carry moves on).
+int StepsDue(Game& g, PacedClock c);
+
 // ---- Robot orders and AI -----------------------------------------------------------------------
 void RobotThink(Game& w, int side, int slot);
 void MoveStep(Game& w, int heading, int side, int slot);

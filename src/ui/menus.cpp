@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "sim/sim.h"
 #include "ui/endings.h"
 #include "ui/ui.h"
 
@@ -85,6 +86,9 @@ constexpr Item OptionItems[8] = {
     {LanguageItem, 170, 300, 7, 170, 630, 300, 330},
 };
 
+// TRANSLATORS: the options item of the world's speed, %1$s its value (0.5x, 1x, 2x, 3x).
+constexpr Item SpeedItem{N_("Скорость игры: %1$s"), 170, 335, 8, 170, 630, 335, 360};
+
 // The language after the world's among those the data folder offers, Russian after the last.
 void NextLanguage(Viewer& w) {
     Files& files = *w.platform->files;
@@ -153,9 +157,19 @@ void PutOptionsMenu(Viewer& w) {
         PutText(w, 250, o.y, Tr(w, "НЕТ"), 20, o.on ? Black : Yellow);
     }
     PutText(w, 170, 300, Tr(w, LanguageItem), 20, Black);
+    const std::string_view speed = SpeedLabel(w.game->Speed);
+    TextFormat(w, Tr(w, SpeedItem.text), {speed});
+    PutText(w, SpeedItem.x, SpeedItem.y, 20, Black);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
     for (const Item& it : OptionItems) PutItem(w, it, 20, green);
+    TextFormat(w, Tr(w, SpeedItem.text), {speed});
+    TextColour c = green;
+    if (Inside(w, SpeedItem)) {
+        w.HoverItem = uint8_t(SpeedItem.code);
+        c = Lime;
+    }
+    PutText(w, SpeedItem.x + 2, SpeedItem.y + 1, 20, c);
 }
 
 void ReadMapList(Viewer& w) {
@@ -276,6 +290,8 @@ void ClickOptionsMenu(Viewer& w) {
         case 5: w.CarsOn = 1; break;
         case 6: w.CarsOn = 0; break;
         case 7: NextLanguage(w); break;
+        // The next speed, the slowest after the fastest.
+        case 8: SetGameSpeed(w, w.game->Speed < FastestSpeed ? w.game->Speed + 1 : SlowestSpeed); break;
         case 100: w.GameState = uint8_t(OptionsGoBackTo(w)); break;
         default: break;
     }

@@ -73,6 +73,15 @@ void ClickReplayScreen(Viewer& w);
 void PutWatchControls(Viewer& w);
 bool ClickWatchControls(Viewer& w);
 
+// ---- The world's pace -------------------------------------------------------------------------
+// Asks the game for `speed` (SlowestSpeed..FastestSpeed); false where it is refused (a game
+// several people play, a replay watched). The keys, the options item and their labels go by it.
+bool SetGameSpeed(Viewer& w, int speed);
+// The speed as the player reads it: 0.5x, 1x, 2x, 3x.
+std::string_view SpeedLabel(int speed);
+// The speed in the clock line, where it is not 1x.
+void PutSpeedMark(Viewer& w);
+
 // ---- In-game panels ---------------------------------------------------------------------------
 // A screen change of the panels: one panel slides out, another in, and the state follows.
 void SwitchScreen(Viewer& w, int closePanel, int openPanel, int state);

@@ -47,6 +47,7 @@ constexpr Fit Fits[] = {
     {"версия 1.0.0, лицензия MIT, (c) The Tarvoss developers", 10, 172, 648, "menu plate ends at 648"},
     {"любая клавиша или щелчок здесь - дальше", 8, 272, 546, "pause notice (250, 550) and its bevel"},
     {"ПАУЗА", 40, 320, 546, "pause notice (250, 550) and its bevel"},
+    {"0.5x", 7, 286, 305, "the speed on the top bar's left end; its recess starts at 305"},
 };
 
 TEST(TextFit, EveryPanelTextEndsBeforeItsNeighbourInTheDefaultFace) {
@@ -83,6 +84,7 @@ const std::vector<PlaceGroup>& Places() {
         {{20, 252, 350, "options \"no\": the label starts at 350"}, {"НЕТ"}, {}},
         {{20, 172, 630, "options back: nothing to its right in the menu area"}, {"<<<  назад  <<<"}, {}},
         {{20, 172, 630, "options language rectangle (170, 630)"}, {"Язык: русский"}, {}},
+        {{20, 172, 630, "options speed rectangle (170, 630)"}, {"Скорость игры: %1$s"}, {"0.5x"}},
         {{14, 172, 630, "map list back rectangle (160, 630)"}, {"<<<  назад  <<<"}, {}},
         {{14, 172, 648, "setup line, menu plate ends at 648"},
          {"начальные ресурсы", "начальные улучшения", "Сложность игры:", "Норма",
