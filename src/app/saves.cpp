@@ -258,7 +258,7 @@ bool CheckShell(const ShellState& s, std::string& error, const Viewer* lang) {
     // Due times lie at most one period after the instant of the save (the clock runs for years
     // before these bounds matter, and they keep the shift on loading from overflowing).
     constexpr uint64_t Limit = uint64_t(1) << 52;
-    const uint64_t ahead[4] = {5, 10, 4000, 0};
+    const uint64_t ahead[4] = {5, 10, Timer3Period(SlowestSpeed), 0};
     bool ok = s.clockMs < Limit;
     for (int i = 0; i < 4 && ok; ++i) ok = s.phase[i] <= s.clockMs + ahead[i];
     if (!ok) error = Say(lang, N_("неверное время таймеров"));

@@ -14,7 +14,8 @@ namespace {
 bool Inactive(const Viewer& w) { return !w.platform->input->Active(); }
 }  // namespace
 
-// At another speed than 1x each instant runs its step as often as the speed says (StepsDue).
+// At another speed than 1x each instant of timers 1 and 2 runs its step as often as the speed
+// says (StepsDue); timer 3 comes sooner or later instead (the scheduler's Timer3Period).
 void Timer1Timer(Viewer& w) {
     if (Inactive(w)) return;
     // A watched replay takes the place of the game's own steps.
@@ -39,8 +40,7 @@ void Timer2Timer(Viewer& w) {
 
 void Timer3Timer(Viewer& w) {
     if (WorldStands(w) || Inactive(w) || w.watch) return;
-    for (int n = StepsDue(*w.game, PacedClock::Timer3); n > 0; --n)
-        RecordedStep(w, ReplayEvent::Timer3, [&] { ProductionStep(*w.game); });
+    RecordedStep(w, ReplayEvent::Timer3, [&] { ProductionStep(*w.game); });
 }
 
 }  // namespace tv

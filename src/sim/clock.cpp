@@ -36,8 +36,12 @@ void ProductionStep(Game& g) {
         if (IsComputerSide(g, g.BaseTable[k][BldOwner])) ProduceRobot(g, k);
 }
 
+namespace {
+int SpeedOf(const Game& g) { return g.Speed >= SlowestSpeed && g.Speed <= FastestSpeed ? g.Speed : 0; }
+}  // namespace
+
 int StepsDue(Game& g, PacedClock c) {
-    const int speed = g.Speed >= SlowestSpeed && g.Speed <= FastestSpeed ? g.Speed : 0;
+    const int speed = SpeedOf(g);
     uint8_t& carry = g.SpeedCarry[int(c)];
     const int halves = (carry & 1) + SpeedHalves(speed);
     carry = uint8_t(halves & 1);

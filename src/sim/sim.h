@@ -37,13 +37,17 @@ void ProductionStep(Game& g);
 // ---- The world's pace --------------------------------------------------------------------------
 // The speeds a player may choose: 0.5x, 1x (the timers' own), 2x and 3x.
 constexpr int SlowestSpeed = -1, FastestSpeed = 2;
-// The clocks the speed paces: the three timers' steps and the frame's tick.
-enum class PacedClock : uint8_t { Timer1 = 0, Timer2 = 1, Timer3 = 2, Tick = 3 };
+// The clocks the speed paces by their steps an instant: timers 1 and 2 and the frame's tick.
+// Timer 3 is paced by its period instead (Timer3Period): a base's second production at the
+// same instant would find its gate taken by the first.
+enum class PacedClock : uint8_t { Timer1 = 0, Timer2 = 1, Tick = 2 };
 // The steps of a paced clock over two of its instants at `speed`: 1, 2, 4 or 6.
 constexpr int SpeedHalves(int speed) { return speed < 0 ? 1 : 2 * (speed + 1); }
 // How many steps clock `c` takes at this instant of it, by the game's speed; at 0.5x every
 // other instant takes one (the carry moves on).
 int StepsDue(Game& g, PacedClock c);
+// Timer 3's period at `speed`, in milliseconds: 8000, 4000, 2000 or 1333.
+constexpr uint64_t Timer3Period(int speed) { return uint64_t(8000 / SpeedHalves(speed)); }
 
 // ---- Robot orders and AI -----------------------------------------------------------------------
 void RobotThink(Game& w, int side, int slot);

@@ -312,7 +312,7 @@ struct Game {
     // rules' steps by it.
     int8_t Speed;
     // A half step carried from one instant to the next by each paced clock (PacedClock), at 0.5x.
-    uint8_t SpeedCarry[4];
+    uint8_t SpeedCarry[3];
 
     // Not part of the data model: ticks run, for the scenario dumps.
     uint64_t TickCount;

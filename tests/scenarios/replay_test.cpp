@@ -135,6 +135,7 @@ TEST_F(Replays, ScriptedGamesPlayAgainToTheSameGame) {
         {"playthrough.tvs", GameOutcome::Undecided, true},      // the quick start: robots built, research, orders
         {"saves_custom_play.tvs", GameOutcome::Undecided, true},  // a custom game on the duel map from the menus
         {"determinism.tvs", GameOutcome::Undecided, true},      // every side played by the computer, set by the script
+        {"speed.tvs", GameOutcome::Undecided, true},            // the quick start at every speed, by the keys and the options
         {"restart_custom.tvs", GameOutcome::Undecided, false},  // closed at the restart
         {"duel_victory.tvs", GameOutcome::Won, false},
         {"duel_defeat.tvs", GameOutcome::Lost, false},
