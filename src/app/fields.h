@@ -130,6 +130,7 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.PendingReplay);
     io.Skip(w.ReplayLines);
     io.Skip(w.ReplayChosen);
+    io.Skip(w.ReplayScroll);
     io.Skip(w.ReplayFolder);
 }
 

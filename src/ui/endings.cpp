@@ -106,6 +106,11 @@ bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed) {
     if (s == IntroScreen && anyNew) w.GameState = MainMenu;
     if (pressed & Bit(KeyEsc))
         if (const Screen* r = FindScreen(s); r && r->escKey == EscKey::Pressed) r->esc(w);
+    // The replay screen's list: the arrow keys move it a line.
+    if (s == ReplayScreen) {
+        if (pressed & Bit(KeyUp)) ScrollReplayList(w, -1);
+        if (pressed & Bit(KeyDown)) ScrollReplayList(w, 1);
+    }
     if (CanPause(s)) {
         const int speed = w.game->Speed;
         if ((pressed & Bit(KeySlower)) && speed > SlowestSpeed) SetGameSpeed(w, speed - 1);

@@ -68,6 +68,8 @@ void ClickSaveSlots(Viewer& w);
 // The replay screen: the lines the shell read, a line chosen, then watch, keep or delete it.
 void PutReplayScreen(Viewer& w);
 void ClickReplayScreen(Viewer& w);
+// The replay screen's list moved by `lines` (down for more than 0), within the lines there are.
+void ScrollReplayList(Viewer& w, int lines);
 // The controls over the map view while a replay is watched (nothing without one); a click on the
 // map view goes to them alone then, so the watcher stays on the map view.
 void PutWatchControls(Viewer& w);

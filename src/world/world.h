@@ -408,6 +408,7 @@ struct ViewerState {
     ReplayRequest PendingReplay;
     std::vector<ReplayLine> ReplayLines;
     int32_t ReplayChosen;
+    int32_t ReplayScroll;  // the lines above the replay screen's first row
     std::string ReplayFolder;
 };
 
