@@ -36,7 +36,7 @@ void Scheduler::RunInstant(uint64_t now) {
     if (now >= t3_) {
         RunSequence(w_, [this] { Timer3Timer(w_); });
         // The speed spaces the production out rather than doubling it up.
-        t3_ = now + Timer3Period(w_.game->Speed);
+        t3_ = now + Timer3Period(WorldSpeed(*w_.game));
     }
     const bool active = in.Active();
     if (active && now >= lastFrame_ + FrameMs) {

@@ -43,7 +43,9 @@ constexpr int SlowestSpeed = -1, FastestSpeed = 2;
 enum class PacedClock : uint8_t { Timer1 = 0, Timer2 = 1, Tick = 2 };
 // The steps of a paced clock over two of its instants at `speed`: 1, 2, 4 or 6.
 constexpr int SpeedHalves(int speed) { return speed < 0 ? 1 : 2 * (speed + 1); }
-// How many steps clock `c` takes at this instant of it, by the game's speed; at 0.5x every
+// The speed the world runs at: the game's while a game is in progress, 1x behind the menus.
+int WorldSpeed(const Game& g);
+// How many steps clock `c` takes at this instant of it, by the world's speed; at 0.5x every
 // other instant takes one (the carry moves on).
 int StepsDue(Game& g, PacedClock c);
 // Timer 3's period at `speed`, in milliseconds: 8000, 4000, 2000 or 1333.

@@ -21,9 +21,10 @@ std::string_view SpeedLabel(int speed) {
 
 void PutSpeedMark(Viewer& w) {
     // A watched replay shows its own speed on its plate; the recorded one would only mislead.
-    if (w.game->Speed == 0 || w.watch) return;
+    const int speed = WorldSpeed(*w.game);
+    if (speed == 0 || w.watch) return;
     // On the top bar's left end, before its recess (305): the clock line fills the recess.
-    TextBegin(w, SpeedLabel(w.game->Speed));
+    TextBegin(w, SpeedLabel(speed));
     PutShadowed(w, 286, 18, 0, 1, 7, Blue);
 }
 

@@ -137,6 +137,7 @@ TEST(Speed, EachInstantRunsTheStepsOfItsSpeed) {
     };
     for (const Case& c : cases) {
         GamePtr g = NewGame();
+        g->GameSides = 0x06;  // a game in progress
         g->Speed = int8_t(c.speed);
         std::vector<int> ticks, timer2;
         for (int k = 0; k < 6; ++k) {
@@ -147,6 +148,10 @@ TEST(Speed, EachInstantRunsTheStepsOfItsSpeed) {
         EXPECT_EQ(ticks, c.steps) << c.speed;
         EXPECT_EQ(timer2, std::vector<int>(c.steps.begin(), c.steps.begin() + 3)) << c.speed;
         EXPECT_EQ(Timer3Period(c.speed), c.timer3);
+        // Behind the menus, with no game in progress, the world keeps the timers' own pace.
+        g->GameSides = 0;
+        EXPECT_EQ(WorldSpeed(*g), 0);
+        EXPECT_EQ(StepsDue(*g, PacedClock::Tick), 1);
     }
 }
 
