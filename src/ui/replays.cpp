@@ -153,12 +153,12 @@ bool Inside(const Viewer& w, int x1, int x2, int y1, int y2) {
 }
 
 int MostScroll(const Viewer& w) { return std::max(0, int(w.ReplayLines.size()) - ListRows); }
+// A line deleted may leave the list shorter than where it stood.
+int Scroll(const Viewer& w) { return std::clamp(w.ReplayScroll, 0, MostScroll(w)); }
 
 }  // namespace
 
-void ScrollReplayList(Viewer& w, int lines) {
-    w.ReplayScroll = std::clamp(w.ReplayScroll + lines, 0, MostScroll(w));
-}
+void ScrollReplayList(Viewer& w, int lines) { w.ReplayScroll = std::clamp(Scroll(w) + lines, 0, MostScroll(w)); }
 
 void PutReplayScreen(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
@@ -167,9 +167,7 @@ void PutReplayScreen(Viewer& w) {
     PutShadowed(w, 170, 197, 2, 1, 20, Silver);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
-    // A line deleted may leave the list shorter than where it stood.
-    w.ReplayScroll = std::clamp(w.ReplayScroll, 0, MostScroll(w));
-    const int scroll = w.ReplayScroll;
+    const int scroll = Scroll(w);
     if (MostScroll(w) > 0) {
         // Which lines the rows show, and the arrows that move them, lit as the menus' items.
         TextBegin(w);
@@ -243,8 +241,8 @@ void ClickReplayScreen(Viewer& w) {
     const int code = w.HoverItem;
     const bool chosen = w.ReplayChosen >= 1 && size_t(w.ReplayChosen) <= w.ReplayLines.size();
     // A row's code is its place on the screen; the line is that many below the scroll.
-    if (code >= 1 && code <= ListRows && size_t(w.ReplayScroll + code) <= w.ReplayLines.size())
-        w.ReplayChosen = w.ReplayScroll + code;
+    if (code >= 1 && code <= ListRows && size_t(Scroll(w) + code) <= w.ReplayLines.size())
+        w.ReplayChosen = Scroll(w) + code;
     else if (code == UpCode) ScrollReplayList(w, -1);
     else if (code == DownCode) ScrollReplayList(w, 1);
     else if (code == BackCode) w.GameState = GameTypeMenu;
