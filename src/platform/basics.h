@@ -21,7 +21,7 @@ struct GameError : std::runtime_error {
 enum Key : int {
     KeyEsc = 0, KeyTab, Key1, Key2, Key3, KeyF2, KeyEnter, KeyX,
     KeyUp, KeyDown, KeyLeft, KeyRight, KeyK, KeyJ, KeyH, KeyL,
-    KeyP, KeyPause,
+    KeyP, KeyPause, KeySlower, KeyFaster,
     KeyCount
 };
 

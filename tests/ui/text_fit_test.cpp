@@ -47,6 +47,7 @@ constexpr Fit Fits[] = {
     {"версия 1.0.0, лицензия MIT, (c) The Tarvoss developers", 10, 172, 648, "menu plate ends at 648"},
     {"любая клавиша или щелчок здесь - дальше", 8, 272, 546, "pause notice (250, 550) and its bevel"},
     {"ПАУЗА", 40, 320, 546, "pause notice (250, 550) and its bevel"},
+    {"0.5x", 7, 286, 305, "the speed on the top bar's left end; its recess starts at 305"},
 };
 
 TEST(TextFit, EveryPanelTextEndsBeforeItsNeighbourInTheDefaultFace) {
@@ -92,6 +93,7 @@ const std::vector<PlaceGroup>& Places() {
          {"Она останется в автосохранении.", "Всё несохранённое будет потеряно."},
          {}},
         {{40, 172, 630, "quit question item rectangle (160, 630)"}, {".Да", ".Нет"}, {}},
+        {{20, 172, 630, "options speed rectangle (170, 630)"}, {"Скорость игры: %1$s"}, {"0.5x"}},
         {{14, 172, 630, "map list back rectangle (160, 630)"}, {"<<<  назад  <<<"}, {}},
         // The shipped maps' names: the map list's entries, the setup's "Карта:" line above, the
         // replay screen's map column (9 points from 275, its length column starts at 388), which
