@@ -30,7 +30,7 @@ constexpr Screen End(int code, const char* name) {
 }
 
 constexpr Screen Screens[] = {
-    Play(MapView, "map view", MapViewPasses, nullptr, ClickMapView),
+    Play(MapView, "map view", MapViewPasses, PutMapViewText, ClickMapView),
     Play(BaseScreen, "base", BaseScreenPasses, PutBaseScreenText, ClickBaseScreen),
     Play(UnitScreen, "unit", UnitScreenPasses, PutUnitScreenText, ClickUnitScreen),
     Play(ResearchScreen, "research", ResearchScreenPasses, PutResearchText, ClickResearchScreen),
@@ -52,9 +52,12 @@ constexpr Screen Screens[] = {
     End(DefeatScreen, "defeat"),
     {AboutScreen, K::Menu, "about", MenuScreenPasses, PutAboutScreen, ClickAboutScreen, E::Pressed, EscToMainMenu},
     Menu(ReplayScreen, "replays", PutReplayScreen, ClickReplayScreen),
+    Menu(CampaignScreen, "campaign", PutCampaignScreen, ClickCampaignScreen),
+    Menu(BriefingScreen, "briefing", PutBriefing, ClickBriefing),
+    {MissionEndScreen, K::End, "mission end", EndScreenPasses, PutMissionEnd, ClickMissionEnd, E::Pressed, EscFromMissionEnd},
 };
 
-constexpr int LastCode = ReplayScreen;
+constexpr int LastCode = MissionEndScreen;
 
 // The records by code, built once at compile time, so the frame's lookup is one index.
 constexpr std::array<const Screen*, LastCode + 1> ByCode = [] {

@@ -73,6 +73,14 @@ void ClickReplayScreen(Viewer& w);
 void PutWatchControls(Viewer& w);
 bool ClickWatchControls(Viewer& w);
 
+// ---- The campaign (ui/screen_campaign.cpp) ----------------------------------------------------
+// The campaign screen, its progress read again by the shell.
+void OpenCampaign(Viewer& w);
+// A mission was decided: its end screen; a mission won is kept by the shell.
+void MissionDecided(Viewer& w, bool won);
+// The first goal not yet met of the mission in progress, short, at (x, y); nothing outside a mission.
+void PutGoalLine(Viewer& w, int x, int y);
+
 // ---- In-game panels ---------------------------------------------------------------------------
 // A screen change of the panels: one panel slides out, another in, and the state follows.
 void SwitchScreen(Viewer& w, int closePanel, int openPanel, int state);

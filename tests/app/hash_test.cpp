@@ -26,6 +26,7 @@ public:
     void Text(const char*, std::string& s) { Add(s.data(), s.size()); }
     template <typename T>
     void Skip(T&) {}
+    bool HasMission(const Game& g) const { return g.Mission != 0; }
 
 private:
     void Add(void* p, size_t n) {
