@@ -35,10 +35,15 @@ void UpdateGoals(Game& g) {
                 } else if (goal[GoalSince] < 0) {
                     goal[GoalSince] = g.DayCount;
                 }
-                if (goal[GoalSince] >= 0 && g.DayCount - goal[GoalSince] >= goal[GoalB]) goal[GoalState] = GoalMet;
+                if (goal[GoalB] >= 1 && goal[GoalSince] >= 0 && g.DayCount - goal[GoalSince] >= goal[GoalB]) goal[GoalState] = GoalMet;
                 break;
-            case GoalDestroySide: goal[GoalState] = SideHolds(g, a) ? GoalOpen : GoalMet; break;
-            case GoalBuildRobots: goal[GoalState] = g.RobotsBuilt >= a ? GoalMet : GoalOpen; break;
+            // A side or a count out of range (a damaged save) is never met.
+            case GoalDestroySide:
+                if (a >= 2 && a <= SideCount) goal[GoalState] = SideHolds(g, a) ? GoalOpen : GoalMet;
+                break;
+            case GoalBuildRobots:
+                if (a >= 1 && a <= RobotSlots) goal[GoalState] = g.RobotsBuilt >= a ? GoalMet : GoalOpen;
+                break;
             case GoalKeepRobot:
                 if (a >= 1 && a <= RobotSlots) goal[GoalState] = g.ROBOTS[1][a][Life] > 0 ? GoalOpen : GoalFailed;
                 break;

@@ -67,7 +67,7 @@ void GoalText(Viewer& w, const int32_t* goal, int x, int y) {
         case GoalTakeFactory: TextFormat(w, Tr(w, "захватить завод (%1$d, %2$d)"), {x, y}); break;
         case GoalHoldBase: TextFormat(w, Tr(w, "удержать базу (%1$d, %2$d) %3$d дн."), {x, y, goal[GoalB]}); break;
         case GoalDestroySide:
-            TextFormat(w, Tr(w, "уничтожить %1$s"), {Tr(w, a >= 1 && a <= SideCount ? SideNames[a] : "")});
+            TextFormat(w, Tr(w, "уничтожить %1$s"), {Tr(w, SideNames[a >= 1 && a <= SideCount ? a : 0])});
             break;
         case GoalBuildRobots: TextFormat(w, Tr(w, "построить роботов: %1$d"), {a}); break;
         case GoalKeepRobot: TextBegin(w, Tr(w, "сберечь робота-командира")); break;
@@ -146,7 +146,7 @@ void PutCampaignScreen(Viewer& w) {
             continue;
         }
         PutItem(w, 190, y, 630, title, 16, n, Won(w, n) ? Silver : MenuGreen(w));
-        if (Won(w, n)) PutText(w, 170, y, Tr(w, "+"), 16, Yellow);
+        if (Won(w, n)) PutText(w, 170, y, "+", 16, Yellow);
     }
     if (!w.CampaignMessage.empty()) {
         TextBegin(w, w.CampaignMessage);
@@ -189,15 +189,18 @@ void PutBriefing(Viewer& w) {
         PutGoalList(w, w.BriefingGoals, w.BriefingAt, 328, false);
         TextBegin(w, Tr(w, "Детали:"));
         PutShadowed(w, 170, 420, 2, 1, 14, Silver);
-        TextBegin(w);
-        for (int k = 1; k <= PartKinds; ++k) {
-            if (!(w.BriefingParts & (int32_t(1) << k))) continue;
-            if (w.UiText.size() > 0) TextAdd(w, ", ");
-            TextAdd(w, Tr(w, PartNames[k]));
+        // The chassis on one line, the weapons and the equipment on the next.
+        for (int line = 0; line < 2; ++line) {
+            TextBegin(w);
+            for (int k = line == 0 ? PartMetalLegs : PartMachineGun; k <= (line == 0 ? PartAntigrav : PartBiochip); ++k) {
+                if (!(w.BriefingParts & (int32_t(1) << k))) continue;
+                if (w.UiText.size() > 0) TextAdd(w, ", ");
+                TextAdd(w, Tr(w, PartNames[k]));
+            }
+            PutText(w, 172, 440 + 13 * line, 8, Black);
         }
-        PutText(w, 172, 442, 8, Black);
         DrawBriefingPicture(w, 520, 306);
-        PutItem(w, 470, 472, 630, Tr(w, "В БОЙ  >>>"), 20, StartCode, MenuGreen(w));
+        PutItem(w, 450, 472, 630, Tr(w, "В БОЙ  >>>"), 20, StartCode, MenuGreen(w));
     }
     PutItem(w, 170, 472, 400, Tr(w, "<<<  назад  <<<"), 20, BackCode, MenuGreen(w));
 }
