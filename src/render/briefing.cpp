@@ -38,19 +38,17 @@ uint16_t CellColour(const Game& g, int x, int y) {
 void MakeMapPicture(const Game& g, std::vector<uint16_t>& px, int32_t& width, int32_t& height) {
     const int mx = std::clamp(int(g.MapMaxX), 1, MapSize), my = std::clamp(int(g.MapMaxY), 1, MapSize);
     const int big = std::max(mx, my);
-    // Whole pixels a cell on a small map; a large one is sampled.
-    const int scale = std::max(1, PictureSide / big);
-    width = std::min(PictureSide, mx * scale);
-    height = std::min(PictureSide, my * scale);
+    // The map's longer side fills the picture, a cell a few pixels or a pixel a few cells.
+    width = std::max(1, mx * PictureSide / big);
+    height = std::max(1, my * PictureSide / big);
     px.assign(size_t(width) * size_t(height), 0);
-    auto cellAt = [&](int p, int cells) { return std::clamp(scale > 1 ? p / scale + 1 : p * big / PictureSide + 1, 1, cells); };
+    auto cellAt = [&](int p, int cells) { return std::clamp(p * big / PictureSide + 1, 1, cells); };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) px[size_t(y) * size_t(width) + size_t(x)] = CellColour(g, cellAt(x, mx), cellAt(y, my));
     // Buildings are a few pixels wide, so that even a sampled map shows each of them.
     auto mark = [&](int cx, int cy, int owner) {
         if (cx < 1 || cy < 1 || cx > mx || cy > my) return;
-        const int px0 = scale > 1 ? (cx - 1) * scale : (cx - 1) * PictureSide / big;
-        const int py0 = scale > 1 ? (cy - 1) * scale : (cy - 1) * PictureSide / big;
+        const int px0 = (cx - 1) * PictureSide / big, py0 = (cy - 1) * PictureSide / big;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 const int x = px0 + dx, y = py0 + dy;
