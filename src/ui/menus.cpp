@@ -134,7 +134,7 @@ bool Chosen(const Viewer& w, int code) {
 void PutMainMenu(Viewer& w) { PutSimpleMenu(w, MainItems, 40); }
 void PutGameMenu(Viewer& w) {
     PutSimpleMenu(w, GameMenuItems, 40);
-    PutGoalLine(w, 172, 500);
+    PutGoalLine(w, 172, 502, true);
 }
 void PutGameTypeMenu(Viewer& w) { PutSimpleMenu(w, GameTypeItems, 40); }
 

@@ -261,7 +261,7 @@ void MissionDecided(Viewer& w, bool won) {
 
 // ---- The goal line -----------------------------------------------------------------------------
 
-void PutGoalLine(Viewer& w, int x, int y) {
+void PutGoalLine(Viewer& w, int x, int y, bool onPlate) {
     const Game& g = *w.game;
     if (g.Mission == 0) return;
     int met = 0, all = 0, first = 0;
@@ -278,9 +278,10 @@ void PutGoalLine(Viewer& w, int x, int y) {
     GoalText(w, g.Goals[first], cx, cy);
     const std::string goal = w.UiText;
     TextFormat(w, Tr(w, "цель %1$d/%2$d: %3$s"), {met + 1, all, goal});
-    PutShadowed(w, x, y, 1, 1, 8, Yellow);
+    if (onPlate) PutText(w, x, y, 8, Black);
+    else PutShadowed(w, x, y, 1, 1, 8, Yellow);
 }
 
-void PutMapViewText(Viewer& w) { PutGoalLine(w, 8, 6); }
+void PutMapViewText(Viewer& w) { PutGoalLine(w, 8, 6, false); }
 
 }  // namespace tv

@@ -78,8 +78,9 @@ bool ClickWatchControls(Viewer& w);
 void OpenCampaign(Viewer& w);
 // A mission was decided: its end screen; a mission won is kept by the shell.
 void MissionDecided(Viewer& w, bool won);
-// The first goal not yet met of the mission in progress, short, at (x, y); nothing outside a mission.
-void PutGoalLine(Viewer& w, int x, int y);
+// The first goal not yet met of the mission in progress, short, at (x, y): black on the menu
+// plate, yellow on a shadow over the map; nothing outside a mission.
+void PutGoalLine(Viewer& w, int x, int y, bool onPlate);
 
 // ---- In-game panels ---------------------------------------------------------------------------
 // A screen change of the panels: one panel slides out, another in, and the state follows.
