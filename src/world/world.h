@@ -500,6 +500,12 @@ inline bool PartAffordable(const Game& g, int side, int kind) {
     return g.SideStock[side][Credits] >= g.PartPrice[side][kind] && g.SideStock[side][StockOf(kind)] > 0;
 }
 
+// A campaign mission may keep part kinds or research rows (bit k of `bits`) from side 1; a custom
+// game and the other sides have all.
+inline bool MissionAllows(const Game& g, int side, int32_t bits, int k) {
+    return g.Mission == 0 || side != 1 || (k >= 0 && k < 31 && (bits & (int32_t(1) << k)) != 0);
+}
+
 // A zeroed game on the heap (it is tens of megabytes), with an onlooker that ignores everything.
 GamePtr NewGame();
 // A zeroed viewer of `game` (not owned), on the heap.
