@@ -102,10 +102,13 @@ void PutGoalList(Viewer& w, const int32_t (*goals)[GoalFields + 1], const int32_
         if (at) cx = at[k][0], cy = at[k][1];
         else GoalCell(*w.game, goal, cx, cy);
         GoalText(w, goal, cx, cy);
-        std::string line = w.UiText;
-        TextBegin(w, marks ? (goal[GoalState] == GoalFailed ? "x " : goal[GoalState] == GoalMet || (IsKeepGoal(goal[GoalKind]) && goal[GoalState] == GoalOpen) ? "+ " : "- ") : "- ");
+        const std::string line = w.UiText;
+        // On the end screen: "+" met (a "keep" goal that held), "x" failed, "-" still open.
+        const bool failed = marks && goal[GoalState] == GoalFailed;
+        const bool held = goal[GoalState] == GoalMet || (IsKeepGoal(goal[GoalKind]) && goal[GoalState] == GoalOpen);
+        TextBegin(w, failed ? "x " : marks && held ? "+ " : "- ");
         TextAdd(w, line);
-        PutText(w, 182, y, 10, goal[GoalState] == GoalFailed && marks ? Red : Black);
+        PutText(w, 182, y, 10, failed ? Red : Black);
         y += 15;
     }
 }
