@@ -23,11 +23,14 @@ shots() {  # FOLDER LANG
     cp "$root/tests/replays/duel_defeat.tvr" "$1/replays/2024-05-01_20-15-00_duel.tvr"
     cp "$root/tests/replays/custom_duel.tvr" "$1/replays/2024-04-30_09-00-00_duel.tvr"
     touch "$1/replays/2024-05-02_18-30-00_duel.tvr.keep"
+    # The progress of campaign.tvs: the first two missions won.
+    rm -rf "$1/campaign" && mkdir -p "$1/campaign"
+    printf '[campaign]\nwon=1,2\n' > "$1/campaign/campaign.ini"
     for script in "$here"/scripts/*.tvs; do
         echo "== $2 $(basename "$script")"
         (cd "$1" && "$game" --headless --data "$data" --lang "$2" --script "$script" > /dev/null)
     done
-    rm -rf "$1/saves" "$1/autosaves" "$1/replays"
+    rm -rf "$1/saves" "$1/autosaves" "$1/replays" "$1/campaign"
 }
 # The screens of the committed playthrough: its pictures only, not its dumps.
 playthrough() {  # FOLDER LANG

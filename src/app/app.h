@@ -61,6 +61,15 @@ void DXDraw1Click(Viewer& w);
 // sequence where it failed.
 void StartDefaultWorld(Viewer& w);
 void StartCustomGame(Viewer& w);
+// Campaign mission `number` (world/mission.h) on its own map, with the goals and rules of its
+// .inf; a mission that cannot be read or does not fit its map throws GameError before it starts.
+void StartMission(Viewer& w, int number);
+// The campaign screens' request (the progress read or kept, a briefing read), after a click or a frame.
+void RunCampaignRequest(Viewer& w);
+// The progress file's text: the missions won, bit n for mission n. False, with the reason, for a
+// text that is not a progress file; `won` is then 0.
+bool ParseCampaign(const std::string& text, uint32_t& won, std::string& error);
+std::string CampaignText(uint32_t won);
 // Carries out the start a menu click left in PendingStart (and clears it first).
 void RunPendingStart(Viewer& w);
 // The body of a click's sequence: the screen's handler, then the start it asked for.

@@ -106,6 +106,18 @@ inline bool IsPreference(const VarInfo& v) {
     return n == "MusicOn" || n == "EffectsOn" || n == "CarsOn";
 }
 
+// A campaign mission's number, goals and rules. Written into every save; a body written before
+// missions were (the start of a replay of that time) has none, which reads as no mission; and a
+// game without a mission leaves them out of its hash, so its hash is what it always was.
+template <typename Io>
+void MissionFields(Io& io, Game& g) {
+    if (!io.HasMission(g)) return;
+    Field(io, "Mission", g.Mission);
+    Field(io, "Goals", g.Goals);
+    Field(io, "MissionParts", g.MissionParts);
+    Field(io, "MissionResearch", g.MissionResearch);
+}
+
 // Everything of the game that it reads again, in file order: the variables and tables the
 // scenario runner names, then the rest. A new field of Game is one line here or in
 // LeftOutGameFields below (SaveFile.EveryFieldOfTheWorldIsSavedOrNamedAsLeftOut finds one that is in neither).
@@ -121,6 +133,7 @@ void GameFields(Io& io, Game& g) {
     Field(io, "SharedCosmetics", g.SharedCosmetics);
     Field(io, "PeopleSides", g.PeopleSides);
     io.Text("LoadedMap", g.LoadedMap);
+    MissionFields(io, g);
 }
 
 // The pace of the game's steps (its speed): saved with the game, outside its hash. No rule reads
@@ -207,6 +220,18 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.ReplayChosen);
     io.Skip(w.ReplayScroll);
     io.Skip(w.ReplayFolder);
+    io.Skip(w.CampaignWon);
+    io.Skip(w.CampaignChosen);
+    io.Skip(w.PendingCampaign);
+    io.Skip(w.CampaignMessage);
+    io.Skip(w.CampaignFolder);
+    io.Skip(w.BriefingGoals);
+    io.Skip(w.BriefingAt);
+    io.Skip(w.BriefingParts);
+    io.Skip(w.BriefingPicture);
+    io.Skip(w.BriefingPictureW);
+    io.Skip(w.BriefingPictureH);
+    io.Skip(w.BriefingError);
 }
 
 }  // namespace tv

@@ -27,6 +27,7 @@ void DXTimer1Timer(Viewer& w) {
     w.MouseY = w.platform->input->PointerY();
     PollKeys(w);
     FrameDispatch(w);
+    RunCampaignRequest(w);
     if (w.canvas) d.Present(w.canvas->Pixels());
 }
 

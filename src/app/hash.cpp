@@ -47,6 +47,7 @@ public:
     }
     template <typename T>
     void Skip(T&) {}
+    bool HasMission(const Game& g) const { return g.Mission != 0; }
     uint64_t Digest() const { return XXH3_64bits_digest(state_.get()); }
 
 private:

@@ -27,6 +27,7 @@
 #include "ui/ui.h"
 #include "world/cells.h"
 #include "world/mapfiles.h"
+#include "world/mission.h"
 
 namespace tv {
 
@@ -311,6 +312,12 @@ void CallStartDefaultWorld(const ScriptLine& s) {
 void CallStartCustomGame(const ScriptLine& s) {
     RunSequence(s.w, [&] { StartCustomGame(s.w); });
 }
+void CallStartMission(const ScriptLine& s) {
+    const long long n = s.Int(2);
+    if (n < 1 || n > CampaignMissions) Bad("StartMission takes 1 .. 8");
+    s.w.CampaignChosen = int32_t(n);
+    RunSequence(s.w, [&] { StartMission(s.w, int(n)); });
+}
 
 // A script command, or a routine of the call command: one row of a table.
 struct Handler {
@@ -337,6 +344,7 @@ constexpr Handler Routines[] = {
     {"NextTrack", "", 0, CallNextTrack},
     {"StartDefaultWorld", "", 0, CallStartDefaultWorld},
     {"StartCustomGame", "", 0, CallStartCustomGame},
+    {"StartMission", "N", 1, CallStartMission},
 };
 
 // ---- the script commands ----
@@ -559,6 +567,7 @@ void CloseCommand(const ScriptLine& s) { s.hp.input.quit = true; }
 
 void SavesCommand(const ScriptLine& s) { s.w.SaveFolder = s.Rest(1); }
 void ReplaysCommand(const ScriptLine& s) { s.w.ReplayFolder = s.Rest(1); }
+void CampaignCommand(const ScriptLine& s) { s.w.CampaignFolder = s.Rest(1); }
 
 // As the pause key: only the screens of a game in progress stop.
 void Pause(const ScriptLine& s) {
@@ -592,6 +601,7 @@ constexpr Handler Commands[] = {
     {"loadauto", "N", 1, LoadAutosaveCommand},
     {"close", "", 0, CloseCommand},
     {"replays", "FOLDER", 1, ReplaysCommand},
+    {"campaign", "FOLDER", 1, CampaignCommand},
     {"quit", "", 0, Quit},
     {"record", "FILE", 1, Record},
     {"replay", "FILE", 1, ReplayCommand},

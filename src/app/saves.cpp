@@ -81,6 +81,7 @@ public:
     void Blob(const char* name, std::vector<uint8_t>& b) { Bytes(name, b.data(), b.size()); }
     template <typename T>
     void Skip(T&) {}
+    bool HasMission(const Game&) const { return true; }
 
 private:
     void Head(const char* name, size_t size) {
@@ -132,6 +133,12 @@ public:
     }
     template <typename T>
     void Skip(T&) {}
+    // A body of the time before missions (a replay's start) ends the game's part without them.
+    bool HasMission(const Game&) const {
+        constexpr char name[] = "Mission";
+        const size_t n = sizeof name - 1;
+        return ok && left_ >= 1 + n && p_[0] == n && std::memcmp(p_ + 1, name, n) == 0;
+    }
     bool AtEnd() const { return left_ == 0; }
 
 private:
@@ -179,6 +186,7 @@ public:
     void Skip(T& f) {
         Add(&f, sizeof(T), alignof(T));
     }
+    bool HasMission(const Game&) const { return true; }
     // The offset of the first byte no span covers, or -1; `align` is the struct's.
     std::ptrdiff_t FirstGap(size_t align) {
         std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.at < b.at; });

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "ui/ui.h"
 #include "world/cells.h"
 #include "world/mapfiles.h"
+#include "world/mission.h"
 
 namespace tv {
 
@@ -43,8 +45,7 @@ bool RowGiven(int startUpgrades, int row) {
 int32_t Raise(int32_t v, int32_t extra) { return Saturate(int64_t(v) * 2 + extra); }
 int32_t Plus(int32_t v, int32_t extra) { return Saturate(int64_t(v) + extra); }
 
-void ApplyDifficulty(Viewer& w) {
-    const int d = w.Difficulty;
+void ApplyDifficulty(Viewer& w, int d) {
     for (int s = 2; s <= SideCount; ++s) {
         int32_t* st = w.game->SideStock[s];
         if (d >= 2)
@@ -95,6 +96,7 @@ void StartDefaultWorld(Viewer& w) {
     LoadMapSize(w, DefaultWorldMap);
     for (int s = 1; s <= SideCount; ++s)
         for (int r = 1; r <= UpgradeRows; ++r) w.game->UpgradeFlags[s][r] = 0;
+    ApplyMission(*w.game, MissionInfo{}, 0);
     BlockObjectCells(*w.game);
     PlaceCars(w);
     BeginGameTally(*w.game);
@@ -102,25 +104,41 @@ void StartDefaultWorld(Viewer& w) {
     GameBegan(w, ReplayStart::NewGame);
 }
 
-void StartCustomGame(Viewer& w) {
+namespace {
+
+// The setup's choices a start applies: the custom game's from its screen, a mission's from its map.
+struct StartChoices {
+    std::string map;
+    int upgrades, resources, difficulty;
+};
+
+void StartOnMap(Viewer& w, const StartChoices& c, const MissionInfo* mission, int number) {
     GameEnds(w);
     ClearStartSnapshot(w);
-    LoadMapSet(*w.game, *w.platform->files, w.MapName);
-    LoadMapSize(w, w.MapName);
+    LoadMapSet(*w.game, *w.platform->files, c.map);
+    LoadMapSize(w, c.map);
+    std::string error;
+    if (mission && !CheckMission(*w.game, *mission, error)) throw GameError(c.map + ": " + error);
     ResetUpgradeTable(w);
     for (int s = 1; s <= SideCount; ++s) {
         for (int r = 1; r <= UpgradeRows; ++r) {
             w.game->UpgradeFlags[s][r] = 0;
-            if (RowGiven(w.StartUpgrades, r)) {
+            if (RowGiven(c.upgrades, r)) {
                 w.game->UpgradeFlags[s][r] = 1;
                 w.game->UpgradeTable[r][UpgAvail] = 0;
             }
         }
     }
-    if (w.StartResources >= 1 && w.StartResources <= 4)
+    if (c.resources >= 1 && c.resources <= 4)
         for (int s = 1; s <= SideCount; ++s)
-            for (int f = 1; f <= StockFields; ++f) w.game->SideStock[s][f] = StartStock[w.StartResources][f];
-    ApplyDifficulty(w);
+            for (int f = 1; f <= StockFields; ++f) w.game->SideStock[s][f] = StartStock[c.resources][f];
+    ApplyDifficulty(w, c.difficulty);
+    if (mission) {
+        if (mission->credits >= 0) w.game->SideStock[1][Credits] = mission->credits;
+        ApplyMission(*w.game, *mission, number);
+    } else {
+        ApplyMission(*w.game, MissionInfo{}, 0);
+    }
     BlockObjectCells(*w.game);
     PlaceCars(w);
     // A world without pictures (the logic alone) has no chassis list to refill.
@@ -140,6 +158,29 @@ void StartCustomGame(Viewer& w) {
     GameBegan(w, ReplayStart::NewGame);
 }
 
+}  // namespace
+
+void StartCustomGame(Viewer& w) {
+    StartOnMap(w, {w.MapName, w.StartUpgrades, w.StartResources, w.Difficulty}, nullptr, 0);
+}
+
+void StartMission(Viewer& w, int number) {
+    const MissionEntry* e = FindMission(number);
+    if (!e) throw GameError("no mission " + std::to_string(number));
+    MissionInfo m;
+    std::string error;
+    // Read whole before the running game is touched: a mission that cannot be played leaves it.
+    if (!ReadMission(*w.platform->files, e->map, m, error)) throw GameError(std::string(e->map) + ": " + error);
+    StartOnMap(w, {e->map, m.upgrades, m.resources, m.strength}, &m, number);
+    // The view starts on side 1's first base, wherever the map put it.
+    for (int k = 1; k <= BaseCount; ++k)
+        if (w.game->BaseTable[k][BldOwner] == 1) {
+            w.ViewX = std::max(-2, w.game->BaseTable[k][BldX] - 6);
+            w.ViewY = std::max(-2, w.game->BaseTable[k][BldY] - 6);
+            break;
+        }
+}
+
 void RunPendingStart(Viewer& w) {
     // Taken before it runs, so that a start which fails is not tried again by the next click.
     const GameStart start = w.PendingStart;
@@ -147,6 +188,7 @@ void RunPendingStart(Viewer& w) {
     if (start == GameStart::DefaultWorld) StartDefaultWorld(w);
     else if (start == GameStart::CustomGame) StartCustomGame(w);
     else if (start == GameStart::Restart) RestartGame(w);
+    else if (start == GameStart::Mission) StartMission(w, w.CampaignChosen);
 }
 
 void ClickAndStart(Viewer& w) {
@@ -154,6 +196,7 @@ void ClickAndStart(Viewer& w) {
     RunPendingStart(w);
     RunSlotRequest(w);
     RunReplayRequest(w);
+    RunCampaignRequest(w);
 }
 
 }  // namespace tv

@@ -44,7 +44,10 @@ void DrawUnitBars(const Viewer& w, int q) {
     }
 }
 
-int PartOpacity(const Viewer& w, int kind) { return PartAffordable(*w.game, w.Side, kind) ? 255 : 50; }
+// A part the mission does not allow is shown as one the side cannot buy.
+int PartOpacity(const Viewer& w, int kind) {
+    return PartAffordable(*w.game, w.Side, kind) && MissionAllows(*w.game, w.Side, w.game->MissionParts, kind) ? 255 : 50;
+}
 
 // An antigrav chassis carries a second and a third weapon only with their research.
 int AntigravRule(const Viewer& w, int o) {
@@ -92,7 +95,8 @@ void DrawResearchGrid(const Viewer& w) {
         const int bx = cell.left, by = cell.top + r;
         const int32_t a = w.game->UpgradeTable[i][UpgAvail], d = w.game->UpgradeTable[i][UpgText];
         if (a > 0 && d >= 1 && d <= UpgradeRows) c.DrawPlain(ico, ResearchPicture[d], bx, by);
-        if (a == 2) {
+        // A row the mission keeps from the side looks like one not yet opened.
+        if (a == 2 || (a == 1 && !MissionAllows(*w.game, w.Side, w.game->MissionResearch, i))) {
             c.DrawAlpha(ico, 7, {bx + 1, by, 89, 90}, 155);
             c.DrawAlpha(ico, 7, {bx + 1, by + 1, 89, 89}, 155);
             c.DrawPlain(ico, 7, bx, by);
@@ -104,7 +108,8 @@ void DrawResearchGrid(const Viewer& w) {
     c.DrawPlain(ico, 8, ResearchBack.left, ResearchBack.top + r);
     c.DrawPlain(ico, 9, ResearchBack.left, ResearchBack.top + r);
     const int sel = w.SelectedUpgrade;
-    if (sel >= 1 && sel <= UpgradeRows && w.game->UpgradeTable[sel][UpgAvail] == 1) {
+    if (sel >= 1 && sel <= UpgradeRows && w.game->UpgradeTable[sel][UpgAvail] == 1 &&
+        MissionAllows(*w.game, w.Side, w.game->MissionResearch, sel)) {
         c.DrawPlain(ico, 10, ResearchBuy.left, ResearchBuy.top + r);
         c.DrawPlain(ico, 8, ResearchBuy.left, ResearchBuy.top + r);
     }

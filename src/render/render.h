@@ -57,6 +57,12 @@ void DrawSideStatistics(const Viewer& w);
 void DrawRadar(const Viewer& w);
 void DrawWorldMap(const Viewer& w);
 
+// ---- A mission's briefing (render/briefing.cpp) ------------------------------------------------------
+// The map as a picture of at most 120 x 120 pixels (row by row, RGB565) for the briefing.
+void MakeMapPicture(const Game& g, std::vector<uint16_t>& px, int32_t& width, int32_t& height);
+// The viewer's briefing picture with a black frame, its top-left pixel at (left, top).
+void DrawBriefingPicture(const Viewer& w, int left, int top);
+
 // ---- Developer overlays -------------------------------------------------------------------------
 void DrawDeveloperOverlay(const Viewer& w);
 

@@ -58,7 +58,7 @@ bool HasABomb(const int32_t* u) { return u[Gun1] == 6 || u[Gun2] == 6 || u[Gun3]
 }  // namespace
 
 CommandOutcome MountChassis(Game& g, int side, int chassis) {
-    if (!IsSide(side) || chassis < 1 || chassis > 4) return Outcome::Refused;
+    if (!IsSide(side) || chassis < 1 || chassis > 4 || !MissionAllows(g, side, g.MissionParts, chassis)) return Outcome::Refused;
     // The test is made before the refund: the old chassis does not pay for the new one.
     if (!PartAffordable(g, side, chassis)) return Outcome::Unaffordable;
     uint8_t* a = g.AssemblySlots[side];
@@ -75,6 +75,7 @@ CommandOutcome MountChassis(Game& g, int side, int chassis) {
 CommandOutcome MountWeapon(Game& g, int side, int weapon) {
     if (!IsSide(side) || weapon < 1 || weapon > 6) return Outcome::Refused;
     const int kind = weapon + 4;
+    if (!MissionAllows(g, side, g.MissionParts, kind)) return Outcome::Refused;
     if (!PartAffordable(g, side, kind)) return Outcome::Unaffordable;
     uint8_t* a = g.AssemblySlots[side];
     int m = 0;
@@ -91,7 +92,7 @@ CommandOutcome MountWeapon(Game& g, int side, int weapon) {
 }
 
 CommandOutcome InstallElectronics(Game& g, int side) {
-    if (!IsSide(side)) return Outcome::Refused;
+    if (!IsSide(side) || !MissionAllows(g, side, g.MissionParts, PartElectronics)) return Outcome::Refused;
     if (!PartAffordable(g, side, PartElectronics)) return Outcome::Unaffordable;
     uint8_t* a = g.AssemblySlots[side];
     if (a[AsmGun1] == 0 || a[AsmElectronics] != 0) return Outcome::Refused;
@@ -101,7 +102,7 @@ CommandOutcome InstallElectronics(Game& g, int side) {
 }
 
 CommandOutcome InstallBiochip(Game& g, int side) {
-    if (!IsSide(side)) return Outcome::Refused;
+    if (!IsSide(side) || !MissionAllows(g, side, g.MissionParts, PartBiochip)) return Outcome::Refused;
     if (!PartAffordable(g, side, PartBiochip)) return Outcome::Unaffordable;
     uint8_t* a = g.AssemblySlots[side];
     if (a[AsmBiochip] != 0 || a[AsmElectronics] == 0) return Outcome::Refused;
@@ -148,7 +149,8 @@ CommandOutcome ReleaseRobot(Game& g, int side, int base) {
 }
 
 CommandOutcome BuyResearch(Game& g, int side, int row) {
-    if (!IsSide(side) || !IsRow(row) || g.UpgradeTable[row][UpgAvail] != 1) return Outcome::Refused;
+    if (!IsSide(side) || !IsRow(row) || g.UpgradeTable[row][UpgAvail] != 1 || !MissionAllows(g, side, g.MissionResearch, row))
+        return Outcome::Refused;
     const int32_t* t = g.UpgradeTable[row];
     int32_t* st = g.SideStock[side];
     if (st[Credits] < t[UpgCredits] || st[StockOf(PartElectronics)] < t[UpgElectronics] ||

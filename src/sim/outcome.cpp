@@ -46,6 +46,8 @@ GameOutcome DecideOutcome(Game& g) {
     GameOutcome end = GameOutcome::Undecided;
     if (!SideHolds(g, 1)) {
         end = GameOutcome::Lost;
+    } else if (g.Mission != 0) {
+        end = MissionOutcome(g);
     } else {
         // A map without an opponent is played for its own sake and is never won.
         bool opponents = false, left = false;

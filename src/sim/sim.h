@@ -111,8 +111,17 @@ int32_t RobotsLost(const Game& g);
 enum class GameOutcome : uint8_t { Undecided, Won, Lost };
 // Side 1 holds no base, no robot and no tower: lost; no other side that began the game holds
 // any: won. Only when side 1 began the game with something, and at least one other side did
-// for a victory; never while paused. A decided game records its day in EndDay.
+// for a victory; never while paused. A decided game records its day in EndDay. In a mission the
+// goals decide instead (MissionOutcome), and side 1 holding nothing is lost as ever.
 GameOutcome DecideOutcome(Game& g);
+
+// ---- A campaign mission's goals (sim/goals.cpp) --------------------------------------------------
+// Brings every goal's state up to date; the tick's last step, nothing outside a mission.
+void UpdateGoals(Game& g);
+// A failed "keep alive" goal: lost; every other goal met at once: won.
+GameOutcome MissionOutcome(const Game& g);
+// A goal that is failed when lost, never met (a robot or a base to keep).
+bool IsKeepGoal(int kind);
 
 // ---- Ambient traffic: a viewer's own, drawn from its cosmetic stream ----------------------
 // How many draws a car may take to find a road cell before it is left out.

@@ -57,6 +57,7 @@ void SimulationTick(Game& w) {
     EndTargetPass(w);
     w.ShotRowsUsedBelow = 0;
     UpdateBuildings(w);
+    UpdateGoals(w);
 }
 
 }  // namespace tv

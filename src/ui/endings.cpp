@@ -141,7 +141,9 @@ void DecideGameEnd(Viewer& w) {
     // A watched replay is decided by its own events.
     if (!CanPause(w.GameState) || w.watch) return;
     const GameOutcome o = w.gameLog ? w.gameLog->Decide(*w.game) : DecideOutcome(*w.game);
-    if (o != GameOutcome::Undecided) w.GameState = uint8_t(o == GameOutcome::Won ? VictoryScreen : DefeatScreen);
+    if (o == GameOutcome::Undecided) return;
+    if (w.game->Mission != 0) MissionDecided(w, o == GameOutcome::Won);
+    else w.GameState = uint8_t(o == GameOutcome::Won ? VictoryScreen : DefeatScreen);
 }
 
 void PutEndScreen(Viewer& w) {

@@ -158,7 +158,10 @@ bool Chosen(const Viewer& w, int code) {
 // ---- Drawing ----------------------------------------------------------------------------------
 
 void PutMainMenu(Viewer& w) { PutSimpleMenu(w, MainItems, 40); }
-void PutGameMenu(Viewer& w) { PutSimpleMenu(w, GameMenuItems, 40); }
+void PutGameMenu(Viewer& w) {
+    PutSimpleMenu(w, GameMenuItems, 40);
+    PutGoalLine(w, 172, 502, true);
+}
 void PutGameTypeMenu(Viewer& w) { PutSimpleMenu(w, GameTypeItems, 40); }
 
 void PutOptionsMenu(Viewer& w) {
@@ -334,7 +337,8 @@ void ClickGameMenu(Viewer& w) {
 }
 
 void ClickGameTypeMenu(Viewer& w) {
-    if (w.HoverItem == 2) w.GameState = MapList;
+    if (w.HoverItem == 1) OpenCampaign(w);
+    else if (w.HoverItem == 2) w.GameState = MapList;
     else if (w.HoverItem == 3) {
         w.GameState = ReplayScreen;
         w.PendingReplay = ReplayRequest::List;

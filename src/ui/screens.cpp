@@ -30,7 +30,7 @@ constexpr Screen End(int code, const char* name) {
 }
 
 constexpr Screen Screens[] = {
-    Play(MapView, "map view", MapViewPasses, nullptr, ClickMapView),
+    Play(MapView, "map view", MapViewPasses, PutMapViewText, ClickMapView),
     Play(BaseScreen, "base", BaseScreenPasses, PutBaseScreenText, ClickBaseScreen),
     Play(UnitScreen, "unit", UnitScreenPasses, PutUnitScreenText, ClickUnitScreen),
     Play(ResearchScreen, "research", ResearchScreenPasses, PutResearchText, ClickResearchScreen),
@@ -52,6 +52,9 @@ constexpr Screen Screens[] = {
     End(DefeatScreen, "defeat"),
     {AboutScreen, K::Menu, "about", MenuScreenPasses, PutAboutScreen, ClickAboutScreen, E::Pressed, EscToMainMenu},
     Menu(ReplayScreen, "replays", PutReplayScreen, ClickReplayScreen),
+    Menu(CampaignScreen, "campaign", PutCampaignScreen, ClickCampaignScreen),
+    Menu(BriefingScreen, "briefing", PutBriefing, ClickBriefing),
+    {MissionEndScreen, K::End, "mission end", EndScreenPasses, PutMissionEnd, ClickMissionEnd, E::Pressed, EscFromMissionEnd},
     {QuitQuestion, K::Menu, "quit question", MenuScreenPasses, PutQuitQuestion, ClickQuitQuestion, E::Pressed,
      QuitAnswerNo},
 };

@@ -53,5 +53,15 @@ void ClickTitle(Viewer& w);
 bool EndScreenPasses(Viewer& w);
 // Esc on the end and about screens: the game is left for the main menu.
 void EscToMainMenu(Viewer& w);
+// The campaign (ui/screen_campaign.cpp): its screen, a mission's briefing, a mission's end, and
+// the map view's text (the goal line of a mission).
+void PutCampaignScreen(Viewer& w);
+void ClickCampaignScreen(Viewer& w);
+void PutBriefing(Viewer& w);
+void ClickBriefing(Viewer& w);
+void PutMissionEnd(Viewer& w);
+void ClickMissionEnd(Viewer& w);
+void EscFromMissionEnd(Viewer& w);
+void PutMapViewText(Viewer& w);
 
 }  // namespace tv

@@ -97,6 +97,15 @@ std::string_view SpeedLabel(int speed);
 // The speed in the clock line, where it is not 1x.
 void PutSpeedMark(Viewer& w);
 
+// ---- The campaign (ui/screen_campaign.cpp) ----------------------------------------------------
+// The campaign screen, its progress read again by the shell.
+void OpenCampaign(Viewer& w);
+// A mission was decided: its end screen; a mission won is kept by the shell.
+void MissionDecided(Viewer& w, bool won);
+// The first goal not yet met of the mission in progress, short, at (x, y): black on the menu
+// plate, yellow on a shadow over the map; nothing outside a mission.
+void PutGoalLine(Viewer& w, int x, int y, bool onPlate);
+
 // ---- In-game panels ---------------------------------------------------------------------------
 // A screen change of the panels: one panel slides out, another in, and the state follows.
 void SwitchScreen(Viewer& w, int closePanel, int openPanel, int state);

@@ -48,6 +48,8 @@ constexpr int PanelRecords = 8;
 constexpr int PanelFields = 5;
 constexpr int AssemblyFields = 6;
 constexpr int PathGrid = 101;
+constexpr int GoalCount = 8;
+constexpr int GoalFields = 5;
 constexpr int Headings = 8;
 
 // ---- MapLayers layer numbers -------------------------------------------------------------------
@@ -75,6 +77,19 @@ constexpr int Cool1 = 26, Cool2 = 27, Cool3 = 28, MaxLife = 29, HomeX = 30, Home
 constexpr int OrderHold = 0, OrderPatrol = 1, OrderScout = 2, OrderDestroy = 3;
 constexpr int OrderCaptureFactories = 4, OrderCaptureBases = 5, OrderBombFactory = 6;
 constexpr int OrderBombBase = 7, OrderNoAI = 10;
+
+// ---- Goals fields, kinds and states (a campaign mission's; world/mission.h reads them) --------------
+constexpr int GoalKind = 1, GoalA = 2, GoalB = 3, GoalState = 4, GoalSince = 5;
+constexpr int GoalTakeBase = 1;     // a: base; met while side 1 holds it
+constexpr int GoalTakeFactory = 2;  // a: factory; met while side 1 holds it
+constexpr int GoalHoldBase = 3;     // a: base, b: days; met once side 1 has held it b days on end
+constexpr int GoalDestroySide = 4;  // a: side 2 .. 6; met while it holds nothing
+constexpr int GoalBuildRobots = 5;  // a: robots side 1 has built
+constexpr int GoalKeepRobot = 6;    // a: side 1's robot slot; fails when the robot is gone
+constexpr int GoalKeepBase = 7;     // a: base; fails when side 1 no longer holds it
+constexpr int GoalOpen = 0, GoalMet = 1, GoalFailed = 2;
+// Every part kind and research row allowed (bits 1 .. 20).
+constexpr int32_t AllowAll = 0x1FFFFE;
 
 // ---- ShotTable fields --------------------------------------------------------------------------
 constexpr int ShotKind = 1, ShotX = 2, ShotY = 3, ShotHeading = 4, ShotStepX = 5, ShotStepY = 6;
@@ -146,6 +161,7 @@ constexpr int IntroScreen = 6, GameTypeMenu = 7, MapList = 9, NewGameSetup = 10;
 constexpr int OptionsMenu = 11, GameMenu = 12, RadarScreen = 13, StatisticsScreen = 14;
 constexpr int SaveScreen = 15, LoadScreen = 16;
 constexpr int VictoryScreen = 17, DefeatScreen = 18, AboutScreen = 19, ReplayScreen = 20;
+constexpr int CampaignScreen = 25, BriefingScreen = 26, MissionEndScreen = 27;
 constexpr int QuitQuestion = 29;
 
 // The screens of a game in progress: Esc pauses them, effects sound, the clock line shows.
@@ -153,11 +169,16 @@ constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= Res
 // The menus drawn over the demonstration world (the game never enters 8; a script or a save may).
 constexpr bool IsMenuScreen(int state) {
     return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu) || state == SaveScreen ||
-           state == LoadScreen || state == AboutScreen || state == ReplayScreen || state == QuitQuestion;
+           state == LoadScreen || state == AboutScreen || state == ReplayScreen || state == CampaignScreen ||
+           state == BriefingScreen || state == QuitQuestion;
 }
 
 // A game start asked for by a menu click (carried out by the shell once the click's handler returns)
-enum class GameStart : uint8_t { None, DefaultWorld, CustomGame, Restart };
+enum class GameStart : uint8_t { None, DefaultWorld, CustomGame, Restart, Mission };
+
+// What the campaign screens asked of the shell: read the progress, read the chosen mission's
+// briefing, keep the mission just won.
+enum class CampaignRequest : uint8_t { None, Read, Brief, Won };
 
 // What a save slot screen asked of the shell: read the slots again, save into one, load one.
 enum class SlotRequest : uint8_t { None, List, Save, Load, LoadAutosave, Autosave };
@@ -319,6 +340,13 @@ struct Game {
     // A half step carried from one instant to the next by each paced clock (PacedClock), at 0.5x.
     uint8_t SpeedCarry[3];
 
+    // The campaign mission played (0: a custom game or the quick start, which have no goals), its
+    // goals (rows 1 .. GoalCount, kind 0 for none) and what side 1 may use (bit k: part kind k,
+    // research row k).
+    int32_t Mission;
+    int32_t Goals[GoalCount + 1][GoalFields + 1];
+    int32_t MissionParts, MissionResearch;
+
     // Not part of the data model: ticks run, for the scenario dumps.
     uint64_t TickCount;
 
@@ -426,6 +454,22 @@ struct ViewerState {
     int32_t ReplayChosen;
     int32_t ReplayScroll;  // the lines above the replay screen's first row
     std::string ReplayFolder;
+    // The campaign: the missions won (bit n: mission n) as last read or kept, the mission chosen
+    // (its briefing, its start, its end screen), the shell's request, what went wrong with the
+    // progress file, where it is (empty: the player's data folder), and the briefing as the shell
+    // read it from the mission's map: its goals (the game's layout), the cells they name, the
+    // parts allowed, the map's picture (BriefingPictureW x H pixels) or why it cannot be played.
+    uint32_t CampaignWon;
+    int32_t CampaignChosen;
+    CampaignRequest PendingCampaign;
+    std::string CampaignMessage;
+    std::string CampaignFolder;
+    int32_t BriefingGoals[GoalCount + 1][GoalFields + 1];
+    int32_t BriefingAt[GoalCount + 1][2];
+    int32_t BriefingParts;
+    std::vector<uint16_t> BriefingPicture;
+    int32_t BriefingPictureW, BriefingPictureH;
+    std::string BriefingError;
 };
 
 // The viewer's state and its links to the game it looks at.
@@ -477,6 +521,12 @@ inline bool IsComputerSide(const Game& g, int side) {
 // The side can buy one part of the kind: its credits cover the price and one is in stock.
 inline bool PartAffordable(const Game& g, int side, int kind) {
     return g.SideStock[side][Credits] >= g.PartPrice[side][kind] && g.SideStock[side][StockOf(kind)] > 0;
+}
+
+// A campaign mission may keep part kinds or research rows (bit k of `bits`) from side 1; a custom
+// game and the other sides have all.
+inline bool MissionAllows(const Game& g, int side, int32_t bits, int k) {
+    return g.Mission == 0 || side != 1 || (k >= 0 && k < 31 && (bits & (int32_t(1) << k)) != 0);
 }
 
 // A zeroed game on the heap (it is tens of megabytes), with an onlooker that ignores everything.

@@ -26,6 +26,7 @@ public:
     void Text(const char*, std::string& s) { Add(s.data(), s.size()); }
     template <typename T>
     void Skip(T&) {}
+    bool HasMission(const Game& g) const { return g.Mission != 0; }
 
 private:
     void Add(void* p, size_t n) {
@@ -73,6 +74,25 @@ TEST(GameHash, EveryByteOfTheSavedGameChangesItAndNothingElseDoes) {
     g.TargetBlockMark[3][4] = 5;
     g.PlainTargetSearch = true;
     EXPECT_EQ(GameHash(g), before);
+}
+
+// In a mission its goals and rules are part of the game: each changes the hash. A game without a
+// mission hashes as ever: the committed replays of custom games hold it.
+TEST(GameHash, AMissionsGoalsAndRulesChangeIt) {
+    WorldPtr w = NullWorld();
+    Game& g = *w->game;
+    Fill(g, 9);
+    const uint64_t custom = GameHash(g);
+    g.Mission = 2;
+    const uint64_t mission = GameHash(g);
+    EXPECT_NE(mission, custom);
+    for (int32_t* f : {&g.Goals[1][GoalState], &g.Goals[8][GoalSince], &g.MissionParts, &g.MissionResearch}) {
+        const int32_t old = *f;
+        *f = old + 1;
+        EXPECT_NE(GameHash(g), mission);
+        *f = old;
+    }
+    EXPECT_EQ(GameHash(g), mission);
 }
 
 TEST(GameHash, NoViewerFieldChangesIt) {

@@ -184,6 +184,31 @@ TEST(SaveFile, EverythingSavedComesBackAndTheSummaryNamesTheGame) {
     EXPECT_EQ(b->VersionLabel, "the loading program");  // the program's own, not the game's
 }
 
+// A mission in progress comes back with its number, its goals (their state and the day a hold
+// began) and what it allows; a custom game saved over it leaves no goal behind.
+TEST(SaveFile, AMissionKeepsItsGoalsThroughASave) {
+    WorldPtr a = NullWorld(), b = NullWorld();
+    Scramble(*a, 5);
+    Game& g = *a->game;
+    g.Mission = 5;
+    for (int k = 1; k <= GoalCount; ++k)
+        for (int f = 1; f <= GoalFields; ++f) g.Goals[k][f] = k * 10 + f;
+    g.MissionParts = 0b100110;
+    g.MissionResearch = 0b1010;
+    std::string error;
+    ASSERT_TRUE(LoadSave(*b, EncodeSave(*a), error)) << error;
+    EXPECT_EQ(b->game->Mission, 5);
+    EXPECT_EQ(std::memcmp(b->game->Goals, g.Goals, sizeof g.Goals), 0);
+    EXPECT_EQ(b->game->MissionParts, 0b100110);
+    EXPECT_EQ(b->game->MissionResearch, 0b1010);
+
+    WorldPtr custom = NullWorld();
+    Scramble(*custom, 6);
+    ASSERT_TRUE(LoadSave(*b, EncodeSave(*custom), error)) << error;
+    EXPECT_EQ(b->game->Mission, 0);
+    EXPECT_EQ(b->game->Goals[1][GoalKind], 0);
+}
+
 // A field of the game or the viewer that the save neither holds nor leaves out by name would be
 // lost by a load.
 TEST(SaveFile, EveryFieldOfTheWorldIsSavedOrNamedAsLeftOut) {

@@ -26,12 +26,13 @@ grep -q "po/en.po lacks" "$work/out.txt" || fail "no word of en.po: $(cat "$work
 
 # Translated, but fuzzy: still missing.
 python3 - "$work/po/en.po" "$msg" <<'PY'
-import sys
+import re, sys
 p, msg = sys.argv[1], sys.argv[2]
 s = open(p, encoding="utf-8").read()
-old = 'msgid "%s"\nmsgstr ""\n' % msg
-assert old in s, "the new entry is not in en.po"
-open(p, "w", encoding="utf-8").write(s.replace(old, '#, fuzzy\nmsgid "%s"\nmsgstr "Check text"\n' % msg))
+# msgmerge may have guessed a translation from a like message (marked fuzzy) or left it empty.
+old = re.compile(r'(#, fuzzy\n)?msgid "%s"\nmsgstr ".*"\n' % re.escape(msg))
+assert old.search(s), "the new entry is not in en.po"
+open(p, "w", encoding="utf-8").write(old.sub(lambda m: '#, fuzzy\nmsgid "%s"\nmsgstr "Check text"\n' % msg, s, count=1))
 PY
 ! check || fail "a fuzzy translation passed"
 sed -i '/^#, fuzzy$/d' "$work/po/en.po"

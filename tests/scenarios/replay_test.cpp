@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "fixture.h"
 #include "sim/commands.h"
 #include "support/testdata.h"
+#include "world/mission.h"
 
 namespace tv::test::scenarios {
 namespace {
@@ -248,6 +250,28 @@ TEST_F(Replays, TheCommittedReplaysPlayAsTheyWereRecorded) {
         ++played;
     }
     EXPECT_GE(played, 7);
+}
+
+// Every mission of the campaign can be won and can be lost: its two recordings play to the end
+// they were recorded with (tests/replays/campaign/make.sh), on the mission's own map.
+TEST_F(Replays, EveryMissionHasAWonAndALostRecording) {
+    for (int n = 1; n <= CampaignMissions; ++n) {
+        for (const bool won : {true, false}) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%02d-%s.rep", n, won ? "win" : "lose");
+            const fs::path path = fs::path(TV_SOURCE_DIR) / "tests" / "replays" / "campaign" / name;
+            ASSERT_TRUE(fs::exists(path)) << name;
+            const ReplayCheck r = CheckReplay(data_, path.string());
+            EXPECT_EQ(r.status, 0) << name << ": " << r.error;
+            EXPECT_EQ(r.outcome, won ? GameOutcome::Won : GameOutcome::Lost) << name;
+            ReplayFile file;
+            std::string error;
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            ASSERT_TRUE(ReadReplay(bytes, file, error, nullptr)) << name << ": " << error;
+            EXPECT_EQ(file.header.map, FindMission(n)->map) << name;
+        }
+    }
 }
 
 // ---- Watching by the controls ----------------------------------------------------------------

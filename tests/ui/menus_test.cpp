@@ -136,8 +136,9 @@ TEST_F(MenusTest, MainMenuActions) {
 
 TEST_F(MenusTest, GameTypeMenu) {
     W().GameState = GameTypeMenu;
-    Pick(300, 230);  // "Компания"
-    EXPECT_EQ(W().GameState, GameTypeMenu);
+    Pick(300, 230);  // "Компания": the campaign screen
+    EXPECT_EQ(W().GameState, CampaignScreen);
+    W().GameState = GameTypeMenu;
     Pick(300, 280);
     EXPECT_EQ(W().GameState, MapList);
     W().GameState = GameTypeMenu;

@@ -10,6 +10,7 @@
 #include "render/ttf/ttf_text.h"
 #include "support/text_face.h"
 #include "support/testdata.h"
+#include "world/mission.h"
 #include "world/texts.h"
 
 namespace tv::test::ui {
@@ -283,6 +284,41 @@ const std::vector<PlaceGroup>& Places() {
         {{10, 281, 400, "slot outcome line: before a further reason"}, {"начало игры: %1$s"}, {""}},
         {{10, 281, 648, "slot outcome line: the loader's error"}, {"не читаются картинки роботов: %1$s"},
          {"foot2.dxg: File not found"}},
+        // The campaign screen, a mission's briefing and its end screen (ui/screen_campaign.cpp).
+        {{24, 172, 648, "campaign heading, menu plate ends at 648"}, {"КОМПАНИЯ"}, {}},
+        {{24, 172, 648, "briefing heading, menu plate ends at 648"}, {"Миссия %1$d. %2$s"}, {8, "Заводы равнины"}},
+        {{24, 172, 648, "mission end heading, menu plate ends at 648"}, {"ПОБЕДА: %1$s", "ПОРАЖЕНИЕ: %1$s"}, {"Заводы равнины"}},
+        {{16, 192, 520, "campaign row, its closed mark after it"}, {"%1$d. %2$s"}, {8, "Заводы равнины"}},
+        {{16, 192, 520, "campaign row's title"},
+         {"Первый завод", "Сборочный цех", "Чужая база", "Лаборатория", "Высота", "Два фронта", "Заводы равнины",
+          "Последняя война"},
+         {}},
+        {{16, 520, 630, "campaign row's closed mark, the row ends at 630"}, {"(закрыта)"}, {}},
+        {{8, 172, 648, "campaign progress line, menu plate ends at 648"},
+         {"Файл прогресса испорчен (%1$s): компания начата сначала.", "Прогресс не сохранён: %1$s"},
+         {"line 12 does not parse"}},
+        {{14, 172, 648, "briefing and mission end labels"}, {"Цели:", "Детали:"}, {}},
+        {{10, 184, 519, "goal line, the briefing's map picture starts at 519"},
+         {"захватить базу (%1$d, %2$d)", "захватить завод (%1$d, %2$d)", "удержать базу (%1$d, %2$d) %3$d дн.",
+          "не отдать базу (%1$d, %2$d)", "построить роботов: %1$d"},
+         {199, 199, 999}},
+        {{10, 184, 519, "goal line: a side to destroy"}, {"уничтожить %1$s"}, {"фиолетовых"}},
+        {{10, 184, 519, "goal line: the side's name"}, {"синих", "красных", "зелёных", "жёлтых", "фиолетовых", "оранжевых"}, {}},
+        {{10, 184, 519, "goal line: the commander"}, {"сберечь робота-командира"}, {}},
+        {{8, 172, 648, "briefing parts line"},
+         {"железные ноги", "андроидные ноги", "гусеницы", "антиграв", "пулемёт", "пушка", "лазер", "ядромёт", "ракеты",
+          "А-бомба", "электроника", "биочип"},
+         {}},
+        {{8, 172, 648, "briefing: why the mission cannot start"}, {"Миссию нельзя начать: %1$s"}, {"mission01.mis: no base 3"}},
+        {{20, 452, 630, "briefing start item, the rectangle ends at 630"}, {"В БОЙ  >>>"}, {}},
+        {{10, 172, 648, "mission end line, menu plate ends at 648"},
+         {"Все цели миссии достигнуты.", "Провалена цель, которую нельзя было потерять."},
+         {}},
+        {{10, 172, 648, "mission end counts"}, {"день: %1$d   роботов построено: %2$d   потеряно: %3$d"}, {9999, 400, 400}},
+        {{20, 302, 630, "mission end item, the rectangle ends at 630"}, {"следующая миссия  >>>", "ещё раз  >>>"}, {}},
+        {{20, 172, 630, "mission end back item"}, {"<<<  к компании  <<<"}, {}},
+        {{8, 9, 280, "goal line on the map view, the clock's bar starts at 280"}, {"цель %1$d/%2$d: %3$s"},
+         {8, 8, "захватить завод (199, 199)"}},
     };
     return groups;
 }
@@ -357,6 +393,35 @@ TEST(TextFit, EveryMessageFitsItsPlaceInEveryLanguage) {
                 const int end = g.place.x + text.Width(line, g.place.points);
                 EXPECT_LE(end, g.place.limit) << code << ": \"" << line << "\" (" << g.place.what << ") ends at " << end;
             }
+        }
+    }
+}
+
+// A briefing's story is drawn a line at a time, 8 points from 172, above the map picture: every
+// line of every mission's story ends on the plate in every language.
+TEST(TextFit, EveryLineOfEveryBriefingEndsOnThePlate) {
+    TextRenderer text;
+    ASSERT_TRUE(OpenDefaultFace(text));
+    std::string err;
+    Catalogue en;
+    std::ifstream mo(BuiltDataFolder() + "/" + CataloguePath("en"), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(mo)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(en.Load(bytes, err)) << err;
+    for (int n = 1; n <= CampaignMissions; ++n) {
+        const std::string_view story = FindMission(n)->briefing;
+        const std::string_view english = en.Find(story);
+        EXPECT_FALSE(english.empty()) << "no translation of the briefing of mission " << n;
+        for (const std::string_view shown : {story, english}) {
+            int lines = 0;
+            for (size_t at = 0; at <= shown.size();) {
+                size_t end = shown.find('\n', at);
+                if (end == std::string_view::npos) end = shown.size();
+                const std::string line(shown.substr(at, end - at));
+                EXPECT_LE(172 + text.Width(line, 8), 648) << "mission " << n << ": \"" << line << "\"";
+                ++lines;
+                at = end + 1;
+            }
+            EXPECT_LE(lines, 5) << "mission " << n << ": the story runs into the goals";
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "check.h"
@@ -10,6 +11,8 @@
 #include "overview.h"
 #include "probe.h"
 #include "recipe.h"
+#include "platform/disk_files.h"
+#include "world/mission.h"
 
 namespace {
 
@@ -92,6 +95,22 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
+    // A mission map's .inf is read as the game reads it and its goals checked against the map.
+    auto missionProblems = [](const std::string& map, const tv::Viewer& w) {
+        std::vector<std::string> out;
+        const std::filesystem::path p(map);
+        tv::DiskFiles files(p.has_parent_path() ? p.parent_path() : std::filesystem::path("."));
+        const std::string name = p.filename().string();
+        if (!files.Exists(name + ".inf")) return out;
+        const std::vector<uint8_t> bytes = files.ReadAll(name + ".inf", tv::MaxInfoBytes);
+        const std::string text(bytes.begin(), bytes.end());
+        if (text.find("[mission]") == std::string::npos) return out;
+        tv::MissionInfo m;
+        std::string error;
+        if (!tv::ParseMission(text, m, error) || !tv::CheckMission(*w.game, m, error)) out.push_back("mission: " + error);
+        return out;
+    };
+
     auto defaultScale = [&](const tv::Viewer& w) {
         if (scale > 0) return std::min(scale, 16);
         int size = std::max(w.game->MapMaxX, w.game->MapMaxY);
@@ -106,7 +125,9 @@ int main(int argc, char** argv) {
                 tv::WorldPtr back = tvmap::LoadMapFromDisk(outDir + "/" + r.name);
                 tvmap::CheckOptions opt;
                 opt.requireAllKinds = r.requireAllKinds;
-                return Report(r.name, tvmap::CheckMap(*back, opt));
+                std::vector<std::string> problems = tvmap::CheckMap(*back, opt);
+                for (std::string& m : missionProblems(outDir + "/" + r.name, *back)) problems.push_back(m);
+                return Report(r.name, problems);
             }
             return 0;
         }
@@ -135,7 +156,9 @@ int main(int argc, char** argv) {
         if (*checkCmd) {
             tvmap::CheckOptions opt;
             opt.requireAllKinds = !anyKinds;
-            int rc = Report(mapPath, tvmap::CheckMap(*w, opt));
+            std::vector<std::string> problems = tvmap::CheckMap(*w, opt);
+            for (std::string& m : missionProblems(mapPath, *w)) problems.push_back(m);
+            int rc = Report(mapPath, problems);
             if (rc == 0) std::cout << mapPath << ": ok\n";
             return rc;
         }

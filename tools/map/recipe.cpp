@@ -111,6 +111,59 @@ UnitEntry ReadUnit(const json& j) {
     return u;
 }
 
+MissionRecipe ReadMission(const json& j) {
+    static const char* Known[] = {"goals", "parts", "research", "resources", "upgrades", "strength", "credits", "comment"};
+    if (!j.is_object()) Fail("mission must be an object");
+    for (const auto& item : j.items()) {
+        bool known = false;
+        for (const char* k : Known) known |= item.key() == k;
+        if (!known) Fail("unknown mission key \"" + item.key() + "\"");
+    }
+    MissionRecipe m;
+    m.present = true;
+    // The goal's key names its kind; a cell for what is taken, held or kept, a number otherwise.
+    static const struct {
+        const char* key;
+        int kind;
+        bool cell;
+    } Kinds[] = {{"take_base", 1, true},     {"take_factory", 2, true}, {"hold_base", 3, true},
+                 {"destroy_side", 4, false}, {"build_robots", 5, false}, {"keep_robot", 6, true},
+                 {"keep_base", 7, true}};
+    for (const json& g : j.at("goals")) {
+        GoalEntry e;
+        for (const auto& k : Kinds) {
+            if (!g.contains(k.key)) continue;
+            if (e.kind != 0) Fail("a goal names one kind");
+            e.kind = k.kind;
+            if (k.cell) e.at = ReadPoint(g[k.key], k.key);
+            else e.value = Int(g[k.key], k.key, k.kind == 4 ? 2 : 1, k.kind == 4 ? 6 : 400);
+        }
+        if (e.kind == 0) Fail("a goal without a kind");
+        if (e.kind == 3) e.value = Int(g.at("days"), "days", 1, 10000);
+        for (const auto& item : g.items())
+            if (item.key() != "days" && item.key() != "comment") {
+                bool known = false;
+                for (const auto& k : Kinds) known |= item.key() == k.key;
+                if (!known) Fail("unknown goal key \"" + item.key() + "\"");
+            }
+        m.goals.push_back(e);
+    }
+    if (m.goals.empty() || m.goals.size() > 8) Fail("a mission has 1 .. 8 goals");
+    if (j.contains("parts")) {
+        m.hasParts = true;
+        m.parts = Ints(j["parts"], "part", 1, 12);
+    }
+    if (j.contains("research")) {
+        m.hasResearch = true;
+        m.research = Ints(j["research"], "research row", 1, 20);
+    }
+    Get(j, "resources", m.resources, 1, 4);
+    Get(j, "upgrades", m.upgrades, 1, 5);
+    Get(j, "strength", m.strength, 1, 4);
+    Get(j, "credits", m.credits, 0, 1000000);
+    return m;
+}
+
 }  // namespace
 
 Recipe ParseRecipe(const std::string& text) {
@@ -123,7 +176,8 @@ Recipe ParseRecipe(const std::string& text) {
     if (!j.is_object()) Fail("a recipe is a JSON object");
     static const char* Known[] = {"name", "comment", "size", "seed", "info", "research", "require_all_kinds", "ground",
                                   "border", "coast", "land", "islands", "lakes", "lava", "forests", "rivers", "ridges",
-                                  "props", "towns", "extra_roads", "sides", "neutral", "robots", "towers"};
+                                  "props", "towns", "extra_roads", "sides", "neutral", "robots", "towers",
+                                  "mission"};
     for (const auto& item : j.items()) {
         bool known = false;
         for (const char* k : Known) known |= item.key() == k;
@@ -217,6 +271,7 @@ Recipe ParseRecipe(const std::string& text) {
             for (const json& a : j["robots"]) r.robots.push_back(ReadUnit(a));
         if (j.contains("towers"))
             for (const json& a : j["towers"]) r.towers.push_back(ReadUnit(a));
+        if (j.contains("mission")) r.mission = ReadMission(j["mission"]);
     } catch (const json::exception& e) {
         Fail(e.what());
     }

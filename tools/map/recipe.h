@@ -81,6 +81,22 @@ struct NeutralEntry {
     std::vector<FactoryGroup> factories;
 };
 
+// A goal of a mission as the recipe names it: what it asks and the cell of the base, factory or
+// robot it names (the build turns the cell into that thing's number in the .inf).
+struct GoalEntry {
+    int kind = 0;  // tv::GoalTakeBase ..
+    Point at;      // bases, factories, the robot to keep
+    int value = 0; // the side to destroy, the robots to build, the days to hold
+};
+
+struct MissionRecipe {
+    bool present = false;
+    std::vector<GoalEntry> goals;
+    std::vector<int> parts, research;  // empty with hasParts / hasResearch false: all allowed
+    bool hasParts = false, hasResearch = false;
+    int resources = 1, upgrades = 1, strength = 1, credits = -1;
+};
+
 struct Recipe {
     std::string name;
     int width = 500, height = 500;  // MapMaxX, MapMaxY
@@ -112,6 +128,7 @@ struct Recipe {
     NeutralEntry neutral;
     std::vector<UnitEntry> robots;  // explicit robots
     std::vector<UnitEntry> towers;  // explicit guard towers
+    MissionRecipe mission;          // a campaign mission's goals and rules, written into the .inf
 };
 
 // Throws std::runtime_error with the reason when the text is not a valid recipe.
