@@ -1,6 +1,7 @@
 #include "platform/picture_scale.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -45,9 +46,44 @@ uint32_t Rgb565ToXrgb(uint16_t p) {
     return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
 }
 
-void Rgb565ToXrgbRow(const uint16_t* src, uint32_t* dst, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = Rgb565ToXrgb(src[i]);
+namespace {
+
+// stream: the row is not read again soon (the window's pixels, which the display server reads
+// next): written past the caches, so that no store first fetches the line it writes.
+template <bool stream>
+void ConvertRow(const uint16_t* src, uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (stream)
+        for (; i < n && (reinterpret_cast<uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = Rgb565ToXrgb(src[i]);
+    // Eight pixels a step, the channels widened in 16-bit lanes, then blue-green and red-alpha
+    // interleaved into whole pixels.
+    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63), alpha = _mm_set1_epi16(short(0xFF00));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i r = _mm_srli_epi16(p, 11);
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), low6);
+        const __m128i b = _mm_and_si128(p, low5);
+        const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+        const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+        const __m128i bg = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
+        const __m128i ra = _mm_or_si128(r8, alpha);
+        if (stream) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi16(bg, ra));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_unpackhi_epi16(bg, ra));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi16(bg, ra));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_unpackhi_epi16(bg, ra));
+        }
+    }
+#endif
+    for (; i < n; ++i) dst[i] = Rgb565ToXrgb(src[i]);
 }
+
+}  // namespace
+
+void Rgb565ToXrgbRow(const uint16_t* src, uint32_t* dst, int n) { ConvertRow<false>(src, dst, n); }
 
 void ScalePicturePlain(const uint16_t* src, int sw, int sh, uint32_t* dst, int pitch, int w, int h, bool smooth) {
     for (int y = 0; y < h; ++y) {
@@ -167,7 +203,7 @@ void PictureScaler::Scale(const uint16_t* src, int sw, int sh, uint32_t* dst, in
             }
             const uint16_t* row = src + size_t(sy) * size_t(sw);
             if (same) {
-                Rgb565ToXrgbRow(row, out, w);
+                ConvertRow<true>(row, out, w);
                 continue;
             }
             Rgb565ToXrgbRow(row, line_.data(), sw);
@@ -175,6 +211,9 @@ void PictureScaler::Scale(const uint16_t* src, int sw, int sh, uint32_t* dst, in
             const int* nx = nearX_.data();
             for (int x = 0; x < w; ++x) out[x] = line[nx[x]];
         }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
         return;
     }
     for (int y = 0; y < h; ++y) {

@@ -17,6 +17,20 @@ TEST(PictureScale, ChannelsWidenByRepeatingTheirTopBits) {
     EXPECT_EQ(Rgb565ToXrgb(0x8410), 0xFF848284u);  // the middle of each channel
 }
 
+// A row at once gives each pixel's own conversion: every value, at every start and length.
+TEST(PictureScale, ARowConvertsAsItsPixels) {
+    std::vector<uint16_t> all(65536 + 9);
+    for (size_t i = 0; i < all.size(); ++i) all[i] = uint16_t(i * 40503u);
+    for (int start : {0, 1, 3}) {
+        for (int n : {0, 1, 7, 8, 9, 23, 65536}) {
+            std::vector<uint32_t> got(size_t(n) + 1, 7u);
+            Rgb565ToXrgbRow(all.data() + start, got.data(), n);
+            for (int i = 0; i < n; ++i) ASSERT_EQ(got[size_t(i)], Rgb565ToXrgb(all[size_t(start + i)])) << start << " " << n << " " << i;
+            EXPECT_EQ(got[size_t(n)], 7u);
+        }
+    }
+}
+
 // The scaler against every pixel worked out on its own, on random pictures, at the sizes a
 // window takes (whole multiples, between them, below one, odd sizes) in both modes, drawn into a
 // wider surface whose pixels beside the picture must stay as they were. One scaler for the whole

@@ -99,11 +99,15 @@ public:
         if (!fullscreen_) asked_ = place_;
         window_ = SDL_CreateWindow("Tarvoss", place_.x, place_.y, place_.w, place_.h, flags);
         if (!window_) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
         const std::string asked = AskedPresent();
-        if (asked == "surface" || (asked != "renderer" && SoftwareRenderer(renderer_))) UseSurface();
+        if (asked == "surface" || (asked != "renderer" && OnlySoftwareOpenGl(window_))) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        } else {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
+            if (asked != "renderer" && SoftwareRenderer(renderer_)) UseSurface();
+        }
         if (const char* n = SDL_getenv("TARVOSS_QUIT_AFTER_PRESENTS")) quitAfterPresents_ = std::atol(n);
         if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
         if (renderer_ && !texture_) throw GameError(std::string("cannot make the screen texture: ") + SDL_GetError());
