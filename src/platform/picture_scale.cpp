@@ -166,10 +166,13 @@ void PictureScaler::Across(const uint16_t* row, uint32_t* out) {
 
 namespace {
 
-// Each byte (a * (256 - f) + b * f) >> 8, f in 1..255.
+// Each byte (a * (256 - f) + b * f) >> 8, f in 1..255; written past the caches as the rows
+// converted at the picture's own size.
 void BlendDown(const uint8_t* a, const uint8_t* b, uint8_t* o, size_t n, uint32_t f) {
     const uint16_t g = uint16_t(256 - f), fb = uint16_t(f);
     size_t i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(o + i) & 15) != 0; ++i)
+        o[i] = uint8_t((uint16_t(a[i] * g) + uint16_t(b[i] * fb)) >> 8);
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), wa = _mm_set1_epi16(short(g)), wb = _mm_set1_epi16(short(fb));
     for (; i + 16 <= n; i += 16) {
@@ -179,7 +182,7 @@ void BlendDown(const uint8_t* a, const uint8_t* b, uint8_t* o, size_t n, uint32_
                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb)), 8);
         const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), wa),
                                                         _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(lo, hi));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(lo, hi));
     }
 #endif
     for (; i < n; ++i) o[i] = uint8_t((uint16_t(a[i] * g) + uint16_t(b[i] * fb)) >> 8);
@@ -240,6 +243,9 @@ void PictureScaler::Scale(const uint16_t* src, int sw, int sh, uint32_t* dst, in
         BlendDown(reinterpret_cast<const uint8_t*>(rows[0]), reinterpret_cast<const uint8_t*>(rows[1]),
                   reinterpret_cast<uint8_t*>(out), rowBytes, f);
     }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
     // The rows scaled across belong to this picture only.
     acrossRow_[0] = acrossRow_[1] = -1;
 }
