@@ -107,24 +107,20 @@ void ScalePicturePlain(const uint16_t* src, int sw, int sh, uint32_t* dst, int p
 void PictureScaler::Prepare(int sw, int sh, int w, int h) {
     if (sw == sw_ && sh == sh_ && w == w_ && h == h_) return;
     sw_ = sw, sh_ = sh, w_ = w, h_ = h;
-    nearX_.resize(size_t(w));
-    x0_.resize(size_t(w));
-    fx_.resize(size_t(w));
-    for (int x = 0; x < w; ++x) {
-        nearX_[size_t(x)] = NearestSource(x, sw, w);
-        const int u = SmoothSource(x, sw, w);
-        x0_[size_t(x)] = u >> 8;
-        fx_[size_t(x)] = uint16_t(u & 255);
-    }
-    nearY_.resize(size_t(h));
-    y0_.resize(size_t(h));
-    fy_.resize(size_t(h));
-    for (int y = 0; y < h; ++y) {
-        nearY_[size_t(y)] = NearestSource(y, sh, h);
-        const int v = SmoothSource(y, sh, h);
-        y0_[size_t(y)] = v >> 8;
-        fy_[size_t(y)] = uint16_t(v & 255);
-    }
+    // One axis: n destination pixels from s source pixels.
+    auto axis = [](int s, int n, std::vector<int>& nearest, std::vector<int>& first, std::vector<uint16_t>& weight) {
+        nearest.resize(size_t(n));
+        first.resize(size_t(n));
+        weight.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            nearest[size_t(i)] = NearestSource(i, s, n);
+            const int u = SmoothSource(i, s, n);
+            first[size_t(i)] = u >> 8;
+            weight[size_t(i)] = uint16_t(u & 255);
+        }
+    };
+    axis(sw, w, nearX_, x0_, fx_);
+    axis(sh, h, nearY_, y0_, fy_);
     // One pixel more, the last repeated: the right edge needs no test.
     line_.assign(size_t(sw) + 1, 0);
     weights_.resize(size_t(w) * 8);

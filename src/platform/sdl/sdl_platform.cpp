@@ -100,13 +100,15 @@ public:
         window_ = SDL_CreateWindow("Tarvoss", place_.x, place_.y, place_.w, place_.h, flags);
         if (!window_) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
         const std::string asked = AskedPresent();
-        if (asked == "surface" || (asked != "renderer" && OnlySoftwareOpenGl(window_))) {
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        } else {
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
-            if (asked != "renderer" && SoftwareRenderer(renderer_)) UseSurface();
+        const bool surface = (asked == "surface" || (asked != "renderer" && OnlySoftwareOpenGl(window_))) && UseSurface();
+        if (!surface) {
+            MakeRenderer();
+            if (asked != "renderer" && SoftwareRenderer(renderer_)) {
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                // A window system without a surface of its own (some Wayland compositors) keeps it.
+                if (!UseSurface()) MakeRenderer();
+            }
         }
         if (const char* n = SDL_getenv("TARVOSS_QUIT_AFTER_PRESENTS")) quitAfterPresents_ = std::atol(n);
         if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
@@ -215,12 +217,16 @@ private:
         const bool whole = r.w % ScreenW == 0 && r.h % ScreenH == 0;
         return options_.scaleMode == ScaleMode::Sharp || (options_.scaleMode == ScaleMode::Integer && whole);
     }
-    // Presents through the window's surface from now on; the renderer goes, so that SDL does
-    // not put the surface on an OpenGL texture of its own.
-    void UseSurface() {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+    // Presents through the window's surface from now on, with no renderer; SDL's hint keeps the
+    // surface off an OpenGL texture of its own. False when the window system gives it no surface.
+    bool UseSurface() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_GetWindowSurface(window_) != nullptr;
+    }
+    void MakeRenderer() {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
     }
     void PresentToSurface(const uint16_t* pixels) {
         SDL_Surface* s = SDL_GetWindowSurface(window_);
