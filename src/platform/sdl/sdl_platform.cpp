@@ -187,6 +187,7 @@ public:
             place_.y = e.data2;
         }
         if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            surface_ = nullptr;  // SDL makes the window's surface again, its borders not yet black
             if (!fullscreen_) {
                 place_.w = e.data1;
                 place_.h = e.data2;
@@ -232,7 +233,7 @@ private:
         SDL_Surface* s = SDL_GetWindowSurface(window_);
         if (!s || (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)) return;
         const Area r = PictureRect(s->w, s->h, options_.scaleMode);
-        // The borders are black from a new surface on (a new size, full screen or not).
+        // The borders are made black once for each surface (a new size, full screen or not).
         if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
             SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
             surface_ = s, surfaceW_ = s->w, surfaceH_ = s->h;
