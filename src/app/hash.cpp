@@ -1,6 +1,11 @@
 #include "app/hash.h"
 
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+// The library's run-time choice of the widest vectors the processor has (AVX2 here): the same
+// hash at twice the speed of its baseline build's SSE2.
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <bit>
 #include <cstdio>

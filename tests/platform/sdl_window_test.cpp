@@ -13,19 +13,24 @@
 namespace tv::test::platform {
 namespace {
 
-// The real SDL build opens its window under a virtual X server and ends cleanly when asked.
+// The real SDL build opens its window under a virtual X server and ends cleanly when asked,
+// through the window's surface (Xvfb's OpenGL is a software rasteriser) and, asked for, through
+// SDL's renderer as on a graphics card.
 TEST(SdlWindow, OpensUnderXvfbAndExitsCleanly) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "no xvfb-run (scripts/setup.sh installs xvfb)";
     test::TempFolder data("sdl");
     test::MakeDataFolder(data.path());
     std::string log = (data.path() / "log.txt").string();
-    // The X and D-Bus client libraries keep a few allocations to the end: leak checks of our own
-    // code run in the headless tests.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" + data.str() +
-                      "' xvfb-run -a -s '-screen 0 1024x768x24' " + std::string(TV_GAME_EXE) +
-                      " --window --data '" + data.str() + "' --quit-after 1500 >'" + log + "' 2>&1";
-    int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << "see " << log;
+    for (const char* present : {"", "TARVOSS_PRESENT=renderer"}) {
+        // The X and D-Bus client libraries keep a few allocations to the end: leak checks of our
+        // own code run in the headless tests.
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(present) +
+                          " XDG_CONFIG_HOME='" + data.str() + "' xvfb-run -a -s '-screen 0 1024x768x24' " +
+                          std::string(TV_GAME_EXE) + " --window --data '" + data.str() + "' --quit-after 1500 >'" +
+                          log + "' 2>&1";
+        int rc = std::system(cmd.c_str());
+        EXPECT_EQ(rc, 0) << present << ": see " << log;
+    }
 }
 
 std::string ReadLog(const std::string& path) {

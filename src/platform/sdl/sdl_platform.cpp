@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/crash.h"
 #include "platform/keyboard.h"
+#include "platform/picture_scale.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_wm.h"
 #include "platform/silent_media.h"
@@ -30,6 +33,31 @@ public:
 };
 
 Area ToArea(const SDL_Rect& r) { return Area{r.x, r.y, r.w, r.h}; }
+
+// A software rasteriser behind OpenGL (Mesa's llvmpipe under Xvfb or in a virtual machine) takes
+// several milliseconds to draw the one textured rectangle of a frame; the processor puts the
+// picture into the window's own pixels in a fraction of that.
+bool SoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned GlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(GlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string n = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// TARVOSS_PRESENT=renderer|surface overrides the choice (to compare the two on one machine).
+std::string AskedPresent() {
+    const char* p = SDL_getenv("TARVOSS_PRESENT");
+    return p ? p : "";
+}
 
 class SdlDisplay : public Display {
 public:
@@ -72,11 +100,20 @@ public:
         if (!fullscreen_) asked_ = place_;
         window_ = SDL_CreateWindow("Tarvoss", place_.x, place_.y, place_.w, place_.h, flags);
         if (!window_) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
-        if (!texture_) throw GameError(std::string("cannot make the screen texture: ") + SDL_GetError());
+        const std::string asked = AskedPresent();
+        const bool surface = (asked == "surface" || (asked != "renderer" && OnlySoftwareOpenGl(window_))) && UseSurface();
+        if (!surface) {
+            MakeRenderer();
+            if (asked != "renderer" && SoftwareRenderer(renderer_)) {
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                // A window system without a surface of its own (some Wayland compositors) keeps it.
+                if (!UseSurface()) MakeRenderer();
+            }
+        }
+        if (const char* n = SDL_getenv("TARVOSS_QUIT_AFTER_PRESENTS")) quitAfterPresents_ = std::atol(n);
+        if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
+        if (renderer_ && !texture_) throw GameError(std::string("cannot make the screen texture: ") + SDL_GetError());
         // After the renderer, which may make the window again for its own drawing.
         if (!fullscreen_) {
             SDL_GetWindowPosition(window_, &place_.x, &place_.y);
@@ -90,13 +127,20 @@ public:
     }
     bool CanDraw() override { return ready_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED); }
     void Present(const uint16_t* pixels) override {
+        // A fixed number of frames for measuring: the game then ends as on a closed window.
+        if (quitAfterPresents_ > 0 && ++presents_ == quitAfterPresents_) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (!renderer_) {
+            PresentToSurface(pixels);
+            return;
+        }
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
         const Area r = PictureRect(w, h, options_.scaleMode);
-        // Whole multiples and the sharp mode keep every pixel square; the rest is smoothed.
-        const bool whole = r.w % ScreenW == 0 && r.h % ScreenH == 0;
-        const bool sharp = options_.scaleMode == ScaleMode::Sharp || (options_.scaleMode == ScaleMode::Integer && whole);
-        SDL_SetTextureScaleMode(texture_, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(texture_, Sharp(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_UpdateTexture(texture_, nullptr, pixels, ScreenW * 2);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -144,6 +188,7 @@ public:
             place_.y = e.data2;
         }
         if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            surface_ = nullptr;  // SDL makes the window's surface again, its borders not yet black
             if (!fullscreen_) {
                 place_.w = e.data1;
                 place_.h = e.data2;
@@ -168,6 +213,49 @@ public:
     SDL_Window* window() { return window_; }
 
 private:
+    // Whole multiples in the integer mode and the sharp mode keep every pixel square; the rest
+    // is smoothed.
+    bool Sharp(const Area& r) const {
+        const bool whole = r.w % ScreenW == 0 && r.h % ScreenH == 0;
+        return options_.scaleMode == ScaleMode::Sharp || (options_.scaleMode == ScaleMode::Integer && whole);
+    }
+    // Presents through the window's surface from now on, with no renderer; SDL's hint keeps the
+    // surface off an OpenGL texture of its own. False when the window system gives it no surface.
+    bool UseSurface() {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_GetWindowSurface(window_) != nullptr;
+    }
+    void MakeRenderer() {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) throw GameError(std::string("cannot draw into the window: ") + SDL_GetError());
+    }
+    void PresentToSurface(const uint16_t* pixels) {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s || (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)) return;
+        const Area r = PictureRect(s->w, s->h, options_.scaleMode);
+        // The borders are made black once for each surface (a new size, full screen or not).
+        if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+            surface_ = s, surfaceW_ = s->w, surfaceH_ = s->h;
+        }
+        const SDL_PixelFormat* f = s->format;
+        const bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+        if (r.w > 0 && r.h > 0) {
+            if (xrgb) {
+                uint32_t* at = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(r.y) * size_t(s->pitch)) + r.x;
+                scaler_.Scale(pixels, ScreenW, ScreenH, at, s->pitch / 4, r.w, r.h, !Sharp(r));
+            } else {
+                // Another layout of the window's pixels: scaled aside, then SDL's conversion.
+                scaled_.resize(size_t(r.w) * size_t(r.h));
+                scaler_.Scale(pixels, ScreenW, ScreenH, scaled_.data(), r.w, r.w, r.h, !Sharp(r));
+                uint8_t* at = static_cast<uint8_t*>(s->pixels) + size_t(r.y) * size_t(s->pitch) + size_t(r.x) * f->BytesPerPixel;
+                SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, scaled_.data(), r.w * 4, f->format, at, s->pitch);
+            }
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        SDL_UpdateWindowSurface(window_);
+    }
     // Only on the window as it will stay, and not in full screen (SDL would set a full-screen
     // window back to its old size).
     void SetMinimumSize() {
@@ -202,6 +290,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // Without a renderer: the window's surface as last seen, and the scaler's tables.
+    SDL_Surface* surface_ = nullptr;
+    int surfaceW_ = 0, surfaceH_ = 0;
+    PictureScaler scaler_;
+    std::vector<uint32_t> scaled_;
+    long presents_ = 0, quitAfterPresents_ = 0;
     WindowPlace place_;
     std::optional<WindowPlace> asked_;  // where the new window asked to be, until it has moved
     bool fullscreen_ = false, ready_ = false, wmFullscreen_ = true, minimumSet_ = false;

@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <initializer_list>
+
 namespace tv {
 
 namespace {
@@ -26,6 +28,17 @@ bool X11DoesFullscreen(const SDL_SysWMinfo& info) {
     return found;
 }
 }  // namespace
+
+bool OnlySoftwareOpenGl(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ::Display* d = info.info.x11.display;
+    int opcode = 0, event = 0, error = 0;
+    for (const char* direct : {"DRI3", "DRI2", "NV-GLX"})
+        if (XQueryExtension(d, direct, &opcode, &event, &error)) return false;
+    return true;
+}
 
 bool WindowManagerDoesFullscreen() {
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);

@@ -11,4 +11,9 @@ namespace tv {
 // Asks through a hidden window of its own, made and closed here.
 bool WindowManagerDoesFullscreen();
 
+// True on an X server that offers no direct rendering to a graphics card (neither DRI nor
+// NVIDIA's own GLX): OpenGL there can only be a software rasteriser (Xvfb, a bare virtual
+// machine). Known before anything of OpenGL is loaded, which would take some 50 MB.
+bool OnlySoftwareOpenGl(SDL_Window* window);
+
 }  // namespace tv
