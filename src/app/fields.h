@@ -123,6 +123,8 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.ReplayLines);
     io.Skip(w.ReplayChosen);
     io.Skip(w.ReplayFolder);
+    io.Skip(w.NetForm);
+    io.Skip(w.lobby);
 }
 
 }  // namespace tv

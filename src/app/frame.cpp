@@ -39,6 +39,13 @@ void PollKeys(Viewer& w) {
     // Taken before PollOwnKeys moves KeysHeldBefore on: a view toggles once a press, not once a frame.
     const uint32_t pressed = held & ~w.KeysHeldBefore;
     if (PollOwnKeys(w, held, in.AnyKeyPressed())) return;
+    // A screen with text fields takes the typing; the keys that type do nothing else there.
+    if (const Screen* s = FindScreen(w.GameState); s && s->typed) {
+        in.WantText(true);
+        if (const std::string_view t = in.Typed(); !t.empty()) s->typed(w, t);
+        return;
+    }
+    in.WantText(false);
     auto toggle = [pressed](int32_t& flag, Key k) {
         if (pressed & (uint32_t{1} << k)) flag = 1 - flag;
     };
