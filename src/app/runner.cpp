@@ -380,6 +380,10 @@ void KeyCommand(const ScriptLine& s) {
     s.hp.input.SetKey(*k, state == "down");
 }
 
+// Text as the keyboard's text input gives it: it reaches the field of a screen that has one
+// (Backspace and Enter are keys: `key Backspace down`).
+void TypeCommand(const ScriptLine& s) { s.hp.input.Type(s.Rest(1)); }
+
 void Active(const ScriptLine& s) { s.hp.input.active = s.Int(1) != 0; }
 
 // A value the variable's type cannot hold is refused, not cut to fit.
@@ -537,6 +541,7 @@ constexpr Handler Commands[] = {
     {"pointer", "in|out", 1, Pointer},
     {"click", "", 0, Click},
     {"key", "NAME down|up", 2, KeyCommand},
+    {"type", "TEXT", 1, TypeCommand},
     {"active", "0|1", 1, Active},
     {"set", "NAME [I [J [K]]] VALUE", 2, Set},
     {"call", "NAME [ARGS]", 1, Call},

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "ui/lobby.h"
 #include "platform/platform.h"
 
 namespace tv {
@@ -21,6 +22,8 @@ Scheduler::~Scheduler() {
 void Scheduler::RunInstant(uint64_t now) {
     Input& in = *w_.platform->input;
     in.Pump();
+    // The network's messages before the clicks and the frame that show the lobby.
+    if (w_.lobby) w_.lobby->Service(now);
     while (in.TakeClick()) DXDraw1Click(w_);
     if (in.QuitRequested()) quit_ = true;
     // A late timer fires once and is rescheduled from now, never catching up.

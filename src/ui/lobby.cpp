@@ -236,9 +236,9 @@ constexpr Field HostFields[] = {
     {NetField::HostPort, N_("Порт UDP:"), 270, 2},
 };
 constexpr Field JoinFields[] = {
-    {NetField::Name, N_("Ваше имя:"), 226, 1},
-    {NetField::Address, N_("Адрес:"), 250, 3},
-    {NetField::JoinPort, N_("Порт UDP:"), 274, 4},
+    {NetField::Name, N_("Ваше имя:"), 230, 1},
+    {NetField::Address, N_("Адрес:"), 254, 3},
+    {NetField::JoinPort, N_("Порт UDP:"), 278, 4},
 };
 
 // The games heard, as the join screen lists them.

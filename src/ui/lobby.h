@@ -37,6 +37,8 @@ public:
     // The join screen listens for the games of the local network while it is open.
     virtual void Listen(bool on) = 0;
     virtual const std::vector<net::FoundGame>& FoundGames() const = 0;
+    // The shell's: what waits on the network is taken in and sent, every instant.
+    virtual void Service(uint64_t nowMs) { (void)nowMs; }
 };
 
 // ---- The network screens (ui/lobby.cpp) -------------------------------------------------------

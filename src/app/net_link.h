@@ -1,0 +1,58 @@
+// The network screens' link for the shell: the session of net/ and, on the local network, the
+// host's beacon and the join screen's listener. The shell services it every instant.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/discovery.h"
+#include "net/session.h"
+#include "platform/platform.h"
+#include "ui/lobby.h"
+
+namespace tv {
+
+// This game's identity for a join: its version, its data folder, the maps it has.
+net::Identity OwnIdentity(Files& files);
+
+class SessionLink final : public LobbyLink {
+public:
+    // `broadcast`: where the host's beacon goes (net::DefaultBroadcast in the game); empty: no
+    // beacon and no listening at all (a headless run never reaches the local network unasked).
+    SessionLink(net::Identity me, std::string broadcast);
+
+    bool Host(uint16_t port, const std::string& name) override;
+    bool Join(const std::string& address, uint16_t port, const std::string& name) override;
+    void Leave() override;
+    net::Phase GetPhase() const override { return session_.GetPhase(); }
+    bool IsHost() const override { return session_.IsHost(); }
+    int OwnSide() const override { return session_.OwnSide(); }
+    const net::Lobby& GetLobby() const override { return session_.GetLobby(); }
+    const net::Notice& Status() const override { return session_.Status(); }
+    void SetReady(bool ready) override { session_.SetReady(ready); }
+    void Say(const std::string& text) override { session_.Say(text); }
+    void SetMap(const std::string& map) override { session_.SetMap(map); }
+    void SetChoices(const net::SetupChoices& c) override { session_.SetChoices(c); }
+    void SetComputer(int side, bool computer) override { session_.SetComputer(side, computer); }
+    bool CanStart() const override { return session_.CanStart(); }
+    bool Start() override { return session_.Start(); }
+    void Listen(bool on) override;
+    const std::vector<net::FoundGame>& FoundGames() const override { return listener_.Games(); }
+    void Service(uint64_t nowMs) override;
+
+    // Where the beacon goes from now on (a test's own network); empty: nowhere.
+    void SetBroadcast(std::string address) { broadcast_ = std::move(address); }
+    net::Session& session() { return session_; }
+
+private:
+    net::Identity me_;
+    std::string broadcast_;
+    net::Session session_;
+    net::Beacon beacon_;
+    net::Listener listener_;
+    std::string name_;
+    uint16_t port_ = 0;
+};
+
+}  // namespace tv
