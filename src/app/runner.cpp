@@ -541,7 +541,7 @@ constexpr Handler Commands[] = {
     {"pointer", "in|out", 1, Pointer},
     {"click", "", 0, Click},
     {"key", "NAME down|up", 2, KeyCommand},
-    {"type", "TEXT", 1, TypeCommand},
+    {"type", "LINE", 1, TypeCommand},
     {"active", "0|1", 1, Active},
     {"set", "NAME [I [J [K]]] VALUE", 2, Set},
     {"call", "NAME [ARGS]", 1, Call},
