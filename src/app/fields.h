@@ -118,6 +118,7 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.gameLog);
     io.Skip(w.recorder);
     io.Skip(w.watch);
+    io.Skip(w.net);
     io.Skip(w.watcher);
     io.Skip(w.PendingReplay);
     io.Skip(w.ReplayLines);

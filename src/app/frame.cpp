@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/netgame.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "ui/endings.h"
@@ -65,6 +66,7 @@ void FrameDispatch(Viewer& w) {
     if (s && !s->passes(w)) return;
     if (w.game->Paused != 0 && CanPause(w.GameState)) PutPauseNotice(w);
     DecideGameEnd(w);
+    if (w.net) PutNetNotice(w, w.net->NoticeText());
     if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);
 }
 

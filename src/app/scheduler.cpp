@@ -1,8 +1,9 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "ui/lobby.h"
+#include "app/netgame.h"
 #include "platform/platform.h"
+#include "ui/lobby.h"
 
 namespace tv {
 
@@ -39,7 +40,9 @@ void Scheduler::RunInstant(uint64_t now) {
         RunSequence(w_, [this] { Timer3Timer(w_); });
         t3_ = now + Timer3Ms;
     }
-    const bool active = in.Active();
+    // A network game runs on whether or not this player's window is active: the others play.
+    if (w_.net) w_.net->Pump(now, manualNet_, manualNet_ ? w_.net->Ticks() : INT64_MAX);
+    const bool active = in.Active() || w_.net;
     if (active && now >= lastFrame_ + FrameMs) {
         lastFrame_ = now;
         RunSequence(w_, [this] { DXTimer1Timer(w_); });
@@ -49,7 +52,7 @@ void Scheduler::RunInstant(uint64_t now) {
 
 uint64_t Scheduler::NextDue() const {
     uint64_t next = std::min({t1_, t2_, t3_});
-    if (w_.platform->input->Active()) next = std::min(next, lastFrame_ + FrameMs);
+    if (w_.platform->input->Active() || w_.net) next = std::min(next, lastFrame_ + FrameMs);
     return next;
 }
 

@@ -12,10 +12,12 @@ namespace {
 // No frame runs, so no tick, while the window is inactive: the timers' steps stand with it, or
 // half the world would run on without the other half.
 bool Inactive(const Viewer& w) { return !w.platform->input->Active(); }
+// In a network game the lockstep runs the timers' game steps, tick by tick.
+bool Lockstep(const Viewer& w) { return w.net != nullptr; }
 }  // namespace
 
 void Timer1Timer(Viewer& w) {
-    if (Inactive(w)) return;
+    if (Inactive(w) || Lockstep(w)) return;
     // A watched replay takes the place of the game's own steps.
     if (w.watch) return w.watch->Timer1(w);
     RecordedStep(w, ReplayEvent::Timer1, [&] { AnimationStep(*w.game); });
@@ -24,13 +26,13 @@ void Timer1Timer(Viewer& w) {
 void Timer2Timer(Viewer& w) {
     MusicKeepAlive(w);
     // The music plays on through a pause and an inactive window; the clock and the cars stand.
-    if (WorldStands(w) || Inactive(w)) return;
-    if (!w.watch) RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
+    if (WorldStands(w) || (Inactive(w) && !Lockstep(w))) return;
+    if (!w.watch && !Lockstep(w)) RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
     if (w.CarsOn != 0) MoveCars(w);
 }
 
 void Timer3Timer(Viewer& w) {
-    if (WorldStands(w) || Inactive(w) || w.watch) return;
+    if (WorldStands(w) || Inactive(w) || w.watch || Lockstep(w)) return;
     RecordedStep(w, ReplayEvent::Timer3, [&] { ProductionStep(*w.game); });
 }
 

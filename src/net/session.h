@@ -99,9 +99,12 @@ public:
     // Leaves the lobby or the game, telling the others.
     void Leave();
     // Sends and receives what is waiting; call once a frame (and more often while waiting).
-    void Service(uint64_t nowMs);
+    // `waitMs` > 0 waits that long for the first packet when none is there.
+    void Service(uint64_t nowMs, int waitMs = 0);
 
     Phase GetPhase() const;
+    // The host: itself and the guests still connected; a guest: 1 while connected.
+    int PeopleConnected() const;
     bool IsHost() const;
     int OwnSide() const;  // 0 before the host gave one
     const Lobby& GetLobby() const;
@@ -122,6 +125,14 @@ public:
     // ---- The lockstep (the game shell's) ------------------------------------------------------
     // The sides people play at the start (bit s), and the seed every player starts from.
     uint8_t StartPeopleSides() const;
+    uint32_t StartSeed() const;
+    // The name of the person playing `side` (empty: the computer's).
+    std::string NameOf(int side) const;
+    // The smallest delay in ticks, whatever the round trip: a headless game sets a fixed one so
+    // that its scripts' commands land on the same ticks in every run (0: follow the round trip).
+    void SetFixedDelay(int ticks);
+    // How long a silent peer is waited for before he leaves (ENet's timeout), in milliseconds.
+    void SetTimeoutMs(uint32_t ms);
     // A command of this player's side for the game: it goes to every player stamped for a later
     // tick than `now`, and comes back through CommandsFor.
     void Submit(int64_t now, const Command& c);
@@ -136,6 +147,8 @@ public:
     std::vector<std::string> WaitingFor(int64_t tick) const;
     // The players who left since the last call, and from which tick the computer plays them.
     std::vector<LeftPlayer> TakeLeft();
+    // The last hash tick every player's hashes agreed on (-1: none yet).
+    int64_t LastAgreedTick() const;
     // A desync: the first tick whose hashes differ (-1: none), and every player's hash of it.
     int64_t DesyncTick() const;
     std::vector<std::pair<std::string, uint64_t>> DesyncHashes() const;

@@ -18,6 +18,7 @@ struct Assets;
 struct Viewer;
 class GameLog;
 class Recorder;
+class NetGame;
 class ReplayWatch;
 class Canvas;
 struct HudTextLog;
@@ -415,6 +416,9 @@ struct ViewerState {
     Recorder* recorder;
     // A replay being watched: its events step the game, the viewer's frames and clicks never do.
     ReplayControls* watch;
+    // A network game: its lockstep runs the game's steps, its notice goes over the screens (not
+    // owned; null: the game alone).
+    NetGame* net;
     // The shell's watcher a replay screen's play opens (not owned; null: none), the screen's
     // request, its lines as last read, the chosen one (1-based; 0: none) and where the folder is (empty:
     // the player's data folder).
