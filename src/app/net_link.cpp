@@ -1,22 +1,31 @@
 #include "app/net_link.h"
 
-#include "app/replay.h"
+#include <algorithm>
+
+#include "app/app.h"
+#include "ui/ui.h"
 
 namespace tv {
 
-net::Identity OwnIdentity(Files& files) {
-    net::Identity me;
-    me.gameVersion = TV_VERSION;
-    me.mapFiles = [&files](const std::string& map) { return MapFilesHash(files, map); };
-    return me;
+SessionLink::SessionLink(Viewer& w, std::string dataFolder, std::string broadcast)
+    : w_(w), dataFolder_(std::move(dataFolder)), broadcast_(std::move(broadcast)) {}
+
+SessionLink::~SessionLink() {
+    game_.reset();
+    if (w_.lobby == this) w_.lobby = nullptr;
 }
 
-SessionLink::SessionLink(net::Identity me, std::string broadcast) : me_(std::move(me)), broadcast_(std::move(broadcast)) {}
-
 bool SessionLink::Host(uint16_t port, const std::string& name) {
-    if (!session_.Host(port, name, me_)) return false;
+    game_.reset();
+    if (!session_.Host(port, name, NetIdentity(w_, dataFolder_))) return false;
     name_ = name;
     port_ = port == 0 ? net::DefaultPort : port;
+    // The lobby opens with the setup screen's choices and its map, or the list's first.
+    session_.SetChoices({w_.StartResources, w_.StartUpgrades, w_.Difficulty, w_.SkinChoice});
+    ReadMapList(w_);
+    const std::vector<std::string>& maps = w_.MapFiles;
+    if (std::find(maps.begin(), maps.end(), w_.MapName) != maps.end()) session_.SetMap(w_.MapName);
+    else if (!maps.empty()) session_.SetMap(maps.front());
     std::string error;
     // A game without a beacon is still a game: the others can type the address.
     if (!broadcast_.empty()) beacon_.Open(broadcast_, net::DiscoveryPort, error);
@@ -24,10 +33,12 @@ bool SessionLink::Host(uint16_t port, const std::string& name) {
 }
 
 bool SessionLink::Join(const std::string& address, uint16_t port, const std::string& name) {
-    return session_.Join(address, port, name, me_);
+    game_.reset();
+    return session_.Join(address, port, name, NetIdentity(w_, dataFolder_));
 }
 
 void SessionLink::Leave() {
+    game_.reset();
     session_.Leave();
     beacon_.Close();
 }
@@ -38,25 +49,31 @@ void SessionLink::Listen(bool on) {
     else listener_.Close();
 }
 
-void SessionLink::Service(uint64_t nowMs) {
-    session_.Service(nowMs);
-    if (beacon_.IsOpen()) {
-        if (session_.GetPhase() != net::Phase::Lobby) {
-            beacon_.Close();  // a game begun or ended takes no more joins
-        } else {
-            const net::Lobby& l = session_.GetLobby();
-            net::Announcement a{l.map, name_, TV_VERSION, port_, 0, 0};
-            int people = 0, computers = 0;
-            for (const net::LobbyPlayer& p : l.players) {
-                if (p.computer) ++computers;
-                else if (!p.name.empty() && p.connected) ++people;
-            }
-            a.players = uint8_t(std::min(people, net::MaxPlayers));
-            a.free = uint8_t(std::max(0, net::MaxPlayers - people - computers));
-            beacon_.Update(a, nowMs);
-        }
+void SessionLink::Announce(uint64_t nowMs) {
+    if (!beacon_.IsOpen()) return;
+    // A game begun or ended takes no more joins.
+    if (session_.GetPhase() != net::Phase::Lobby) return beacon_.Close();
+    const net::Lobby& l = session_.GetLobby();
+    int people = 0, computers = 0;
+    for (const net::LobbyPlayer& p : l.players) {
+        if (p.computer) ++computers;
+        else if (!p.name.empty() && p.connected) ++people;
     }
+    people = std::min(people, net::MaxPlayers);
+    const int free = std::clamp(net::MaxPlayers - people - computers, 0, net::MaxPlayers);
+    beacon_.Update({l.map, name_, TV_VERSION, port_, uint8_t(people), uint8_t(free)}, nowMs);
+}
+
+void SessionLink::Service(uint64_t nowMs) {
     listener_.Poll(nowMs);
+    // Once the game runs, its lockstep services the session.
+    if (game_) return;
+    session_.Service(nowMs);
+    Announce(nowMs);
+    if (session_.GetPhase() != net::Phase::Playing) return;
+    game_ = std::make_unique<NetGame>(w_, session_);
+    NetGame& g = *game_;
+    RunSequence(w_, [&g, nowMs] { g.Begin(nowMs); });
 }
 
 }  // namespace tv

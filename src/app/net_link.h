@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/netgame.h"
 #include "net/discovery.h"
 #include "net/session.h"
 #include "platform/platform.h"
@@ -13,14 +15,13 @@
 
 namespace tv {
 
-// This game's identity for a join: its version, its data folder, the maps it has.
-net::Identity OwnIdentity(Files& files);
-
 class SessionLink final : public LobbyLink {
 public:
-    // `broadcast`: where the host's beacon goes (net::DefaultBroadcast in the game); empty: no
-    // beacon and no listening at all (a headless run never reaches the local network unasked).
-    SessionLink(net::Identity me, std::string broadcast);
+    // `dataFolder`: this build's, for its identity (NetIdentity) at a host or join; `broadcast`:
+    // where the host's beacon goes (net::DefaultBroadcast in the game); empty: no beacon and no
+    // listening at all (a headless run never reaches the local network unasked).
+    SessionLink(Viewer& w, std::string dataFolder, std::string broadcast);
+    ~SessionLink() override;
 
     bool Host(uint16_t port, const std::string& name) override;
     bool Join(const std::string& address, uint16_t port, const std::string& name) override;
@@ -46,13 +47,18 @@ public:
     net::Session& session() { return session_; }
 
 private:
-    net::Identity me_;
+    void Announce(uint64_t nowMs);
+
+    Viewer& w_;
+    std::string dataFolder_;
     std::string broadcast_;
     net::Session session_;
     net::Beacon beacon_;
     net::Listener listener_;
     std::string name_;
     uint16_t port_ = 0;
+    // The game the host's start began, on this viewer (the scheduler pumps it from then on).
+    std::unique_ptr<NetGame> game_;
 };
 
 }  // namespace tv

@@ -119,6 +119,8 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
     game_.world->recorder = &recorder_;
     game_.world->gameLog = &recorder_;
     game_.world->watcher = &watch_;
+    lobby_ = std::make_unique<SessionLink>(*game_.world, dataFolder, "");
+    game_.world->lobby = lobby_.get();
     std::string err;
     std::string face = TextRenderer::FindFace(dataFolder, false);
     if (!face.empty()) OpenTextFace(game_.assets, face, TextRenderer::FindFace(dataFolder, true), err);
@@ -387,6 +389,10 @@ void KeyCommand(const ScriptLine& s) {
 void TypeCommand(const ScriptLine& s) { s.hp.input.Type(s.Rest(1)); }
 
 void Active(const ScriptLine& s) { s.hp.input.active = s.Int(1) != 0; }
+
+// The network screens' games of the local network: the host's beacon goes to ADDRESS, the join
+// screen listens (a test's own network namespace only; a run never broadcasts unasked).
+void NetLan(const ScriptLine& s) { s.runner.lobby().SetBroadcast(s.Rest(1)); }
 
 // A value the variable's type cannot hold is refused, not cut to fit.
 long long ValueFor(const ScriptLine& s, VarType type, size_t word) {
@@ -716,6 +722,7 @@ constexpr Handler Commands[] = {
     {"click", "", 0, Click},
     {"key", "NAME down|up", 2, KeyCommand},
     {"type", "LINE", 1, TypeCommand},
+    {"net-lan", "ADDRESS", 1, NetLan},
     {"active", "0|1", 1, Active},
     {"set", "NAME [I [J [K]]] VALUE", 2, Set},
     {"call", "NAME [ARGS]", 1, Call},

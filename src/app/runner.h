@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/net_link.h"
 #include "app/netgame.h"
 #include "app/replay.h"
 #include "platform/headless/headless.h"
@@ -50,6 +51,8 @@ public:
         int timeoutS = 60;
     };
     Net& net() { return net_; }
+    // What the network screens reach the network through (no local network unless net-lan).
+    SessionLink& lobby() { return *lobby_; }
     // The script is over: a host waits (bounded) for its guests to finish before it goes, so
     // that their last turns pass through it; a guest says goodbye.
     void EndNetGame();
@@ -64,7 +67,8 @@ private:
     bool quit_ = false;
     std::set<std::string, std::less<>> textsDrawn_;
     bool fileErrors_ = false;
-    Net net_;  // last: it points into the game above
+    Net net_;  // it and the link point into the game above
+    std::unique_ptr<SessionLink> lobby_;
 };
 
 // The script commands, the routines of `call` and the key names, for --help.

@@ -83,7 +83,7 @@ void PutStatus(Viewer& w, int y) {
     if (!n.text || !*n.text) return;
     auto arg = [&n](size_t i) { return i < n.args.size() ? std::string_view(n.args[i]) : std::string_view(); };
     TextFormat(w, Tr(w, n.text), {arg(0), arg(1), arg(2), arg(3)});
-    PutShadowed(w, 170, y, 1, 1, 8, n.error ? Red : Yellow);
+    PutShadowed(w, 170, y, 1, 1, 8, n.error ? Red : Blue);
 }
 
 // ---- Text fields ------------------------------------------------------------------------------
@@ -246,7 +246,7 @@ constexpr int GamesTop = 320, GameStep = 14, GameRows = 8, FirstGameCode = 11;
 
 // ---- The lobby --------------------------------------------------------------------------------
 
-constexpr int PlayersTop = 254, PlayerStep = 16;
+constexpr int PlayersTop = 257, PlayerStep = 16;
 constexpr int SideCode = 20;  // + side: the host makes a free side the computer's, or frees it
 constexpr int MapCode = 30, ChoiceCode = 31, ChatCode = 40, ReadyCode = 98;
 constexpr int ChoicesTop = 372, ChoiceStep = 14, ChoiceX = 330;
@@ -330,7 +330,11 @@ void PutPlayers(Viewer& w, const net::Lobby& l, bool host, int own) {
             }
         }
         PutShadowed(w, 232, y, 1, 1, 10, c);
-        if (IsPerson(p)) {
+        // The host plays side 1, and his start is his ready mark.
+        if (IsPerson(p) && side == 1) {
+            TextBegin(w, Tr(w, "хозяин"));
+            PutShadowed(w, 470, y, 1, 1, 10, Silver);
+        } else if (IsPerson(p)) {
             TextBegin(w, Tr(w, p->ready ? N_("готов") : N_("не готов")));
             PutShadowed(w, 470, y, 1, 1, 10, p->ready ? Lime : Silver);
         }
@@ -511,7 +515,7 @@ void PutLobbyScreen(Viewer& w) {
     PutVersion(w);
     PutTitle(w, N_("Сбор игроков"));
     w.HoverItem = 0;
-    PutStatus(w, 222);
+    PutStatus(w, 225);
     if (!w.lobby) {
         PutItem(w, BackButton, 14, Green);
         return;
@@ -524,7 +528,7 @@ void PutLobbyScreen(Viewer& w) {
     PutChat(w, l);
     PutItem(w, {N_("<<<  выйти  <<<"), 170, 480, BackCode, 160, 330, 481, 500}, 14, Green);
     const net::LobbyPlayer* me = Me(w);
-    if (me && link.GetPhase() == net::Phase::Lobby) {
+    if (me && !link.IsHost() && link.GetPhase() == net::Phase::Lobby) {
         const bool ready = me->ready;
         PutItem(w, {ready ? N_("не готов") : N_("готов!"), 350, 480, ReadyCode, 340, 465, 481, 500}, 14,
                 ready ? Yellow : Green);

@@ -56,9 +56,10 @@ public:
     }
     bool CanStart() const override {
         int people = 0;
+        // The host (side 1) starts when every guest is ready.
         for (const net::LobbyPlayer& p : lobby.players)
             if (!p.computer) {
-                if (!p.ready) return false;
+                if (!p.ready && p.side != 1) return false;
                 ++people;
             }
         return people >= 2 && !lobby.map.empty();
@@ -99,7 +100,7 @@ protected:
 // Places of the screens.
 constexpr int MenuNet[2] = {300, 330}, HostItem[2] = {300, 230}, JoinItem[2] = {300, 280};
 constexpr int Go[2] = {500, 490}, Back[2] = {250, 490};
-constexpr int LobbySideY(int side) { return 254 + 16 * (side - 1) + 6; }
+constexpr int LobbySideY(int side) { return 257 + 16 * (side - 1) + 6; }
 
 TEST_F(NetScreens, TheMenusNetItemOpensTheNetMenuWithTheFormsFilledFromLastTime) {
     W().NetForm.used = {"Вася", "192.168.1.20", 5000, 5001};
@@ -256,8 +257,9 @@ TEST_F(Lobby, ShowsEverySideWithItsPlayerAndReadyMark) {
         notReady += e.text == "не готов";
     }
     EXPECT_EQ(free, 2 * 3);  // sides 4 to 6, shadow and text
-    EXPECT_EQ(notReady, 2 * 2);  // both players, shadow and text
-    EXPECT_TRUE(Find("готов!"));  // the button says what it does
+    EXPECT_EQ(notReady, 2);  // the guest, shadow and text
+    EXPECT_TRUE(Find("хозяин"));  // the host's start is his ready mark
+    EXPECT_FALSE(Find("готов!"));
 }
 
 TEST_F(Lobby, TheHostGivesFreeSidesToTheComputerAndChoosesMapAndSetup) {
@@ -292,6 +294,8 @@ TEST_F(Lobby, AGuestsClicksOnTheSetupDoNothing) {
     EXPECT_EQ(link.lobby.setup, before.setup);
     EXPECT_EQ(link.lobby.map, before.map);
     EXPECT_EQ(link.lobby.players.size(), before.players.size());
+    Draw();
+    EXPECT_TRUE(Find("готов!"));  // the button says what it does
     ClickAt(400, 490);
     EXPECT_TRUE(link.lobby.players[1].ready);
 }
@@ -308,8 +312,7 @@ TEST_F(Lobby, ChatsOnEnterAndStartsOnlyWhenAllAreReady) {
     link.SetMap("a.map");
     ClickAt(Go[0], Go[1]);
     EXPECT_EQ(std::count(link.calls.begin(), link.calls.end(), "start"), 0);
-    ClickAt(400, 490);  // ready
-    link.lobby.players[1].ready = true;
+    link.lobby.players[1].ready = true;  // the guest
     W().MouseX = Go[0], W().MouseY = Go[1];
     Draw();
     EXPECT_TRUE(Same(At(482, 481)->colour, Lime));

@@ -254,7 +254,7 @@ const std::vector<PlaceGroup>& Places() {
         {{14, 352, 478, "lobby ready button: the start starts at 480"}, {"готов!", "не готов"}, {}},
         {{8, 171, 230, "lobby side heading: the players start at 232"}, {"сторона"}, {}},
         {{8, 233, 468, "lobby player heading: the ready marks start at 470"}, {"игрок"}, {}},
-        {{10, 471, 648, "lobby ready mark, menu plate ends at 648"}, {"готов", "не готов"}, {}},
+        {{10, 471, 648, "lobby ready mark, menu plate ends at 648"}, {"готов", "не готов", "хозяин"}, {}},
         {{10, 233, 468, "lobby player: a side nobody plays"}, {"компьютер", "свободно"}, {}},
         // After a name of 16 letters (about 150 pixels).
         {{10, 383, 468, "lobby player: after the name, the ready marks start at 470"}, {" (вы)", " (ушёл)"}, {}},
@@ -271,6 +271,24 @@ const std::vector<PlaceGroup>& Places() {
         {{10, 171, 548, "lobby map line without a map"}, {"не выбрана"}, {}},
         {{10, 551, 648, "lobby another map, menu plate ends at 648"}, {"другая карта"}, {}},
         {{9, 171, 330, "lobby chat line's label, the rest for the line"}, {"сказать: "}, {}},
+        // The session's notices on the network screens' status line: a name of 16 letters,
+        // versions and folders' and maps' identities as 16 hex digits.
+        {{8, 171, 648, "net status line: the session's notice, menu plate ends at 648"},
+         {"%1$s вошёл в игру", "%1$s вышел", "%1$s вышел: его сторону ведёт компьютер", "Адрес %1$s не найден",
+          "Вы в игре", "Вы вышли из игры", "Игра началась", "Игра открыта на порту %1$s",
+          "Игры разошлись на такте %1$s: игра остановлена", "Нет связи с хозяином игры", "Отказано хозяином игры",
+          "Отказано: игра уже идёт", "Отказано: свободных сторон нет", "Отказано: у хозяина версия игры %1$s, у вас %2$s",
+          "Отказано: у хозяина папка данных %1$s, у вас %2$s", "Отказано: у хозяина файлы карты %1$s, у вас %2$s",
+          "Порт %1$s занят или недоступен", "Сеть недоступна", "Соединение с %1$s...", "Хозяин игры вышел",
+          "Хозяин игры вышел: игру можно сохранить", "Хозяин игры нарушил порядок сообщений"},
+         {"0123456789abcdef", "0123456789abcdef"}},
+        // Over a network game, at (20, 44), left of the orders panel.
+        {{12, 21, 640, "network game notice, the orders panel starts at 640"},
+         {"Ждём игрока: %1$s", "Пауза: %1$s"},
+         {"ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ"}},
+        {{12, 21, 640, "network game desync notice, the orders panel starts at 640"},
+         {"Игры разошлись на такте %1$d: игра остановлена, отчёт записан"},
+         {999999}},
     };
     return groups;
 }
