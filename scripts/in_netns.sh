@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command in a network namespace of its own with only the loopback up, so whatever it
 # sends, broadcasts too, never leaves it:  bash scripts/in_netns.sh PROGRAM ARGS...
-# Exits 77 (a skip for ctest) where no namespace can be made; the command gets 60 s.
+# Exits 77 (a skip for ctest) where no namespace can be made; the command gets 60 s
+# (TV_NETNS_TIMEOUT: another number).
 set -euo pipefail
 command -v ip >/dev/null || { echo "in_netns: no ip (iproute2) to bring the loopback up" >&2; exit 77; }
 if unshare --net true 2>/dev/null; then
@@ -13,4 +14,4 @@ else
     exit 77
 fi
 export TV_IN_NETNS=1
-exec timeout 60 "${enter[@]}" bash -c 'ip link set lo up && exec "$@"' in_netns "$@"
+exec timeout "${TV_NETNS_TIMEOUT:-60}" "${enter[@]}" bash -c 'ip link set lo up && exec "$@"' in_netns "$@"

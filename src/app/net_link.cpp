@@ -71,6 +71,14 @@ void SessionLink::Service(uint64_t nowMs) {
     session_.Service(nowMs);
     Announce(nowMs);
     if (session_.GetPhase() != net::Phase::Playing) return;
+    // Every player's game must begin as the same game, but each one's demonstration world has
+    // run behind his menus for as long as he looked at them (its animation counters, shots,
+    // explosions, counts and clock): the game goes back to what start-up gives it first.
+    ResetGame(*w_.game);
+    w_.game->MapMaxX = w_.game->MapMaxY = MapSize;
+    w_.game->Weekday = 1;
+    ResetPartPrices(w_);
+    ResetSideStock(w_);
     game_ = std::make_unique<NetGame>(w_, session_);
     NetGame& g = *game_;
     RunSequence(w_, [&g, nowMs] { g.Begin(nowMs); });
