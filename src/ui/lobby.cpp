@@ -460,23 +460,33 @@ void PutNetMenu(Viewer& w) {
     for (const Item& it : NetMenuItems) PutItem(w, it, 40, green);
 }
 
-void PutNetHostScreen(Viewer& w) {
+namespace {
+
+// A form's head (its title and fields) and foot (the status line, back and go).
+void PutFormHead(Viewer& w, const char* title, std::span<const Field> fields) {
     PutVersion(w);
-    PutTitle(w, N_("Создать игру по сети"));
+    PutTitle(w, title);
     w.HoverItem = 0;
-    for (const Field& fd : HostFields) PutField(w, fd);
-    TextFormat(w, Tr(w, "другим игрокам нужен этот порт UDP (по умолчанию %1$d)"), {int(net::DefaultPort)});
-    PutShadowed(w, FieldX, 296, 1, 1, 8, Silver);
+    for (const Field& fd : fields) PutField(w, fd);
+}
+
+void PutFormFoot(Viewer& w, const char* go) {
     PutStatus(w, 440);
     PutItem(w, BackButton, 14, Green);
-    PutGo(w, N_(">>>  создать  >>>"), w.lobby != nullptr);
+    PutGo(w, go, w.lobby != nullptr);
+}
+
+}  // namespace
+
+void PutNetHostScreen(Viewer& w) {
+    PutFormHead(w, N_("Создать игру по сети"), HostFields);
+    TextFormat(w, Tr(w, "другим игрокам нужен этот порт UDP (по умолчанию %1$d)"), {int(net::DefaultPort)});
+    PutShadowed(w, FieldX, 296, 1, 1, 8, Silver);
+    PutFormFoot(w, N_(">>>  создать  >>>"));
 }
 
 void PutNetJoinScreen(Viewer& w) {
-    PutVersion(w);
-    PutTitle(w, N_("Войти в игру по сети"));
-    w.HoverItem = 0;
-    for (const Field& fd : JoinFields) PutField(w, fd);
+    PutFormHead(w, N_("Войти в игру по сети"), JoinFields);
     TextBegin(w, Tr(w, "Игры в локальной сети:"));
     PutShadowed(w, 170, GamesTop - 18, 1, 1, 10, Silver);
     static const std::vector<net::FoundGame> none;
@@ -506,9 +516,7 @@ void PutNetJoinScreen(Viewer& w) {
             PutShadowed(w, cell.x, y, 1, 1, 9, c);
         }
     }
-    PutStatus(w, 440);
-    PutItem(w, BackButton, 14, Green);
-    PutGo(w, N_(">>>  войти  >>>"), w.lobby != nullptr);
+    PutFormFoot(w, N_(">>>  войти  >>>"));
 }
 
 void PutLobbyScreen(Viewer& w) {
