@@ -27,6 +27,8 @@ constexpr auto FieldWait = std::chrono::seconds(3);
 constexpr int CatchUpTicks = 10;
 // Beyond this many ticks a pump returns, so that the session is serviced in between.
 constexpr int FastBurst = 500;
+// A table of more cells is dumped as row hashes.
+constexpr size_t SmallTableCells = 4096;
 
 std::string Hex(uint64_t v) {
     char buf[17];
@@ -103,13 +105,23 @@ std::string DumpGameFields(Game& g, const std::vector<std::string>& full) {
             out += std::string(t.name) + " hash " + Hex(XXH3_64bits(t.base, TableBytes(t))) + "\n";
             continue;
         }
-        // Every cell of the table in its index ranges, one line each.
+        // A small table cell by cell; a big one (the map, the units) a hash for each row of its
+        // last index, so that two players' reports compared line by line find the rows apart.
+        const int rowDims = t.dims - 1;
+        const size_t rowCells = size_t(t.hi[rowDims] - t.lo[rowDims] + 1);
+        size_t cells = rowCells;
+        for (int d = 0; d < rowDims; ++d) cells *= size_t(t.hi[d] - t.lo[d] + 1);
+        const bool byRow = cells > SmallTableCells;
         int idx[3] = {t.lo[0], t.dims > 1 ? t.lo[1] : 0, t.dims > 2 ? t.lo[2] : 0};
         for (;;) {
             out += t.name;
-            for (int d = 0; d < t.dims; ++d) out += "[" + std::to_string(idx[d]) + "]";
-            out += " = " + std::to_string(ReadCell(t.type, t.At(idx))) + "\n";
-            int d = t.dims - 1;
+            const int shown = byRow ? rowDims : t.dims;
+            for (int d = 0; d < shown; ++d) out += "[" + std::to_string(idx[d]) + "]";
+            if (byRow)
+                out += " hash " + Hex(XXH3_64bits(t.At(idx), rowCells * (t.type == VarType::U8 ? 1 : 4))) + "\n";
+            else
+                out += " = " + std::to_string(ReadCell(t.type, t.At(idx))) + "\n";
+            int d = shown - 1;
             for (; d >= 0; --d) {
                 if (++idx[d] <= t.hi[d]) break;
                 idx[d] = t.lo[d];

@@ -707,6 +707,7 @@ void NetDump(const ScriptLine& s) {
         for (const TableInfo& t : Tables(s.w))
             if (!t.inGame) j.erase(t.name);
         for (const char* viewer : {"Cars", "Frames", "TimeMs", "Music", "Effects", "AssemblySlots"}) j.erase(viewer);
+        j["PeopleSides"] = s.w.game->PeopleSides;  // who is still a person, who the computer
         WriteText(s.Rest(1), j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     });
 }
