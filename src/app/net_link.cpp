@@ -66,6 +66,10 @@ void SessionLink::Announce(uint64_t nowMs) {
 
 void SessionLink::Service(uint64_t nowMs) {
     listener_.Poll(nowMs);
+    // The game menu's end and the end screens' way out lead to the main menu: the player has
+    // left the network game, and the others play on without him. His game stays behind the
+    // menus as it stood, as a game against the computer always has.
+    if (game_ && w_.GameState == MainMenu) Leave();
     // Once the game runs, its lockstep services the session.
     if (game_) return;
     session_.Service(nowMs);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/netgame.h"
 #include "app/net_link.h"
 #include "support/null_world.h"
 #include "ui/lobby.h"
@@ -79,8 +80,11 @@ protected:
     // Services both players until `done` holds, for five seconds at most.
     bool Until(const std::function<bool()>& done) {
         for (int k = 0; k < 500; ++k) {
-            host.link.Service(NowMs());
-            guest.link.Service(NowMs());
+            // As the scheduler: the link, then a game's lockstep once one runs.
+            for (Player* p : {&host, &guest}) {
+                p->link.Service(NowMs());
+                if (p->w->net) p->w->net->Pump(NowMs());
+            }
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -139,6 +143,15 @@ TEST_F(LobbyFlow, TwoPlayersGatherChooseChatAndStartThroughTheirScreens) {
     ASSERT_TRUE(Until([&] {
         return host.link.GetPhase() == net::Phase::Playing && guest.link.GetPhase() == net::Phase::Playing;
     }));
+    EXPECT_NE(host.w->net, nullptr);
+    EXPECT_NE(guest.w->net, nullptr);
+    // The guest ends the game for himself (the game menu's end leads to the main menu): he has
+    // left the session, his lockstep is gone, the host plays on.
+    guest.w->GameState = MainMenu;
+    Until([&] { return guest.link.GetPhase() != net::Phase::Playing; });
+    EXPECT_EQ(guest.link.GetPhase(), net::Phase::Ended);
+    EXPECT_EQ(guest.w->net, nullptr);
+    EXPECT_EQ(host.link.GetPhase(), net::Phase::Playing);
 }
 
 TEST_F(LobbyFlow, AGuestWhoLeavesIsGoneFromTheHostsLobby) {
