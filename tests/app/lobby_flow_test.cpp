@@ -148,7 +148,7 @@ TEST_F(LobbyFlow, TwoPlayersGatherChooseChatAndStartThroughTheirScreens) {
     // The guest ends the game for himself (the game menu's end leads to the main menu): he has
     // left the session, his lockstep is gone, the host plays on.
     guest.w->GameState = MainMenu;
-    Until([&] { return guest.link.GetPhase() != net::Phase::Playing; });
+    guest.link.Service(NowMs());  // the next instant's first step
     EXPECT_EQ(guest.link.GetPhase(), net::Phase::Ended);
     EXPECT_EQ(guest.w->net, nullptr);
     EXPECT_EQ(host.link.GetPhase(), net::Phase::Playing);
