@@ -500,13 +500,17 @@ void PutNetJoinScreen(Viewer& w) {
     for (int k = 0; k < rows; ++k) {
         const net::FoundGame& g = games[size_t(k)];
         const int y = GamesTop + GameStep * k;
-        TextColour c = k + 1 == w.NetForm.pickedGame ? Yellow : green;
+        // A game of another version would refuse the join: it says so before the player tries.
+        const bool other = g.game.version != TV_VERSION;
+        TextColour c = k + 1 == w.NetForm.pickedGame ? Yellow : other ? Silver : green;
         if (Inside(w, 160, 640, y - 1, y + GameStep - 1)) {
             w.HoverItem = uint8_t(FirstGameCode + k);
             c = Lime;
         }
         const std::string players = std::to_string(g.game.players) + "/" + std::to_string(g.game.players + g.game.free);
-        const std::string where = g.address + ":" + std::to_string(g.game.port);
+        std::string where;
+        if (other) FormatText(where, Tr(w, "версия %1$s"), {g.game.version});
+        else where = g.address + ":" + std::to_string(g.game.port);
         const struct {
             int x;
             std::string_view text;

@@ -194,12 +194,17 @@ TEST_F(NetScreens, TheJoinScreenListsTheGamesHeardAndAClickFillsTheAddress) {
     ClickAt(JoinItem[0], JoinItem[1]);
     ASSERT_EQ(W().GameState, NetJoinScreen);
     EXPECT_TRUE(link.listening);
-    link.games = {{"10.0.0.5", {"дуэль.map", "Хозяин", "1.0.0", 47230, 1, 1}, 0},
-                  {"10.0.0.7", {"", "Катя", "1.0.0", 5002, 2, 4}, 0}};
+    link.games = {{"10.0.0.5", {"дуэль.map", "Хозяин", TV_VERSION, 47230, 1, 1}, 0},
+                  {"10.0.0.7", {"", "Катя", TV_VERSION, 5002, 2, 4}, 0}};
     Draw();
     EXPECT_TRUE(Find("Катя"));
     EXPECT_TRUE(Find("10.0.0.7:5002"));
     EXPECT_TRUE(Find("2/6"));
+    link.games.push_back({"10.0.0.9", {"", "Олег", "0.9", 5003, 1, 5}, 0});
+    Draw();
+    EXPECT_TRUE(Find("версия 0.9"));  // a join there would be refused
+    EXPECT_FALSE(Find("10.0.0.9:5003"));
+    link.games.pop_back();
     ClickAt(300, 320 + 14 + 5);  // the second line
     EXPECT_EQ(W().NetForm.pickedGame, 2);
     EXPECT_EQ(W().NetForm.address, "10.0.0.7");

@@ -250,6 +250,7 @@ const std::vector<PlaceGroup>& Places() {
         {{14, 482, 648, "lobby start button, menu plate ends at 648"}, {">>>  начать  >>>"}, {}},
         {{10, 171, 648, "join screen list heading, menu plate ends at 648"}, {"Игры в локальной сети:"}, {}},
         {{9, 171, 648, "join screen empty list, menu plate ends at 648"}, {"не слышно ни одной"}, {}},
+        {{9, 481, 648, "join screen: a game of another version, menu plate ends at 648"}, {"версия %1$s"}, {"10.10.10"}},
         {{14, 172, 340, "lobby leave: the ready button starts at 350"}, {"<<<  выйти  <<<"}, {}},
         {{14, 352, 478, "lobby ready button: the start starts at 480"}, {"готов!", "не готов"}, {}},
         {{8, 171, 230, "lobby side heading: the players start at 232"}, {"сторона"}, {}},
