@@ -43,7 +43,7 @@ if [[ "$case" == lossy ]]; then
     nft add rule inet tvloss in udp dport "$port" numgen random mod 10 == 0 drop
     nft add rule inet tvloss in udp sport "$port" numgen random mod 10 == 0 drop
     join_port="$(free_port)"
-    "$delayline" "$join_port" "$port" 100 300 &
+    "$(realpath "$delayline")" "$join_port" "$port" 100 300 &
     delay_pid=$!
     trap 'kill $delay_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 fi
@@ -66,6 +66,8 @@ script() {  # NAME: the player's script from its opening lines on stdin
     {
         echo "record $work/$name.rpl"
         echo "net-timeout 60"
+        # Over 200 ms of round trip a turn covers many ticks, or the headless game crawls.
+        [[ "$case" == lossy ]] && echo "net-delay 250"
         echo "net-name $name"
         cat
         echo "net-tick 100"
@@ -81,6 +83,11 @@ script() {  # NAME: the player's script from its opening lines on stdin
 
 run() {  # NAME: runs its script in the background
     (cd "$work" && exec timeout 280 "$game" --headless --data "$data" --script "$1.tvs" > "$1.out" 2> "$1.err") &
+}
+# The player to be killed runs as the process itself (a SIGKILL to timeout would miss it); the
+# others' timeouts and the case's own bound it.
+run_bare() {
+    (cd "$work" && exec "$game" --headless --data "$data" --script "$1.tvs" > "$1.out" 2> "$1.err") &
 }
 
 fail() {
@@ -131,13 +138,15 @@ host_pid=$!
 sleep 0.2
 run guest2
 g2_pid=$!
-run guest3
+if [[ "$case" == kill ]]; then run_bare guest3; else run guest3; fi
 g3_pid=$!
 
 if [[ "$case" == kill ]]; then
     for _ in $(seq 1 2000); do [[ -e "$work/guest3.half" ]] && break; sleep 0.05; done
     [[ -e "$work/guest3.half" ]] || fail "the third player did not come halfway"
     kill -KILL "$g3_pid"
+    wait "$g3_pid" 2>/dev/null || true
+    [[ ! -e "$work/guest3.hash" ]] || fail "the third player finished before he was killed"
 fi
 
 status=0
@@ -172,7 +181,7 @@ for p in "${players[@]}"; do
 done
 grep -q '"Ticks": '"$ticks" "$work/host.json" || fail "the game did not run $ticks ticks"
 if [[ "$case" == kill ]]; then
-    grep -q '"PeopleSides": 6$' "$work/host.json" || fail "side 3 is not the computer's at the end"
+    grep -q '"PeopleSides": 6,\?$' "$work/host.json" || fail "side 3 is not the computer's at the end"
     grep -q "guest3" "$work/host.err" || fail "the host did not say that guest3 left"
 fi
 echo "lockstep $case: ${#players[@]} players, $ticks ticks, hash $first"
