@@ -23,6 +23,10 @@ trap '[[ -n "${TV_KEEP:-}" ]] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 
 if [[ "$case" == lossy && -z "${TV_IN_NETNS:-}" ]]; then
+    if ! unshare --net true 2>/dev/null || ! command -v nft > /dev/null; then
+        echo "lockstep lossy: skipped: no network namespace of our own here, or no nft"
+        exit 77
+    fi
     # The namespace has its own loopback: no datagram of the test leaves it, nor is any other dropped.
     exec unshare --net env TV_IN_NETNS=1 bash "$0" "$@"
 fi
@@ -78,6 +82,8 @@ script() {  # NAME: the player's script from its opening lines on stdin
         echo "net-tick $ticks"
         echo "hash $work/$name.hash"
         echo "net-dump $work/$name.json"
+        [[ "$name" == host ]] && echo "save 1"
+        true
     } > "$work/$name.tvs"
 }
 
@@ -116,6 +122,7 @@ if [[ "$case" == version ]]; then
 fi
 
 script host 1 <<EOF
+saves $work/saves
 net-host $port
 net-wait 3
 net-start четыре стороны.map
@@ -180,6 +187,14 @@ for p in "${players[@]}"; do
         || fail "$p's replay does not verify: $(cat "$work/$p.verify")"
 done
 grep -q '"Ticks": '"$ticks" "$work/host.json" || fail "the game did not run $ticks ticks"
+if [[ "$case" == plain ]]; then
+    # The host's save of the network game loads alone and plays on, every other side the computer's.
+    printf 'saves %s\nload 1\nms 2000\nnet-dump %s\n' "$work/saves" "$work/alone.json" > "$work/alone.tvs"
+    (cd "$work" && timeout 60 "$game" --headless --data "$data" --script alone.tvs > alone.out 2> alone.err) \
+        || fail "the host's save does not load alone: $(cat "$work/alone.err")"
+    grep -q '"PeopleSides": 2,\?$' "$work/alone.json" || fail "the save loaded alone keeps other people's sides"
+    grep -q '"Ticks": '"$((ticks + 100))"',\?$' "$work/alone.json" || fail "the save loaded alone does not play on"
+fi
 if [[ "$case" == kill ]]; then
     grep -q '"PeopleSides": 6,\?$' "$work/host.json" || fail "side 3 is not the computer's at the end"
     grep -q "guest3" "$work/host.err" || fail "the host did not say that guest3 left"
