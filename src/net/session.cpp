@@ -220,6 +220,7 @@ struct Session::Impl {
                      static_cast<long long>(leftAt[s]));
         if (LobbyPlayer* r = Row(s)) r->connected = false;
         Say(N_("%1$s вышел: его сторону ведёт компьютер"), {names[s]});
+        Compare();
     }
 
     // False: the message breaks the lockstep's rules (the host then drops its sender).
@@ -266,7 +267,8 @@ struct Session::Impl {
             for (int s = 1; s <= SideCount; ++s) {
                 if (!InAt(s, t)) continue;
                 if (!it->second[size_t(s)]) {
-                    whole = false;
+                    // One who left owes no hash: he may have gone before running the tick.
+                    if (leftAt[s] == 0) whole = false;
                     continue;
                 }
                 if (!first) first = it->second[size_t(s)];

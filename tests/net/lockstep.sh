@@ -196,7 +196,9 @@ if [[ "$case" == plain ]]; then
     grep -q '"Ticks": '"$((ticks + 100))"',\?$' "$work/alone.json" || fail "the save loaded alone does not play on"
 fi
 if [[ "$case" == kill ]]; then
-    grep -q '"PeopleSides": 6,\?$' "$work/host.json" || fail "side 3 is not the computer's at the end"
-    grep -q "guest3" "$work/host.err" || fail "the host did not say that guest3 left"
+    side="$(sed -n 's/^net: guest3 (side \([0-9]\)) left.*/\1/p' "$work/host.err")"
+    [[ -n "$side" ]] || fail "the host did not say that guest3 left"
+    grep -q '"PeopleSides": '"$(( 14 & ~(1 << side) ))"',\?$' "$work/host.json" \
+        || fail "guest3's side $side is not the computer's at the end"
 fi
 echo "lockstep $case: ${#players[@]} players, $ticks ticks, hash $first"
