@@ -29,8 +29,10 @@ std::string Hex(uint64_t v) {
     return buf;
 }
 
-// Channel 0 for the lobby, channel s for side s's lockstep.
-constexpr size_t Channels = SideCount + 1;
+// One channel, everything in the order it was sent: a side's leaving comes after its last turn.
+// (A channel for each side's lockstep stalled under loss: a link stopped delivering while ENet
+// kept it alive.)
+constexpr size_t Channels = 1;
 
 // A peer may run this far ahead of the game with its promises; beyond, it is lying or broken.
 constexpr int64_t MaxLead = 5000;
@@ -102,10 +104,7 @@ struct Session::Impl {
     void Send(ENetPeer* to, const Message& m) {
         const std::vector<uint8_t> bytes = Encode(m);
         ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        // A side's turns, hashes and leaving keep their order on a channel of the side's own: a
-        // packet of one side lost and sent again holds up none of the others'.
-        const bool bySide = m.kind == Kind::Turn || m.kind == Kind::Hash || m.kind == Kind::Fields || m.kind == Kind::Left;
-        if (p && enet_peer_send(to, bySide ? m.side : 0, p) != 0) enet_packet_destroy(p);
+        if (p && enet_peer_send(to, 0, p) != 0) enet_packet_destroy(p);
     }
     // The host's message to every guest (but `except`); a guest's to the host.
     void SendAll(const Message& m, ENetPeer* except = nullptr) {

@@ -185,11 +185,11 @@ TEST(Session, AJoinThatDiffersIsRefusedNamingBothSides) {
 class RawPeer {
 public:
     explicit RawPeer(uint16_t port) {
-        host_ = enet_host_create(nullptr, 1, SideCount + 1, 0, 0);
+        host_ = enet_host_create(nullptr, 1, 1, 0, 0);
         ENetAddress a;
         enet_address_set_host(&a, "127.0.0.1");
         a.port = port;
-        peer_ = enet_host_connect(host_, &a, SideCount + 1, 0);
+        peer_ = enet_host_connect(host_, &a, 1, 0);
     }
     ~RawPeer() { enet_host_destroy(host_); }
     void Send(const std::vector<uint8_t>& bytes) {
