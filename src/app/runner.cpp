@@ -573,7 +573,7 @@ net::Session& NewSession(const ScriptLine& s) {
     if (n.session) Bad(s.words[0] + ": this script is in a network game already");
     n.session = std::make_unique<net::Session>();
     // Fixed: a script's commands land on the same ticks in every run, whatever the round trip.
-    n.session->SetFixedDelay(8);
+    n.session->SetFixedDelay(n.delay);
     n.session->SetTimeoutMs(5000);
     return *n.session;
 }
@@ -616,6 +616,12 @@ void NetTimeout(const ScriptLine& s) {
     const long long t = s.Int(1);
     if (t < 1 || t > 3600) Bad("net-timeout takes 1 to 3600 seconds");
     s.runner.net().timeoutS = int(t);
+}
+
+void NetDelay(const ScriptLine& s) {
+    const long long d = s.Int(1);
+    if (d < 1 || d > 1000) Bad("net-delay takes 1 to 1000 ticks");
+    s.runner.net().delay = int(d);
 }
 
 void NetHost(const ScriptLine& s) {
@@ -745,6 +751,7 @@ constexpr Handler Commands[] = {
     {"net-name", "NAME", 1, NetName},
     {"net-version", "VERSION", 1, NetVersion},
     {"net-timeout", "SECONDS", 1, NetTimeout},
+    {"net-delay", "TICKS", 1, NetDelay},
     {"net-host", "PORT", 1, NetHost},
     {"net-join", "ADDR PORT", 2, NetJoin},
     {"net-wait", "N", 1, NetWaitFor},

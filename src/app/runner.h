@@ -49,6 +49,8 @@ public:
         std::unique_ptr<NetGame> game;
         std::string name, version = TV_VERSION;
         int timeoutS = 60;
+        // Fixed, not from the round trip: a script's commands land on the same ticks every run.
+        int delay = 8;
     };
     Net& net() { return net_; }
     // What the network screens reach the network through (no local network unless net-lan).

@@ -44,6 +44,8 @@ public:
         for (int shift = 0; shift < 64; shift += 7) {
             uint8_t b;
             if (!Byte(b)) return false;
+            // One number, one form: a message reads back as the bytes it came in.
+            if ((b == 0 && shift > 0) || (shift == 63 && b > 1)) return Fail("number not in its shortest form");
             v |= uint64_t(b & 0x7f) << shift;
             if (!(b & 0x80)) return true;
         }

@@ -29,10 +29,16 @@ std::string Hex(uint64_t v) {
     return buf;
 }
 
+// One channel, everything in the order it was sent: a side's leaving comes after its last turn.
+// (A channel for each side's lockstep stalled under loss: a link stopped delivering while ENet
+// kept it alive.)
+constexpr size_t Channels = 1;
+
 // A peer may run this far ahead of the game with its promises; beyond, it is lying or broken.
 constexpr int64_t MaxLead = 5000;
-// The game does not run further than this past the last tick whose hashes all agreed.
-constexpr int64_t MaxUnagreed = 4 * HashTicks;
+// The game does not run further past the last tick whose hashes all agreed than the lockstep's
+// own lead and this: a desync is found while the copies of the game it needs are kept.
+constexpr int64_t UnagreedMargin = 4 * HashTicks;
 
 }  // namespace
 
@@ -209,8 +215,11 @@ struct Session::Impl {
         auto& q = queue[s];
         q.erase(std::remove_if(q.begin(), q.end(), [&](const TimedCommand& c) { return c.tick >= leftAt[s]; }), q.end());
         left.push_back({s, names[s], leftAt[s]});
+        std::fprintf(stderr, "net: %s (side %d) left; the computer plays the side from tick %lld\n", names[s].c_str(), s,
+                     static_cast<long long>(leftAt[s]));
         if (LobbyPlayer* r = Row(s)) r->connected = false;
         Say(N_("%1$s вышел: его сторону ведёт компьютер"), {names[s]});
+        Compare();
     }
 
     // False: the message breaks the lockstep's rules (the host then drops its sender).
@@ -257,7 +266,8 @@ struct Session::Impl {
             for (int s = 1; s <= SideCount; ++s) {
                 if (!InAt(s, t)) continue;
                 if (!it->second[size_t(s)]) {
-                    whole = false;
+                    // One who left owes no hash: he may have gone before running the tick.
+                    if (leftAt[s] == 0) whole = false;
                     continue;
                 }
                 if (!first) first = it->second[size_t(s)];
@@ -417,10 +427,10 @@ struct Session::Impl {
             wait = 0;
             if (e.type == ENET_EVENT_TYPE_CONNECT) {
                 if (isHost) {
-                    enet_peer_timeout(e.peer, 0, timeoutMs / 2, timeoutMs);
+                    enet_peer_timeout(e.peer, 0, timeoutMs, 4 * timeoutMs);
                     peers.push_back({e.peer, 0, ""});
                 } else {
-                    enet_peer_timeout(e.peer, 0, timeoutMs / 2, timeoutMs);
+                    enet_peer_timeout(e.peer, 0, timeoutMs, 4 * timeoutMs);
                     Message h;
                     h.kind = Kind::Hello;
                     h.name = myName;
@@ -465,7 +475,18 @@ struct Session::Impl {
             worst = server->roundTripTime;
         return int(worst);
     }
-    int Delay() const { return fixedDelay > 0 ? fixedDelay : DelayForRoundTrip(RoundTrip()); }
+    // The round trip with four times its variance: ENet's own time before it sends a packet
+    // again, so that one lost packet sent again still comes before its tick.
+    int RetransmitTime() const {
+        uint32_t worst = 0;
+        auto of = [](const ENetPeer* p) { return p->roundTripTime + 4 * p->roundTripTimeVariance; };
+        if (isHost)
+            for (const Peer& p : peers) worst = std::max(worst, of(p.peer));
+        else if (server)
+            worst = of(server);
+        return int(std::min<uint32_t>(worst, 100000));
+    }
+    int Delay() const { return fixedDelay > 0 ? fixedDelay : DelayForRoundTrip(RetransmitTime()); }
 
     // This player's promise: every command up to `upTo` is out.
     void Promise(int64_t upTo) {
@@ -487,12 +508,21 @@ struct Session::Impl {
 };
 
 Session::Session() : impl_(std::make_unique<Impl>()) { impl_->ResetRows(); }
+
+// A new session keeps the settings given before it.
+void Session::Reset() {
+    const int delay = impl_->fixedDelay;
+    const uint32_t timeout = impl_->timeoutMs;
+    impl_ = std::make_unique<Impl>();
+    impl_->fixedDelay = delay;
+    impl_->timeoutMs = timeout;
+    impl_->ResetRows();
+}
 Session::~Session() = default;
 
 bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
-    impl_ = std::make_unique<Impl>();
+    Reset();
     Impl& s = *impl_;
-    s.ResetRows();
     if (!StartEnet()) {
         s.Say(N_("Сеть недоступна"), {}, true);
         return false;
@@ -500,7 +530,7 @@ bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
     ENetAddress a;
     a.host = ENET_HOST_ANY;
     a.port = port ? port : DefaultPort;
-    s.host = enet_host_create(&a, MaxPlayers - 1, 1, 0, 0);
+    s.host = enet_host_create(&a, MaxPlayers - 1, Channels, 0, 0);
     if (!s.host) {
         s.Say(N_("Порт %1$s занят или недоступен"), {std::to_string(a.port)}, true);
         s.phase = Phase::Ended;
@@ -521,9 +551,8 @@ bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
 }
 
 bool Session::Join(const std::string& address, uint16_t port, const std::string& name, const Identity& me) {
-    impl_ = std::make_unique<Impl>();
+    Reset();
     Impl& s = *impl_;
-    s.ResetRows();
     if (!StartEnet()) {
         s.Say(N_("Сеть недоступна"), {}, true);
         return false;
@@ -535,8 +564,8 @@ bool Session::Join(const std::string& address, uint16_t port, const std::string&
         return false;
     }
     a.port = port ? port : DefaultPort;
-    s.host = enet_host_create(nullptr, 1, 1, 0, 0);
-    if (s.host) s.server = enet_host_connect(s.host, &a, 1, 0);
+    s.host = enet_host_create(nullptr, 1, Channels, 0, 0);
+    if (s.host) s.server = enet_host_connect(s.host, &a, Channels, 0);
     if (!s.server) {
         s.Close();
         s.Say(N_("Сеть недоступна"), {}, true);
@@ -558,7 +587,7 @@ void Session::Leave() {
         for (Impl::Peer& p : s.peers) enet_peer_disconnect_later(p.peer, 0);
     else if (s.server)
         enet_peer_disconnect_later(s.server, 0);
-    const enet_uint32 until = enet_time_get() + 1000;
+    const enet_uint32 until = enet_time_get() + 5000;
     ENetEvent e;
     while (s.host && enet_time_get() < until && (s.isHost ? !s.peers.empty() : s.server != nullptr)) {
         if (enet_host_service(s.host, &e, 10) <= 0) continue;
@@ -690,7 +719,8 @@ void Session::Submit(int64_t now, const Command& c) {
 
 bool Session::CanRun(int64_t tick) const {
     const Impl& s = *impl_;
-    if (s.phase != Phase::Playing || s.desyncTick >= 0 || tick > s.lastAgreed + MaxUnagreed) return false;
+    if (s.phase != Phase::Playing || s.desyncTick >= 0 || tick > s.lastAgreed + 2 * s.Delay() + UnagreedMargin)
+        return false;
     for (int side = 1; side <= SideCount; ++side)
         if (s.InAt(side, tick) && s.promised[size_t(side)] < tick) return false;
     return true;

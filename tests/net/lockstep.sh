@@ -23,6 +23,10 @@ trap '[[ -n "${TV_KEEP:-}" ]] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 
 if [[ "$case" == lossy && -z "${TV_IN_NETNS:-}" ]]; then
+    if ! unshare --net true 2>/dev/null || ! command -v nft > /dev/null; then
+        echo "lockstep lossy: skipped: no network namespace of our own here, or no nft"
+        exit 77
+    fi
     # The namespace has its own loopback: no datagram of the test leaves it, nor is any other dropped.
     exec unshare --net env TV_IN_NETNS=1 bash "$0" "$@"
 fi
@@ -43,7 +47,7 @@ if [[ "$case" == lossy ]]; then
     nft add rule inet tvloss in udp dport "$port" numgen random mod 10 == 0 drop
     nft add rule inet tvloss in udp sport "$port" numgen random mod 10 == 0 drop
     join_port="$(free_port)"
-    "$delayline" "$join_port" "$port" 100 300 &
+    "$(realpath "$delayline")" "$join_port" "$port" 100 300 &
     delay_pid=$!
     trap 'kill $delay_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 fi
@@ -66,6 +70,8 @@ script() {  # NAME: the player's script from its opening lines on stdin
     {
         echo "record $work/$name.rpl"
         echo "net-timeout 60"
+        # Over 200 ms of round trip a turn covers many ticks, or the headless game crawls.
+        [[ "$case" == lossy ]] && echo "net-delay 250"
         echo "net-name $name"
         cat
         echo "net-tick 100"
@@ -76,11 +82,18 @@ script() {  # NAME: the player's script from its opening lines on stdin
         echo "net-tick $ticks"
         echo "hash $work/$name.hash"
         echo "net-dump $work/$name.json"
+        [[ "$name" == host ]] && echo "save 1"
+        true
     } > "$work/$name.tvs"
 }
 
 run() {  # NAME: runs its script in the background
     (cd "$work" && exec timeout 280 "$game" --headless --data "$data" --script "$1.tvs" > "$1.out" 2> "$1.err") &
+}
+# The player to be killed runs as the process itself (a SIGKILL to timeout would miss it); the
+# others' timeouts and the case's own bound it.
+run_bare() {
+    (cd "$work" && exec "$game" --headless --data "$data" --script "$1.tvs" > "$1.out" 2> "$1.err") &
 }
 
 fail() {
@@ -109,6 +122,7 @@ if [[ "$case" == version ]]; then
 fi
 
 script host 1 <<EOF
+saves $work/saves
 net-host $port
 net-wait 3
 net-start четыре стороны.map
@@ -131,13 +145,15 @@ host_pid=$!
 sleep 0.2
 run guest2
 g2_pid=$!
-run guest3
+if [[ "$case" == kill ]]; then run_bare guest3; else run guest3; fi
 g3_pid=$!
 
 if [[ "$case" == kill ]]; then
     for _ in $(seq 1 2000); do [[ -e "$work/guest3.half" ]] && break; sleep 0.05; done
     [[ -e "$work/guest3.half" ]] || fail "the third player did not come halfway"
     kill -KILL "$g3_pid"
+    wait "$g3_pid" 2>/dev/null || true
+    [[ ! -e "$work/guest3.hash" ]] || fail "the third player finished before he was killed"
 fi
 
 status=0
@@ -171,8 +187,18 @@ for p in "${players[@]}"; do
         || fail "$p's replay does not verify: $(cat "$work/$p.verify")"
 done
 grep -q '"Ticks": '"$ticks" "$work/host.json" || fail "the game did not run $ticks ticks"
+if [[ "$case" == plain ]]; then
+    # The host's save of the network game loads alone and plays on, every other side the computer's.
+    printf 'saves %s\nload 1\nms 2000\nnet-dump %s\n' "$work/saves" "$work/alone.json" > "$work/alone.tvs"
+    (cd "$work" && timeout 60 "$game" --headless --data "$data" --script alone.tvs > alone.out 2> alone.err) \
+        || fail "the host's save does not load alone: $(cat "$work/alone.err")"
+    grep -q '"PeopleSides": 2,\?$' "$work/alone.json" || fail "the save loaded alone keeps other people's sides"
+    grep -q '"Ticks": '"$((ticks + 100))"',\?$' "$work/alone.json" || fail "the save loaded alone does not play on"
+fi
 if [[ "$case" == kill ]]; then
-    grep -q '"PeopleSides": 6$' "$work/host.json" || fail "side 3 is not the computer's at the end"
-    grep -q "guest3" "$work/host.err" || fail "the host did not say that guest3 left"
+    side="$(sed -n 's/^net: guest3 (side \([0-9]\)) left.*/\1/p' "$work/host.err")"
+    [[ -n "$side" ]] || fail "the host did not say that guest3 left"
+    grep -q '"PeopleSides": '"$(( 14 & ~(1 << side) ))"',\?$' "$work/host.json" \
+        || fail "guest3's side $side is not the computer's at the end"
 fi
 echo "lockstep $case: ${#players[@]} players, $ticks ticks, hash $first"
