@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when an #include crosses a layer the wrong way. The layers, bottom to top:
-#   platform -> formats -> world -> audio -> sim | render (not each other) -> ui -> app
+#   platform -> formats -> world -> audio -> sim -> net | render (not each other) -> ui -> app
 # A folder of src/ may include the folders listed for it below; the tools build on the bottom
 # three alone. Device code (the SDL platform, the text face) is included only by the two files
 # of the targets that link SDL. ui, render and audio never write the game: they issue commands.
@@ -15,9 +15,10 @@ ALLOWED = {
     "world":    {"platform", "formats", "world"},
     "audio":    {"platform", "formats", "world", "audio"},
     "sim":      {"platform", "formats", "world", "audio", "sim"},
+    "net":      {"platform", "formats", "world", "audio", "sim", "net"},
     "render":   {"platform", "formats", "world", "render"},
-    "ui":       {"platform", "formats", "world", "audio", "sim", "render", "ui"},
-    "app":      {"platform", "formats", "world", "audio", "sim", "render", "ui", "app"},
+    "ui":       {"platform", "formats", "world", "audio", "sim", "net", "render", "ui"},
+    "app":      {"platform", "formats", "world", "audio", "sim", "net", "render", "ui", "app"},
     "tools":    {"platform", "formats", "world"},
 }
 # The world takes only the shared names and the Files interface from the platform.

@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core fonts-dejavu-extra
   libpng-dev zlib1g-dev libdeflate-dev libxxhash-dev libinih-dev libcli11-dev nlohmann-json3-dev libmpg123-dev
+  libenet-dev nftables iproute2
   libfluidsynth-dev fluid-soundfont-gm libmp3lame-dev
   libgtest-dev libbenchmark-dev
   gettext

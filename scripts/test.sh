@@ -23,6 +23,8 @@ timeout 120 bash scripts/window_check.sh build
 TV_NO_WM=1 timeout 120 bash scripts/window_check.sh build
 # A game played in that window, recorded as it went, verified headless.
 timeout 180 bash scripts/replay_window_check.sh build
+# Two windows of one network game, in a network namespace of their own (skipped where none can be made).
+timeout 120 bash scripts/net_window_check.sh build || { rc=$?; [[ $rc == 77 ]] || exit $rc; }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -98,6 +98,9 @@ public:
     // Real time: sleeps until each due time; returns when the quit request comes.
     void RunRealTime();
     bool QuitRequested() const { return quit_; }
+    // A network game's ticks come only from the runner's net-tick, not from the clock: the
+    // instants still service the session.
+    void SetManualNet(bool on) { manualNet_ = on; }
     // When each timer is next due and when the last frame started: a saved game keeps them.
     struct Phase {
         uint64_t timer1, timer2, timer3, lastFrame;
@@ -114,6 +117,7 @@ private:
     Viewer& w_;
     uint64_t t1_, t2_, t3_, lastFrame_;
     bool quit_ = false;
+    bool manualNet_ = false;
 };
 
 }  // namespace tv

@@ -214,6 +214,7 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.gameLog);
     io.Skip(w.recorder);
     io.Skip(w.watch);
+    io.Skip(w.net);
     io.Skip(w.watcher);
     io.Skip(w.PendingReplay);
     io.Skip(w.ReplayLines);
@@ -232,6 +233,8 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.BriefingPictureW);
     io.Skip(w.BriefingPictureH);
     io.Skip(w.BriefingError);
+    io.Skip(w.NetForm);
+    io.Skip(w.lobby);
 }
 
 }  // namespace tv

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/netgame.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "ui/endings.h"
@@ -40,6 +41,13 @@ void PollKeys(Viewer& w) {
     // Taken before PollOwnKeys moves KeysHeldBefore on: a view toggles once a press, not once a frame.
     const uint32_t pressed = held & ~w.KeysHeldBefore;
     if (PollOwnKeys(w, held, in.AnyKeyPressed())) return;
+    // A screen with text fields takes the typing; the keys that type do nothing else there.
+    if (const Screen* s = FindScreen(w.GameState); s && s->typed) {
+        in.WantText(true);
+        if (const std::string_view t = in.Typed(); !t.empty()) s->typed(w, t);
+        return;
+    }
+    in.WantText(false);
     auto toggle = [pressed](int32_t& flag, Key k) {
         if (pressed & (uint32_t{1} << k)) flag = 1 - flag;
     };
@@ -59,6 +67,7 @@ void FrameDispatch(Viewer& w) {
     if (s && !s->passes(w)) return;
     if (w.game->Paused != 0 && CanPause(w.GameState)) PutPauseNotice(w);
     DecideGameEnd(w);
+    if (w.net) PutNetNotice(w, w.net->NoticeText());
     if (w.DebugOverlay == 1) DrawDeveloperOverlay(w);
 }
 

@@ -15,6 +15,7 @@
 #include "app/datacheck.h"
 #include "app/datafolder.h"
 #include "app/hash.h"
+#include "app/net_link.h"
 #include "app/replay.h"
 #include "app/runner.h"
 #include "app/settings.h"
@@ -113,6 +114,11 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
         w.gameLog = &recorder;
         ReplayWatch watch;
         w.watcher = &watch;
+        // The network screens' link; TARVOSS_LAN_BROADCAST sends the host's beacon elsewhere than
+        // to the whole local network (a test's own network), or, empty, nowhere.
+        const char* lan = std::getenv("TARVOSS_LAN_BROADCAST");
+        SessionLink lobby(w, data, lan ? lan : net::DefaultBroadcast);
+        w.lobby = &lobby;
         // --lang, else the language the player chose in the game, else the player's locale.
         const std::string locale = LocaleLanguage([](const char* name) -> const char* { return std::getenv(name); },
                                                   OfferedLanguages(*game.platform.files));

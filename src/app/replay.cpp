@@ -507,6 +507,12 @@ bool ApplySet(Game& g, const std::string& name, const std::vector<int64_t>& inde
         InvalidateVisibility(g);
         return true;
     }
+    // A network game's side goes to the computer when its player leaves.
+    if (name == "PeopleSides" && index.empty()) {
+        if (value < 0 || value > 0x7e || (value & 1)) return false;
+        g.PeopleSides = uint8_t(value);
+        return true;
+    }
     if (name == "AssemblySlots" && index.size() == 2 && index[0] >= 1 && index[0] <= SideCount && index[1] >= 1 &&
         index[1] <= AssemblyFields && Fits(VarType::U8, value)) {
         g.AssemblySlots[index[0]][index[1]] = uint8_t(value);

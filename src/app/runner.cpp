@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "world/cells.h"
 #include "world/mapfiles.h"
 #include "world/mission.h"
+#include "world/texts.h"
 
 namespace tv {
 
@@ -122,6 +124,8 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
     game_.world->recorder = &recorder_;
     game_.world->gameLog = &recorder_;
     game_.world->watcher = &watch_;
+    lobby_ = std::make_unique<SessionLink>(*game_.world, dataFolder, "");
+    game_.world->lobby = lobby_.get();
     std::string err;
     std::string face = TextRenderer::FindFace(dataFolder, false);
     if (!face.empty()) OpenTextFace(game_.assets, face, TextRenderer::FindFace(dataFolder, true), err);
@@ -393,7 +397,15 @@ void KeyCommand(const ScriptLine& s) {
     s.hp.input.SetKey(*k, state == "down");
 }
 
+// Text as the keyboard's text input gives it: it reaches the field of a screen that has one
+// (Backspace and Enter are keys: `key Backspace down`).
+void TypeCommand(const ScriptLine& s) { s.hp.input.Type(s.Rest(1)); }
+
 void Active(const ScriptLine& s) { s.hp.input.active = s.Int(1) != 0; }
+
+// The network screens' games of the local network: the host's beacon goes to ADDRESS, the join
+// screen listens (a test's own network namespace only; a run never broadcasts unasked).
+void NetLan(const ScriptLine& s) { s.runner.lobby().SetBroadcast(s.Rest(1)); }
 
 // A value the variable's type cannot hold is refused, not cut to fit.
 long long ValueFor(const ScriptLine& s, VarType type, size_t word) {
@@ -575,6 +587,185 @@ void Pause(const ScriptLine& s) {
     if (!SetPause(s.w, s.words[1] == "1")) Bad("pause: this screen does not pause");
 }
 
+// A command of the viewer's side, as a click of the screens issues it.
+void CommandLine(const ScriptLine& s) {
+    static constexpr std::pair<const char*, CommandKind> Kinds[] = {
+        {"chassis", CommandKind::MountChassis}, {"weapon", CommandKind::MountWeapon},
+        {"electronics", CommandKind::InstallElectronics}, {"biochip", CommandKind::InstallBiochip},
+        {"release", CommandKind::ReleaseRobot}, {"research", CommandKind::BuyResearch},
+        {"order", CommandKind::SetOrder}, {"pause", CommandKind::Pause}};
+    for (const auto& [name, kind] : Kinds)
+        if (s.words[1] == name) {
+            if (s.words.size() > 4) Bad("command takes a kind and up to two numbers");
+            const long long a = s.words.size() > 2 ? s.Int(2) : 0, b = s.words.size() > 3 ? s.Int(3) : 0;
+            if (a < INT32_MIN || a > INT32_MAX || b < INT32_MIN || b > INT32_MAX) Bad("command: number out of range");
+            IssueCommand(s.w, {uint8_t(s.w.Side), kind, int32_t(a), int32_t(b)});
+            return;
+        }
+    Bad("unknown command kind " + s.words[1]);
+}
+
+// ---- The network game ----
+
+using Steady = std::chrono::steady_clock;
+
+std::string NetStatus(const ScriptLine& s) {
+    const net::Notice& n = s.runner.net().session->Status();
+    std::string out;
+    FormatText(out, Tr(s.w, n.text), {n.args.size() > 0 ? n.args[0] : "", n.args.size() > 1 ? n.args[1] : ""});
+    return out;
+}
+
+net::Session& NewSession(const ScriptLine& s) {
+    ScenarioRunner::Net& n = s.runner.net();
+    if (n.session) Bad(s.words[0] + ": this script is in a network game already");
+    n.session = std::make_unique<net::Session>();
+    // Fixed: a script's commands land on the same ticks in every run, whatever the round trip.
+    n.session->SetFixedDelay(n.delay);
+    n.session->SetTimeoutMs(5000);
+    return *n.session;
+}
+
+uint16_t PortArg(const ScriptLine& s, size_t i) {
+    const long long p = s.Int(i);
+    if (p < 1 || p > 65535) Bad("port takes 1 to 65535");
+    return uint16_t(p);
+}
+
+net::Identity ScriptIdentity(const ScriptLine& s) {
+    net::Identity id = NetIdentity(s.w, s.game.dataFolder);
+    id.gameVersion = s.runner.net().version;
+    return id;
+}
+
+// Waits, servicing the session, until `done`; a session that ended, or the script's timeout,
+// stops the script with the reason.
+void NetWait(const ScriptLine& s, const std::function<bool()>& done) {
+    net::Session& ses = *s.runner.net().session;
+    const auto until = Steady::now() + std::chrono::seconds(s.runner.net().timeoutS);
+    while (!done()) {
+        if (ses.GetPhase() == net::Phase::Ended) Bad(s.words[0] + ": " + NetStatus(s));
+        if (Steady::now() > until) Bad(s.words[0] + ": timed out: " + NetStatus(s));
+        ses.Service(s.hp.clock.NowMs(), 5);
+    }
+}
+
+void BeginNetGame(const ScriptLine& s) {
+    ScenarioRunner::Net& n = s.runner.net();
+    n.game = std::make_unique<NetGame>(s.w, *n.session);
+    s.sched.SetManualNet(true);
+    RunSequence(s.w, [&] { n.game->Begin(s.hp.clock.NowMs()); });
+    s.runner.ForgetEffects();
+}
+
+void NetName(const ScriptLine& s) { s.runner.net().name = s.Rest(1); }
+void NetVersion(const ScriptLine& s) { s.runner.net().version = s.Rest(1); }
+void NetTimeout(const ScriptLine& s) {
+    const long long t = s.Int(1);
+    if (t < 1 || t > 3600) Bad("net-timeout takes 1 to 3600 seconds");
+    s.runner.net().timeoutS = int(t);
+}
+
+void NetDelay(const ScriptLine& s) {
+    const long long d = s.Int(1);
+    if (d < 1 || d > 1000) Bad("net-delay takes 1 to 1000 ticks");
+    s.runner.net().delay = int(d);
+}
+
+void NetHost(const ScriptLine& s) {
+    net::Session& ses = NewSession(s);
+    const std::string name = s.runner.net().name.empty() ? "host" : s.runner.net().name;
+    if (!ses.Host(PortArg(s, 1), name, ScriptIdentity(s))) Bad("net-host: " + NetStatus(s));
+}
+
+void NetJoin(const ScriptLine& s) {
+    net::Session& ses = NewSession(s);
+    const std::string name = s.runner.net().name.empty() ? "guest" : s.runner.net().name;
+    if (!ses.Join(s.words[1], PortArg(s, 2), name, ScriptIdentity(s))) Bad("net-join: " + NetStatus(s));
+    bool ready = false;
+    NetWait(s, [&] {
+        if (!ready && ses.GetPhase() == net::Phase::Lobby) {
+            ses.SetReady(true);
+            ready = true;
+        }
+        return ses.GetPhase() == net::Phase::Playing;
+    });
+    BeginNetGame(s);
+}
+
+net::Session& HostSession(const ScriptLine& s) {
+    net::Session* ses = s.runner.net().session.get();
+    if (!ses || !ses->IsHost()) Bad(s.words[0] + ": only the host of a network game (net-host first)");
+    return *ses;
+}
+
+void NetWaitFor(const ScriptLine& s) {
+    net::Session& ses = HostSession(s);
+    const long long n = s.Int(1);
+    if (n < 1 || n > net::MaxPlayers) Bad("net-wait takes 1 to 6 players");
+    NetWait(s, [&] {
+        int in = 0;
+        bool ready = true;
+        for (const net::LobbyPlayer& p : ses.GetLobby().players)
+            if (p.connected) {
+                ++in;
+                ready = ready && p.ready;
+            }
+        return in >= n && ready;
+    });
+}
+
+void NetStart(const ScriptLine& s) {
+    net::Session& ses = HostSession(s);
+    if (ses.GetPhase() != net::Phase::Lobby) Bad("net-start: the game is not in its lobby");
+    ses.SetMap(s.Rest(1));
+    ses.SetChoices({s.w.StartResources, s.w.StartUpgrades, s.w.Difficulty, s.w.SkinChoice});
+    if (!ses.Start()) Bad("net-start: not every player is ready, or no other player is in");
+    BeginNetGame(s);
+}
+
+void NetTick(const ScriptLine& s) {
+    ScenarioRunner::Net& n = s.runner.net();
+    if (!n.game) Bad("net-tick: no network game (net-start or net-join first)");
+    const long long target = s.Int(1);
+    if (target < 0) Bad("net-tick takes a tick of 0 or more");
+    auto since = Steady::now();
+    while (n.game->Ticks() < target) {
+        const int ran = n.game->Pump(s.hp.clock.NowMs(), true, target);
+        if (n.game->Stopped()) {
+            // A desync's report waits (bounded) for the other players' field hashes.
+            const auto until = Steady::now() + std::chrono::seconds(5);
+            while (n.session->DesyncTick() >= 0 && n.game->ReportPath().empty() && Steady::now() < until) {
+                n.session->Service(s.hp.clock.NowMs(), 5);
+                n.game->Pump(s.hp.clock.NowMs(), true, n.game->Ticks());
+            }
+            Bad("net-tick: the game stopped at tick " + std::to_string(n.game->Ticks()) + ": " + n.game->NoticeText());
+        }
+        if (ran > 0) {
+            since = Steady::now();
+            continue;
+        }
+        if (Steady::now() - since > std::chrono::seconds(n.timeoutS))
+            Bad("net-tick: no tick for " + std::to_string(n.timeoutS) + " s at tick " + std::to_string(n.game->Ticks()) +
+                ": " + n.game->NoticeText());
+        n.session->Service(s.hp.clock.NowMs(), 1);
+    }
+}
+
+// The dump's part that is the game's: what every player of one network game holds the same.
+void NetDump(const ScriptLine& s) {
+    FileStep(s, [&] {
+        nlohmann::json j = nlohmann::json::parse(s.runner.DumpJson());
+        for (const VarInfo& v : ScalarVariables(s.w))
+            if (!v.inGame) j.erase(v.name);
+        for (const TableInfo& t : Tables(s.w))
+            if (!t.inGame) j.erase(t.name);
+        for (const char* viewer : {"Cars", "Frames", "TimeMs", "Music", "Effects", "AssemblySlots"}) j.erase(viewer);
+        j["PeopleSides"] = s.w.game->PeopleSides;  // who is still a person, who the computer
+        WriteText(s.Rest(1), j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    });
+}
+
 // A new command is a handler above and a row here; a short line stops with
 // "NAME needs ARGS argument(s)" before the handler runs.
 constexpr Handler Commands[] = {
@@ -585,6 +776,8 @@ constexpr Handler Commands[] = {
     {"pointer", "in|out", 1, Pointer},
     {"click", "", 0, Click},
     {"key", "NAME down|up", 2, KeyCommand},
+    {"type", "LINE", 1, TypeCommand},
+    {"net-lan", "ADDRESS", 1, NetLan},
     {"active", "0|1", 1, Active},
     {"set", "NAME [I [J [K]]] VALUE", 2, Set},
     {"call", "NAME [ARGS]", 1, Call},
@@ -606,6 +799,17 @@ constexpr Handler Commands[] = {
     {"record", "FILE", 1, Record},
     {"replay", "FILE", 1, ReplayCommand},
     {"pause", "0|1", 1, Pause},
+    {"command", "KIND [A [B]]", 1, CommandLine},
+    {"net-name", "NAME", 1, NetName},
+    {"net-version", "VERSION", 1, NetVersion},
+    {"net-timeout", "SECONDS", 1, NetTimeout},
+    {"net-delay", "TICKS", 1, NetDelay},
+    {"net-host", "PORT", 1, NetHost},
+    {"net-join", "ADDR PORT", 2, NetJoin},
+    {"net-wait", "N", 1, NetWaitFor},
+    {"net-start", "MAP", 1, NetStart},
+    {"net-tick", "N", 1, NetTick},
+    {"net-dump", "FILE", 1, NetDump},
 };
 
 }  // namespace
@@ -660,6 +864,16 @@ std::string ScriptHelp() {
     return text;
 }
 
+void ScenarioRunner::EndNetGame() {
+    if (!net_.session) return;
+    net::Session& s = *net_.session;
+    if (s.IsHost() && s.GetPhase() == net::Phase::Playing) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(net_.timeoutS);
+        while (s.PeopleConnected() > 1 && std::chrono::steady_clock::now() < until) s.Service(hp_.clock.NowMs(), 5);
+    }
+    s.Leave();
+}
+
 int ScenarioRunner::RunScript(const std::string& script, std::ostream& out, std::ostream& err) {
     // Editors may start a UTF-8 file with a byte-order mark.
     const std::string_view bom = "\xEF\xBB\xBF";
@@ -676,6 +890,7 @@ int ScenarioRunner::RunScript(const std::string& script, std::ostream& out, std:
             return 2;
         }
     }
+    EndNetGame();
     recorder_.Close(*game_.world->game);
     if (!recorder_.Error().empty()) fileErrors_ = true;
     return fileErrors_ ? 3 : 0;

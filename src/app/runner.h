@@ -3,10 +3,13 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "app/app.h"
+#include "app/net_link.h"
+#include "app/netgame.h"
 #include "app/replay.h"
 #include "platform/headless/headless.h"
 
@@ -39,6 +42,23 @@ public:
     Recorder& recorder() { return recorder_; }
     ReplayWatch& watch() { return watch_; }
 
+    // A network game of the script (net-host, net-join): the session, the lockstep on this
+    // viewer, and what the next host or join says of itself.
+    struct Net {
+        std::unique_ptr<net::Session> session;
+        std::unique_ptr<NetGame> game;
+        std::string name, version = TV_VERSION;
+        int timeoutS = 60;
+        // Fixed, not from the round trip: a script's commands land on the same ticks every run.
+        int delay = 8;
+    };
+    Net& net() { return net_; }
+    // What the network screens reach the network through (no local network unless net-lan).
+    SessionLink& lobby() { return *lobby_; }
+    // The script is over: a host waits (bounded) for its guests to finish before it goes, so
+    // that their last turns pass through it; a guest says goodbye.
+    void EndNetGame();
+
 private:
     HeadlessPlatform hp_;
     Program game_;
@@ -49,6 +69,8 @@ private:
     bool quit_ = false;
     std::set<std::string, std::less<>> textsDrawn_;
     bool fileErrors_ = false;
+    Net net_;  // it and the link point into the game above
+    std::unique_ptr<SessionLink> lobby_;
 };
 
 // The script commands, the routines of `call` and the key names, for --help.

@@ -648,6 +648,13 @@ bool LoadSave(Viewer& w, const std::vector<uint8_t>& file, std::string& error, L
     if (!DecodeFile(file, summary, body, shell, error, &w)) return false;
     GameEnds(w);
     if (!ApplyBody(w, body.data(), body.size(), shell, false, error, options)) return false;
+    // A game saved over the network loads alone: the player is side 1 again, every other side
+    // the computer's, and his cosmetic draws take the game's stream as in any game alone.
+    if (!w.net) {
+        w.Side = 1;
+        w.game->PeopleSides = 1u << 1;
+        w.game->SharedCosmetics = 1;
+    }
     GameBegan(w, ReplayStart::Loaded);
     return true;
 }

@@ -1,9 +1,11 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/netgame.h"
 #include "platform/platform.h"
 #include "sim/sim.h"
 #include "ui/ui.h"
+#include "ui/lobby.h"
 
 namespace tv {
 
@@ -23,6 +25,8 @@ Scheduler::~Scheduler() {
 void Scheduler::RunInstant(uint64_t now) {
     Input& in = *w_.platform->input;
     in.Pump();
+    // The network's messages before the clicks and the frame that show the lobby.
+    if (w_.lobby) w_.lobby->Service(now);
     while (in.TakeClick()) DXDraw1Click(w_);
     if (in.QuitRequested()) {
         if (AskBeforeQuitting(w_)) in.KeepOpen();
@@ -42,7 +46,9 @@ void Scheduler::RunInstant(uint64_t now) {
         // The speed spaces the production out rather than doubling it up.
         t3_ = now + Timer3Period(WorldSpeed(*w_.game));
     }
-    const bool active = in.Active();
+    // A network game runs on whether or not this player's window is active: the others play.
+    if (w_.net) w_.net->Pump(now, manualNet_, manualNet_ ? w_.net->Ticks() : INT64_MAX);
+    const bool active = in.Active() || w_.net;
     if (active && now >= lastFrame_ + FrameMs) {
         lastFrame_ = now;
         RunSequence(w_, [this] { DXTimer1Timer(w_); });
@@ -52,7 +58,7 @@ void Scheduler::RunInstant(uint64_t now) {
 
 uint64_t Scheduler::NextDue() const {
     uint64_t next = std::min({t1_, t2_, t3_});
-    if (w_.platform->input->Active()) next = std::min(next, lastFrame_ + FrameMs);
+    if (w_.platform->input->Active() || w_.net) next = std::min(next, lastFrame_ + FrameMs);
     return next;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/user_files.h"
+#include "ui/lobby.h"
 #include "world/texts.h"
 
 namespace tv {
@@ -36,6 +37,14 @@ bool ToFlag(const char* text, bool& out) {
 bool ToPlace(const char* text, int lo, std::optional<int>& out) {
     int v = 0;
     if (!ToInt(text, lo, MaxPlace, v)) return false;
+    out = v;
+    return true;
+}
+
+// A name or an address as its field on the network screens would take it as typed.
+bool ToNetText(const char* text, NetField field, std::string& out) {
+    const std::string_view v(text);
+    if (v.empty() || EditField(field, "", v) != v) return false;
     out = v;
     return true;
 }
@@ -85,6 +94,10 @@ bool TakeValue(Settings& s, std::string_view key, const char* value) {
         s.language = v;
         return true;
     }
+    if (key == "net_name") return ToNetText(value, NetField::Name, s.netName);
+    if (key == "net_address") return ToNetText(value, NetField::Address, s.netAddress);
+    if (key == "host_port") return ToInt(value, 1, 65535, s.hostPort);
+    if (key == "join_port") return ToInt(value, 1, 65535, s.joinPort);
     if (key == "window_x") return ToPlace(value, -MaxPlace, s.windowX);
     if (key == "window_y") return ToPlace(value, -MaxPlace, s.windowY);
     if (key == "window_w") return ToPlace(value, MinWindowW, s.windowW);
@@ -126,6 +139,10 @@ std::string FormatSettings(const Settings& s) {
         put("window_w", std::to_string(*s.windowW));
         put("window_h", std::to_string(*s.windowH));
     }
+    if (!s.netName.empty()) put("net_name", s.netName);
+    if (!s.netAddress.empty()) put("net_address", s.netAddress);
+    if (s.hostPort > 0) put("host_port", std::to_string(s.hostPort));
+    if (s.joinPort > 0) put("join_port", std::to_string(s.joinPort));
     return t;
 }
 
@@ -212,6 +229,7 @@ void SettingsKeeper::Apply(Viewer& w) const {
     w.SkinChoice = run_.skin;
     w.AutosaveMode = run_.autosave;
     w.SideColours = run_.distinctColours ? 1 : 0;
+    w.NetForm.used = {run_.netName, run_.netAddress, run_.hostPort, run_.joinPort};
     MediaPlayer& m = *w.platform->media;
     if (!run_.music && m.IsOpen() && m.IsPlaying()) m.Stop();
 }
@@ -219,7 +237,8 @@ void SettingsKeeper::Apply(Viewer& w) const {
 void SettingsKeeper::Observe(const Viewer& w) {
     const std::string_view code = LanguageCode(w);
     if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.CarsOn == cars_ && w.SkinChoice == skin_ &&
-        w.AutosaveMode == autosave_ && w.SideColours == colours_ && code == language_)
+        w.AutosaveMode == autosave_ && w.SideColours == colours_ && code == language_ &&
+        w.NetForm.used == net_)
         return;
     const bool first = !seenWorld_;
     seenWorld_ = true;
@@ -229,6 +248,8 @@ void SettingsKeeper::Observe(const Viewer& w) {
     const bool autosave = w.AutosaveMode != autosave_, colours = w.SideColours != colours_;
     autosave_ = w.AutosaveMode;
     colours_ = w.SideColours;
+    const NetForms::Used net = w.NetForm.used, wasNet = net_;
+    net_ = net;
     music_ = w.MusicOn;
     effects_ = w.EffectsOn;
     cars_ = w.CarsOn;
@@ -243,6 +264,10 @@ void SettingsKeeper::Observe(const Viewer& w) {
         if (language) s.language = language_;
         if (autosave) s.autosave = autosave_;
         if (colours) s.distinctColours = colours_ != 0;
+        if (net.name != wasNet.name) s.netName = net.name;
+        if (net.address != wasNet.address) s.netAddress = net.address;
+        if (net.hostPort != wasNet.hostPort) s.hostPort = net.hostPort;
+        if (net.joinPort != wasNet.joinPort) s.joinPort = net.joinPort;
     });
 }
 

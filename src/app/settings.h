@@ -28,6 +28,9 @@ struct Settings {
     std::string language;  // chosen in the game; empty: the locale decides
     // The window's place and inside size, once the player has had one.
     std::optional<int> windowX, windowY, windowW, windowH;
+    // What the player last hosted and joined a network game with (empty, 0: never).
+    std::string netName, netAddress;
+    int hostPort = 0, joinPort = 0;
     bool operator==(const Settings&) const = default;
 };
 
@@ -87,9 +90,11 @@ public:
         Write();
     }
 
-    // Puts this run's sound, cars and skin into the world after start-up (music off stops the track).
+    // Puts this run's sound, cars, skin and network forms into the world after start-up (music
+    // off stops the track).
     void Apply(Viewer& w) const;
-    // After each instant of the game: the options and setup screens' choices.
+    // After each instant of the game: the options and setup screens' choices, and the name,
+    // address and ports of the last network game hosted or joined.
     void Observe(const Viewer& w);
     // After each instant: full screen and the window's place. A window being dragged moves
     // many times; the file is written once it has been still for `settleMs`.
@@ -110,6 +115,7 @@ private:
     int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0, colours_ = 0;
     AutosaveEvery autosave_ = AutosaveEvery::Day;
     std::string language_;
+    NetForms::Used net_;
     std::optional<WindowPlace> lastPlace_;
     WindowPlace base_;
     bool placePending_ = false;

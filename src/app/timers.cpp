@@ -13,12 +13,14 @@ namespace {
 // No frame runs, so no tick, while the window is inactive: the timers' steps stand with it, or
 // half the world would run on without the other half.
 bool Inactive(const Viewer& w) { return !w.platform->input->Active(); }
+// In a network game the lockstep runs the timers' game steps, tick by tick.
+bool Lockstep(const Viewer& w) { return w.net != nullptr; }
 }  // namespace
 
 // At another speed than 1x each instant of timers 1 and 2 runs its step as often as the speed
 // says (StepsDue); timer 3 comes sooner or later instead (the scheduler's Timer3Period).
 void Timer1Timer(Viewer& w) {
-    if (Inactive(w)) return;
+    if (Inactive(w) || Lockstep(w)) return;
     // A watched replay takes the place of the game's own steps.
     if (w.watch) return w.watch->Timer1(w);
     for (int n = StepsDue(*w.game, PacedClock::Timer1); n > 0; --n)
@@ -28,8 +30,9 @@ void Timer1Timer(Viewer& w) {
 void Timer2Timer(Viewer& w) {
     MusicKeepAlive(w);
     // The music plays on through a pause and an inactive window; the clock and the cars stand.
-    if (WorldStands(w) || Inactive(w)) return;
-    if (w.watch) {
+    if (WorldStands(w) || (Inactive(w) && !Lockstep(w))) return;
+    // In a network game the lockstep steps the clock at its ticks.
+    if (w.watch || Lockstep(w)) {
         if (w.CarsOn != 0) MoveCars(w);
         return;
     }
@@ -41,7 +44,7 @@ void Timer2Timer(Viewer& w) {
 }
 
 void Timer3Timer(Viewer& w) {
-    if (WorldStands(w) || Inactive(w) || w.watch) return;
+    if (WorldStands(w) || Inactive(w) || w.watch || Lockstep(w)) return;
     RecordedStep(w, ReplayEvent::Timer3, [&] { ProductionStep(*w.game); });
 }
 

@@ -17,6 +17,8 @@ struct KeyboardKey {
 };
 
 std::span<const KeyboardKey> KeyboardKeys();
+// The scancodes of the keys that edit a text field (Backspace, Return).
+constexpr int EditBackspace = 42, EditEnter = 40;
 // By SDL's name, case-insensitively ("Space", "a", "Keypad 8"); null for none.
 const KeyboardKey* FindKeyboardKey(std::string_view name);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/basics.h"
@@ -40,6 +41,11 @@ struct Input {
     // False while the pointer is off the picture (outside the window, or on the borders around
     // the picture); the position then stays where it was, and the edges do not scroll.
     virtual bool PointerInPicture() { return true; }
+    // Text fields: while a screen asks for text, what was typed since the Update() before (as of
+    // the last Update()) in UTF-8, the editing keys where they came in it: '\b' Backspace, '\r'
+    // Enter. Empty while no text is asked for (the keys then are only keys).
+    virtual void WantText(bool on) { (void)on; }
+    virtual std::string_view Typed() { return {}; }
     // Called by the scheduler between frames: takes in the system's events (clicks, focus, quit,
     // Alt+Enter). Returns true when a click is waiting.
     virtual void Pump() = 0;

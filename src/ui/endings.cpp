@@ -121,6 +121,12 @@ bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed) {
     return false;
 }
 
+void PutNetNotice(Viewer& w, std::string_view text) {
+    if (text.empty()) return;
+    TextBegin(w, text);
+    PutShadowed(w, 20, 44, 1, 1, 12, Yellow);
+}
+
 void PutPauseNotice(Viewer& w) {
     if (w.assets && w.canvas) DrawSmallPlate(w, Notice);
     TextBegin(w, Tr(w, "ПАУЗА"));

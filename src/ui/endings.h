@@ -39,6 +39,8 @@ bool SetPause(Viewer& w, bool on);
 bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed = false);
 // The notice over a paused screen, and a click on it.
 void PutPauseNotice(Viewer& w);
+// A network game's line over the screen: who is waited for, who paused, a desync (empty: none).
+void PutNetNotice(Viewer& w, std::string_view text);
 // A click while paused: on the notice it goes on; anywhere else it is ignored. False when not
 // paused or on the in-game menu of a paused game (the click is the screen's).
 bool ClickWhilePaused(Viewer& w);

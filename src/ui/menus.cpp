@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "sim/sim.h"
 #include "ui/endings.h"
+#include "ui/lobby.h"
 #include "ui/screens.h"
 #include "ui/ui.h"
 
@@ -299,6 +300,7 @@ void ClickMainMenu(Viewer& w) {
     switch (w.HoverItem) {
         case 1: w.GameState = GameTypeMenu; break;
         case 2: w.PendingStart = GameStart::DefaultWorld; break;
+        case 3: OpenNetMenu(w); break;
         case 4:
             w.OptionsReturn = MainMenu;
             w.GameState = OptionsMenu;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ui/endings.h"
+#include "ui/lobby.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -23,6 +24,12 @@ constexpr Screen Play(int code, const char* name, bool (*passes)(Viewer&), void 
 
 constexpr Screen Chart(int code, const char* name, void (*text)(Viewer&), void (*click)(Viewer&)) {
     return {code, K::Chart, name, ChartScreenPasses, text, click, E::None, nullptr};
+}
+
+// The network screens: Esc goes back a screen; the forms and the lobby take typed text.
+constexpr Screen Net(int code, const char* name, void (*text)(Viewer&), void (*click)(Viewer&),
+                     void (*typed)(Viewer&, std::string_view)) {
+    return {code, K::Menu, name, MenuScreenPasses, text, click, E::Pressed, EscFromNetScreen, typed};
 }
 
 constexpr Screen End(int code, const char* name) {
@@ -52,6 +59,10 @@ constexpr Screen Screens[] = {
     End(DefeatScreen, "defeat"),
     {AboutScreen, K::Menu, "about", MenuScreenPasses, PutAboutScreen, ClickAboutScreen, E::Pressed, EscToMainMenu},
     Menu(ReplayScreen, "replays", PutReplayScreen, ClickReplayScreen),
+    Net(NetMenu, "net menu", PutNetMenu, ClickNetMenu, nullptr),
+    Net(NetHostScreen, "host a game", PutNetHostScreen, ClickNetHostScreen, TypeIntoNetForm),
+    Net(NetJoinScreen, "join a game", PutNetJoinScreen, ClickNetJoinScreen, TypeIntoNetForm),
+    Net(LobbyScreen, "lobby", PutLobbyScreen, ClickLobbyScreen, TypeIntoNetForm),
     Menu(CampaignScreen, "campaign", PutCampaignScreen, ClickCampaignScreen),
     Menu(BriefingScreen, "briefing", PutBriefing, ClickBriefing),
     {MissionEndScreen, K::End, "mission end", EndScreenPasses, PutMissionEnd, ClickMissionEnd, E::Pressed, EscFromMissionEnd},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "world/world.h"
 
@@ -33,6 +34,8 @@ struct Screen {
     void (*click)(Viewer&);
     EscKey escKey;
     void (*esc)(Viewer&);
+    // The text typed on a screen with text fields (Input::Typed); null: the keys stay keys.
+    void (*typed)(Viewer&, std::string_view) = nullptr;
 };
 
 // Null for a code that names no screen (0, past the last).

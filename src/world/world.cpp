@@ -38,6 +38,8 @@ void ResetWorld(Viewer& w) {
     Recorder* recorder = w.recorder;
     ReplayControls* watch = w.watch;
     ReplayWatch* watcher = w.watcher;
+    LobbyLink* lobby = w.lobby;
+    NetForms net = std::move(w.NetForm);
     std::string saves = std::move(w.SaveFolder);
     std::string replays = std::move(w.ReplayFolder);
     std::string campaign = std::move(w.CampaignFolder);
@@ -55,6 +57,8 @@ void ResetWorld(Viewer& w) {
     w.gameLog = log;
     w.recorder = recorder;
     w.watch = watch;
+    w.lobby = lobby;
+    w.NetForm = std::move(net);
     w.watcher = watcher;
     w.SaveFolder = std::move(saves);
     w.ReplayFolder = std::move(replays);

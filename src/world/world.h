@@ -18,10 +18,12 @@ struct Assets;
 struct Viewer;
 class GameLog;
 class Recorder;
+class NetGame;
 class ReplayWatch;
 class Canvas;
 struct HudTextLog;
 class Scheduler;
+class LobbyLink;
 
 // ---- Sizes -------------------------------------------------------------------------------------
 constexpr int MapSize = 500;           // layers are always 500 x 500 in storage
@@ -161,6 +163,9 @@ constexpr int IntroScreen = 6, GameTypeMenu = 7, MapList = 9, NewGameSetup = 10;
 constexpr int OptionsMenu = 11, GameMenu = 12, RadarScreen = 13, StatisticsScreen = 14;
 constexpr int SaveScreen = 15, LoadScreen = 16;
 constexpr int VictoryScreen = 17, DefeatScreen = 18, AboutScreen = 19, ReplayScreen = 20;
+// The network screens: host or join, the two forms, and the lobby before a game.
+constexpr int NetMenu = 21, NetHostScreen = 22, NetJoinScreen = 23, LobbyScreen = 24;
+constexpr bool IsNetScreen(int state) { return state >= NetMenu && state <= LobbyScreen; }
 constexpr int CampaignScreen = 25, BriefingScreen = 26, MissionEndScreen = 27;
 constexpr int QuitQuestion = 29;
 
@@ -169,8 +174,8 @@ constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= Res
 // The menus drawn over the demonstration world (the game never enters 8; a script or a save may).
 constexpr bool IsMenuScreen(int state) {
     return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu) || state == SaveScreen ||
-           state == LoadScreen || state == AboutScreen || state == ReplayScreen || state == CampaignScreen ||
-           state == BriefingScreen || state == QuitQuestion;
+           state == LoadScreen || state == AboutScreen || state == ReplayScreen || IsNetScreen(state) ||
+           state == CampaignScreen || state == BriefingScreen || state == QuitQuestion;
 }
 
 // A game start asked for by a menu click (carried out by the shell once the click's handler returns)
@@ -195,6 +200,22 @@ enum class ReplayRequest : uint8_t { None, List, Keep, Delete, Play };
 struct ReplayLine {
     std::string file, date, map, length, result, reason;
     bool kept = false, playable = false;
+};
+
+// The network screens' text fields as the player typed them, the one that takes the typing,
+// the game of the local network picked on the join screen (1-based; 0: none), and what the
+// player last hosted or joined with (the settings keep it).
+enum class NetField : uint8_t { None, Name, HostPort, Address, JoinPort, Chat };
+struct NetForms {
+    std::string name, hostPort, address, joinPort, chat;
+    NetField focus = NetField::None;
+    int32_t pickedGame = 0;
+    const char* problem = nullptr;  // what is wrong with the form, a N_ text; null: nothing
+    struct Used {
+        std::string name, address;
+        int32_t hostPort = 0, joinPort = 0;
+        friend bool operator==(const Used&, const Used&) = default;
+    } used;
 };
 
 // A replay being watched, as the screens reach it (the shell's ReplayWatch): the viewer's clicks
@@ -445,6 +466,9 @@ struct ViewerState {
     Recorder* recorder;
     // A replay being watched: its events step the game, the viewer's frames and clicks never do.
     ReplayControls* watch;
+    // A network game: its lockstep runs the game's steps, its notice goes over the screens (not
+    // owned; null: the game alone).
+    NetGame* net;
     // The shell's watcher a replay screen's play opens (not owned; null: none), the screen's
     // request, its lines as last read, the chosen one (1-based; 0: none) and where the folder is (empty:
     // the player's data folder).
@@ -470,6 +494,10 @@ struct ViewerState {
     std::vector<uint16_t> BriefingPicture;
     int32_t BriefingPictureW, BriefingPictureH;
     std::string BriefingError;
+    // The network screens: their fields, and the shell's link to the network (not owned; null:
+    // no network, the screens say so).
+    NetForms NetForm;
+    LobbyLink* lobby;
 };
 
 // The viewer's state and its links to the game it looks at.
@@ -501,7 +529,7 @@ private:
 
 // The game's tables and variables back to zero, as before start-up (the onlooker is kept).
 void ResetGame(Game& g);
-// The viewer's back to zero (its game, its links and its save folder are kept), and its game's.
+// The viewer's back to zero (its game, its links, its folders and the network forms are kept), and its game's.
 void ResetWorld(Viewer& w);
 
 // The next visibility upkeep rebuilds the whole layer instead of the squares seen since the last.

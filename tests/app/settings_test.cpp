@@ -30,6 +30,10 @@ TEST(Settings, EverySettingComesBackFromItsText) {
     s.windowY = 40;
     s.windowW = 1000;
     s.windowH = 750;
+    s.netName = "Вася Пупкин";
+    s.netAddress = "fe80::1%eth0";
+    s.hostPort = 5000;
+    s.joinPort = 65535;
     Settings back;
     std::string error;
     ASSERT_TRUE(ParseSettings(FormatSettings(s), back, error)) << error;
@@ -86,6 +90,12 @@ TEST(Settings, ABadValueIsNamedAndTakesItsDefaultTheOthersKept) {
         {"[game]\nlanguage = ../../etc\n", "language"},
         {"[game]\nwindow_w = 10\n", "window_w"},
         {"[game]\nwindow_x = -999999999\n", "window_x"},
+        {"[game]\nhost_port = 0\n", "host_port"},
+        {"[game]\njoin_port = 65536\n", "join_port"},
+        {"[game]\nnet_address = a/b\n", "net_address"},
+        {"[game]\nnet_name = \x01x\n", "net_name"},
+        {"[game]\nnet_name = \xd0\n", "net_name"},
+        {"[game]\nnet_name = 0123456789012345678901234567890123\n", "net_name"},
     };
     for (const Case& c : cases) {
         // Every case with one good value beside the bad one: the good one stays.
@@ -297,6 +307,31 @@ TEST_F(SettingsFileTest, AChangedSettingIsWrittenAtOnce) {
     PlayingWorld next;
     SettingsKeeper(file_, stored, stored).Apply(*next.w);
     EXPECT_EQ(next.w->CarsOn, 0);
+}
+
+// What the player hosted or joined with last is there again in the next run's forms.
+TEST_F(SettingsFileTest, TheNetworkNameAddressAndPortsAreRemembered) {
+    SettingsKeeper keeper(file_, Settings{}, Settings{});
+    PlayingWorld pw;
+    keeper.Apply(*pw.w);
+    keeper.Observe(*pw.w);
+    EXPECT_EQ(keeper.writes(), 0);
+    pw.w->NetForm.name = "Вася";  // typing alone is not yet using it
+    keeper.Observe(*pw.w);
+    EXPECT_EQ(keeper.writes(), 0);
+    pw.w->NetForm.used = {"Вася", "10.0.0.5", 0, 5001};
+    keeper.Observe(*pw.w);
+    EXPECT_EQ(keeper.writes(), 1);
+    std::string warning;
+    const Settings stored = LoadSettings(file_, warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(stored.netName, "Вася");
+    EXPECT_EQ(stored.netAddress, "10.0.0.5");
+    EXPECT_EQ(stored.joinPort, 5001);
+    EXPECT_EQ(stored.hostPort, 0);
+    PlayingWorld next;
+    SettingsKeeper(file_, stored, stored).Apply(*next.w);
+    EXPECT_EQ(next.w->NetForm.used, pw.w->NetForm.used);
 }
 
 TEST_F(SettingsFileTest, TheWindowIsWrittenOnceItHasSettled) {

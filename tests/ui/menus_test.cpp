@@ -118,6 +118,8 @@ TEST_F(MenusTest, AClickBeforeTheNextScreensFirstFrameUsesTheOldHoverItem) {
 TEST_F(MenusTest, MainMenuActions) {
     W().GameState = MainMenu;
     Pick(300, 330);  // ".Сеть"
+    EXPECT_EQ(W().GameState, NetMenu);
+    Pick(300, 480);  // its back
     EXPECT_EQ(W().GameState, MainMenu);
     Pick(300, 430);  // ".Об........"
     EXPECT_EQ(W().GameState, AboutScreen);

@@ -31,12 +31,14 @@ constexpr Expected Codes[] = {
     {VictoryScreen, K::End, EscKey::Pressed},  {DefeatScreen, K::End, EscKey::Pressed},
     {AboutScreen, K::Menu, EscKey::Pressed},
     {ReplayScreen, K::Menu, EscKey::None},
+    {NetMenu, K::Menu, EscKey::Pressed},       {NetHostScreen, K::Menu, EscKey::Pressed},
+    {NetJoinScreen, K::Menu, EscKey::Pressed}, {LobbyScreen, K::Menu, EscKey::Pressed},
     {CampaignScreen, K::Menu, EscKey::None},   {BriefingScreen, K::Menu, EscKey::None},
     {MissionEndScreen, K::End, EscKey::Pressed},
 };
 
-TEST(ScreensTest, EveryCodeFromOneToTwentyAndTheCampaignsHasItsRecordAndHandlers) {
-    ASSERT_EQ(std::size(Codes), 23u);
+TEST(ScreensTest, EveryCodeFromOneToTheLastHasItsRecordAndHandlers) {
+    ASSERT_EQ(std::size(Codes), 27u);
     for (const Expected& e : Codes) {
         const Screen* s = FindScreen(e.code);
         ASSERT_NE(s, nullptr) << e.code;
@@ -48,8 +50,10 @@ TEST(ScreensTest, EveryCodeFromOneToTwentyAndTheCampaignsHasItsRecordAndHandlers
         EXPECT_EQ(s->esc != nullptr, e.esc != EscKey::None) << s->name;
         // 8 is never entered, and takes no clicks.
         EXPECT_EQ(s->click != nullptr, e.code != 8) << s->name;
+        // Only the network's forms and its lobby have text fields.
+        EXPECT_EQ(s->typed != nullptr, e.code >= NetHostScreen && e.code <= LobbyScreen) << s->name;
     }
-    for (int code : {-1, 0, 21, 24, 28, 100, 255}) EXPECT_EQ(FindScreen(code), nullptr) << code;
+    for (int code : {-1, 0, 28, 100, 255}) EXPECT_EQ(FindScreen(code), nullptr) << code;
 }
 
 // The kinds agree with the tests the rest of the game makes on a bare code.

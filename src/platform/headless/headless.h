@@ -5,6 +5,8 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/disk_files.h"
@@ -51,6 +53,8 @@ public:
     void Update() override {
         anyPressed_ = keyWentDown;
         keyWentDown = false;
+        typed_.swap(pendingText);
+        pendingText.clear();
     }
     int PointerX() override { return x; }
     int PointerY() override { return y; }
@@ -60,6 +64,10 @@ public:
     // keys is down.
     void SetKey(const KeyboardKey& k, bool down);
     bool PointerInPicture() override { return inPicture; }
+    void WantText(bool on) override { wantText = on; }
+    std::string_view Typed() override { return wantText ? std::string_view(typed_) : std::string_view(); }
+    // The runner's `type`: text as the keyboard's text input gives it, for the next Update().
+    void Type(std::string_view text);
     void Pump() override {}
     bool TakeClick() override {
         if (clicks == 0) return false;
@@ -76,8 +84,11 @@ public:
     bool keyWentDown = false;  // since the last Update()
     int clicks = 0;
     bool active = true, quit = false;
+    bool wantText = false;
+    std::string pendingText;
 
 private:
+    std::string typed_;
     std::set<int> down_;  // scancodes
     bool anyPressed_ = false;
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/crash.h"
@@ -321,12 +322,23 @@ public:
         }
         anyPressed_ = anyPending_;
         anyPending_ = false;
+        typed_.swap(pendingText_);
+        pendingText_.clear();
     }
     int PointerX() override { return x_; }
     int PointerY() override { return y_; }
     bool Held(Key k) override { return k >= 0 && k < KeyCount && held_[k]; }
     bool AnyKeyPressed() override { return anyPressed_; }
     bool PointerInPicture() override { return inside_; }
+    void WantText(bool on) override {
+        if (on == wantText_) return;
+        wantText_ = on;
+        // The system's text input (and its input method) only while a field is there.
+        if (on) SDL_StartTextInput();
+        else SDL_StopTextInput();
+        pendingText_.clear();
+    }
+    std::string_view Typed() override { return wantText_ ? std::string_view(typed_) : std::string_view(); }
     void Pump() override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -339,8 +351,12 @@ public:
                         if (Point(e.button.x, e.button.y)) ++clicks_;
                     }
                     break;
+                case SDL_TEXTINPUT: TypeText(e.text.text); break;
                 case SDL_KEYDOWN:
+                    // A held Backspace goes on deleting.
+                    if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) TypeText("\b");
                     if (e.key.repeat) break;
+                    if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && !(e.key.keysym.mod & KMOD_ALT)) TypeText("\r");
                     if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
                         display_.ToggleFullscreen();
                         break;
@@ -376,6 +392,10 @@ public:
     void KeepOpen() override { quit_ = false; }
 
 private:
+    void TypeText(const char* text) {
+        // A few frames' worth at most waits for the next Update().
+        if (wantText_ && pendingText_.size() < 256) pendingText_ += text;
+    }
     // Takes a pointer position in window coordinates; false when it is off the picture.
     bool Point(int wx, int wy) {
         const std::optional<PicturePoint> p = display_.ToPicture(wx, wy);
@@ -394,6 +414,8 @@ private:
     bool anyPending_ = false, anyPressed_ = false;
     int x_ = ScreenW / 2, y_ = ScreenH / 2, clicks_ = 0;
     bool active_ = true, quit_ = false, inside_ = true;
+    bool wantText_ = false;
+    std::string pendingText_, typed_;
 };
 
 class MixerMedia : public MediaPlayer {

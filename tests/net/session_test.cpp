@@ -1,0 +1,342 @@
+// Sessions in one process on the loopback address: the lobby, the lockstep's order of commands,
+// the refusals at joining, and peers that break the protocol.
+#include "net/session.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/protocol.h"
+
+namespace tv::test::net {
+namespace {
+
+using namespace tv::net;
+
+// A UDP port nobody holds now (the kernel's choice).
+uint16_t FreePort() {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+Identity Id(const std::string& version = "1.0", uint64_t data = 1, uint64_t map = 42) {
+    Identity id;
+    id.gameVersion = version;
+    id.dataFolder = data;
+    id.mapFiles = [map](const std::string&) { return map; };
+    return id;
+}
+
+// Services every session (and `also`) until `done`, for at most five seconds.
+bool Until(std::vector<Session*> all, const std::function<bool()>& done, const std::function<void()>& also = {}) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        for (Session* s : all) s->Service(0, 1);
+        if (also) also();
+    }
+    return true;
+}
+
+struct Game3 {
+    uint16_t port = FreePort();
+    Session host, a, b;
+    std::vector<Session*> all{&host, &a, &b};
+
+    // Everyone in the lobby and ready; `b` may be left out (a hostile peer takes his place).
+    void Lobby(bool withB = true) {
+        ASSERT_TRUE(host.Host(port, "host", Id()));
+        for (Session* s : all) s->SetFixedDelay(8);
+        ASSERT_TRUE(a.Join("127.0.0.1", port, "a", Id()));
+        ASSERT_TRUE(Until(all, [&] { return a.GetPhase() == Phase::Lobby; }));
+        a.SetReady(true);
+        if (withB) {
+            ASSERT_TRUE(b.Join("127.0.0.1", port, "b", Id()));
+            ASSERT_TRUE(Until(all, [&] { return b.GetPhase() == Phase::Lobby; }));
+            b.SetReady(true);
+        }
+        host.SetMap("m.map");
+    }
+};
+
+// Runs each session's ticks as far as the lockstep lets it, keeping what each got per tick.
+struct Runner {
+    Session& s;
+    int64_t tick = 0;
+    std::map<int64_t, std::vector<Command>> got = {};
+    void Step(int64_t upTo) {
+        while (tick < upTo && s.CanRun(tick + 1)) {
+            ++tick;
+            got[tick] = s.CommandsFor(tick);
+            s.Ran(tick, tick % HashTicks == 0 ? uint64_t(1000 + tick) : 0);
+        }
+    }
+};
+
+TEST(Session, ThreePlayersMeetInTheLobbyAndApplyTheSameCommandsAtTheSameTicks) {
+    Game3 g;
+    g.Lobby();
+    ASSERT_TRUE(Until(g.all, [&] { return g.host.CanStart(); }));
+    EXPECT_EQ(g.a.GetLobby().map, "m.map");
+    g.a.Say("привет");
+    ASSERT_TRUE(Until(g.all, [&] { return g.b.GetLobby().chat.size() == 1; }));
+    EXPECT_EQ(g.b.GetLobby().chat[0].from, "a");
+    ASSERT_TRUE(g.host.Start());
+    ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing && g.b.GetPhase() == Phase::Playing; }));
+    EXPECT_EQ(g.host.OwnSide(), 1);
+    EXPECT_EQ(g.a.OwnSide(), 2);
+    EXPECT_EQ(g.b.OwnSide(), 3);
+    EXPECT_EQ(g.a.StartPeopleSides(), 0x0e);
+    EXPECT_EQ(g.a.StartSeed(), g.host.StartSeed());
+
+    Runner r[3] = {{g.host}, {g.a}, {g.b}};
+    for (Runner& x : r) x.s.Ran(0, 1000);
+    g.host.Submit(0, {1, CommandKind::BuyResearch, 3, 0});
+    g.b.Submit(0, {3, CommandKind::SetOrder, 5, 2});
+    g.a.Submit(0, {2, CommandKind::Pause, 1, 0});
+    g.a.Submit(0, {1, CommandKind::Pause, 1, 0});  // not his side: never sent
+    ASSERT_TRUE(Until(g.all, [&] { return r[0].tick >= 100 && r[1].tick >= 100 && r[2].tick >= 100; },
+                      [&] {
+                          for (Runner& x : r) x.Step(100);
+                      }));
+    for (Runner& x : r) EXPECT_EQ(x.got, r[0].got);
+    // Given at tick 0, after the promise of ticks 1 to 8 went out with it: stamped for tick 9, in
+    // the order of the sides.
+    const std::vector<Command> at9 = {{1, CommandKind::BuyResearch, 3, 0}, {2, CommandKind::Pause, 1, 0}, {3, CommandKind::SetOrder, 5, 2}};
+    EXPECT_EQ(r[0].got[9], at9);
+    for (int64_t t = 1; t <= 100; ++t)
+        if (t != 9) {
+            EXPECT_TRUE(r[0].got[t].empty()) << t;
+        }
+    EXPECT_EQ(g.host.DesyncTick(), -1);
+    EXPECT_GE(g.host.LastAgreedTick(), 75);
+}
+
+TEST(Session, ADesyncIsTheFirstTickWhoseHashesDiffer) {
+    Game3 g;
+    g.Lobby();
+    ASSERT_TRUE(Until(g.all, [&] { return g.host.CanStart(); }));
+    ASSERT_TRUE(g.host.Start());
+    ASSERT_TRUE(Until(g.all, [&] { return g.b.GetPhase() == Phase::Playing; }));
+    int64_t ticks[3] = {0, 0, 0};
+    Session* s[3] = {&g.host, &g.a, &g.b};
+    for (Session* x : s) x->Ran(0, 7);
+    ASSERT_TRUE(Until(g.all, [&] { return g.host.DesyncTick() >= 0 && g.a.DesyncTick() >= 0 && g.b.DesyncTick() >= 0; },
+                      [&] {
+                          for (int i = 0; i < 3; ++i)
+                              while (ticks[i] < 200 && s[i]->CanRun(ticks[i] + 1)) {
+                                  const int64_t t = ++ticks[i];
+                                  s[i]->CommandsFor(t);
+                                  // Player b goes his own way from tick 50 on.
+                                  s[i]->Ran(t, t % HashTicks ? 0 : uint64_t(i == 2 && t >= 50 ? 2 : 1));
+                              }
+                      }));
+    for (Session* x : s) EXPECT_EQ(x->DesyncTick(), 50);
+    EXPECT_FALSE(g.a.CanRun(ticks[1] + 1));
+    g.b.SendFieldHashes({1, 2, 3});
+    g.host.SendFieldHashes({1, 2, 4});
+    ASSERT_TRUE(Until(g.all, [&] { return g.a.FieldHashes().size() == 2; }));
+    EXPECT_EQ(g.a.FieldHashes()[0].second.size(), 3u);
+}
+
+TEST(Session, AJoinThatDiffersIsRefusedNamingBothSides) {
+    struct Case {
+        Identity guest;
+        const char* text;
+        std::vector<std::string> args;
+    } cases[] = {
+        {Id("0.9"), "Отказано: у хозяина версия игры %1$s, у вас %2$s", {"1.0", "0.9"}},
+        {Id("1.0", 2), "Отказано: у хозяина папка данных %1$s, у вас %2$s", {"0000000000000001", "0000000000000002"}},
+        {Id("1.0", 1, 43), "Отказано: у хозяина файлы карты %1$s, у вас %2$s", {"000000000000002a", "000000000000002b"}},
+    };
+    for (const Case& c : cases) {
+        const uint16_t port = FreePort();
+        Session host, guest;
+        ASSERT_TRUE(host.Host(port, "host", Id()));
+        host.SetMap("m.map");
+        ASSERT_TRUE(guest.Join("127.0.0.1", port, "g", c.guest));
+        ASSERT_TRUE(Until({&host, &guest}, [&] { return guest.GetPhase() == Phase::Ended; })) << c.text;
+        EXPECT_STREQ(guest.Status().text, c.text);
+        EXPECT_EQ(guest.Status().args, c.args);
+        EXPECT_TRUE(guest.Status().error);
+        ASSERT_TRUE(Until({&host}, [&] { return host.PeopleConnected() == 1; }));
+        EXPECT_FALSE(host.CanStart());
+    }
+}
+
+// A peer of our own making that speaks the protocol by hand.
+class RawPeer {
+public:
+    explicit RawPeer(uint16_t port) {
+        host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+        ENetAddress a;
+        enet_address_set_host(&a, "127.0.0.1");
+        a.port = port;
+        peer_ = enet_host_connect(host_, &a, 1, 0);
+    }
+    ~RawPeer() { enet_host_destroy(host_); }
+    void Send(const std::vector<uint8_t>& bytes) {
+        enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    }
+    void Send(const Message& m) { Send(Encode(m)); }
+    // What came, decoded; `connected` as ENet says.
+    void Service() {
+        ENetEvent e;
+        while (enet_host_service(host_, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (e.type == ENET_EVENT_TYPE_DISCONNECT) connected = false, dropped = true;
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                Message m;
+                std::string why;
+                if (Decode(e.packet->data, e.packet->dataLength, m, why)) got.push_back(m);
+                enet_packet_destroy(e.packet);
+            }
+        }
+    }
+    bool Got(Kind k) const {
+        for (const Message& m : got)
+            if (m.kind == k) return true;
+        return false;
+    }
+    bool connected = false, dropped = false;
+    std::vector<Message> got;
+
+private:
+    ENetHost* host_;
+    ENetPeer* peer_;
+};
+
+Message TurnOf(uint8_t side, int64_t upTo, std::vector<TimedCommand> cs = {}) {
+    Message m;
+    m.kind = Kind::Turn;
+    m.side = side;
+    m.tick = upTo;
+    m.commands = std::move(cs);
+    return m;
+}
+
+TEST(Session, APeerThatBreaksTheProtocolIsDroppedAndTheOthersPlayOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> sends;  // after the start, in order
+    };
+    std::vector<uint8_t> huge(MaxMessageBytes + 1, 0);
+    huge[0] = ProtocolVersion;
+    huge[1] = uint8_t(Kind::Chat);
+    Message oddHash;
+    oddHash.kind = Kind::Hash;
+    oddHash.side = 3;
+    oddHash.tick = 7;
+    Message start;
+    start.kind = Kind::Start;
+    start.map = "m.map";
+    start.people = 0x0e;
+    const Case cases[] = {
+        {"garbage", {{0xde, 0xad, 0xbe, 0xef}}},
+        {"an oversized message", {huge}},
+        {"a turn for another side", {Encode(TurnOf(2, 20))}},
+        {"commands for another side", {Encode(TurnOf(3, 20, {{15, {3, CommandKind::Pause, 1, 0}}})), Encode(TurnOf(2, 30))}},
+        {"turns out of order", {Encode(TurnOf(3, 20)), Encode(TurnOf(3, 10))}},
+        {"a command in the past", {Encode(TurnOf(3, 20)), Encode(TurnOf(3, 30, {{15, {3, CommandKind::Pause, 1, 0}}}))}},
+        {"a hash off its ticks", {Encode(oddHash)}},
+        {"a start, the host's alone", {Encode(start)}},
+        {"a tick beyond any game", {Encode(TurnOf(3, int64_t(1) << 39))}},
+    };
+    for (const Case& c : cases) {
+        Game3 g;
+        g.Lobby(false);
+        RawPeer bad(g.port);
+        ASSERT_TRUE(Until(g.all, [&] { return bad.connected; }, [&] { bad.Service(); })) << c.what;
+        Message hello;
+        hello.kind = Kind::Hello;
+        hello.name = "bad";
+        hello.version = "1.0";
+        hello.value = 1;
+        bad.Send(hello);
+        ASSERT_TRUE(Until(g.all, [&] { return bad.Got(Kind::Welcome); }, [&] { bad.Service(); })) << c.what;
+        Message ready;
+        ready.kind = Kind::Ready;
+        ready.flag = true;
+        bad.Send(ready);
+        ASSERT_TRUE(Until(g.all, [&] { return g.host.CanStart(); }, [&] { bad.Service(); })) << c.what;
+        ASSERT_TRUE(g.host.Start());
+        ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing; }, [&] { bad.Service(); }));
+        EXPECT_EQ(g.host.StartPeopleSides(), 0x0e) << c.what;
+        for (const auto& bytes : c.sends) bad.Send(bytes);
+
+        // The host and the good guest play on past any tick the bad peer could have held up.
+        Runner r[2] = {{g.host}, {g.a}};
+        for (Runner& x : r) x.s.Ran(0, 1);
+        std::vector<LeftPlayer> left;
+        ASSERT_TRUE(Until({&g.host, &g.a}, [&] { return r[0].tick >= 60 && r[1].tick >= 60 && bad.dropped; },
+                          [&] {
+                              bad.Service();
+                              for (Runner& x : r) x.Step(60);
+                              for (const LeftPlayer& l : g.a.TakeLeft()) left.push_back(l);
+                          }))
+            << c.what;
+        ASSERT_EQ(left.size(), 1u) << c.what;
+        EXPECT_EQ(left[0].side, 3) << c.what;
+        EXPECT_EQ(left[0].name, "bad") << c.what;
+        EXPECT_EQ(r[0].got, r[1].got) << c.what;
+        EXPECT_EQ(g.a.GetPhase(), Phase::Playing) << c.what;
+    }
+}
+
+TEST(Session, AGuestWhoFallsSilentLeavesAfterTheTimeoutAndHisSideIsTheComputers) {
+    Game3 g;
+    g.host.SetTimeoutMs(500);
+    g.Lobby(false);
+    RawPeer silent(g.port);
+    ASSERT_TRUE(Until(g.all, [&] { return silent.connected; }, [&] { silent.Service(); }));
+    Message hello;
+    hello.kind = Kind::Hello;
+    hello.name = "silent";
+    hello.version = "1.0";
+    hello.value = 1;
+    silent.Send(hello);
+    Message ready;
+    ready.kind = Kind::Ready;
+    ready.flag = true;
+    silent.Send(ready);
+    ASSERT_TRUE(Until(g.all, [&] { return g.host.PeopleConnected() == 3 && g.host.CanStart(); }, [&] { silent.Service(); }));
+    ASSERT_TRUE(g.host.Start());
+    ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing; }, [&] { silent.Service(); }));
+    EXPECT_EQ(g.host.StartPeopleSides(), 0x0e);
+    // From here on the raw peer is never serviced: no answer, no acknowledgement.
+    Runner r[2] = {{g.host}, {g.a}};
+    for (Runner& x : r) x.s.Ran(0, 1);
+    std::set<std::string> waited;
+    std::vector<LeftPlayer> left;
+    ASSERT_TRUE(Until({&g.host, &g.a}, [&] { return r[0].tick >= 40 && r[1].tick >= 40; },
+                      [&] {
+                          for (Runner& x : r) x.Step(40);
+                          for (const std::string& n : g.a.WaitingFor(r[1].tick + 1)) waited.insert(n);
+                          for (const LeftPlayer& l : g.host.TakeLeft()) left.push_back(l);
+                      }));
+    EXPECT_TRUE(waited.count("silent"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].side, 3);
+    EXPECT_EQ(left[0].tick, 1);
+    EXPECT_EQ(r[0].got, r[1].got);
+}
+
+}  // namespace
+}  // namespace tv::test::net
