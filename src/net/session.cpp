@@ -520,13 +520,21 @@ void Session::Reset() {
 }
 Session::~Session() = default;
 
-bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
+// A new session for `name` and `me`; false, said in the status, where there is no network.
+bool Session::Open(const std::string& name, const Identity& me) {
     Reset();
     Impl& s = *impl_;
-    if (!StartEnet()) {
-        s.Say(N_("Сеть недоступна"), {}, true);
-        return false;
-    }
+    s.me = me;
+    s.myName = name.substr(0, MaxNameBytes);
+    if (StartEnet()) return true;
+    s.Say(N_("Сеть недоступна"), {}, true);
+    s.phase = Phase::Ended;
+    return false;
+}
+
+bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
+    if (!Open(name, me)) return false;
+    Impl& s = *impl_;
     ENetAddress a;
     a.host = ENET_HOST_ANY;
     a.port = port ? port : DefaultPort;
@@ -537,8 +545,6 @@ bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
         return false;
     }
     s.isHost = true;
-    s.me = me;
-    s.myName = name.substr(0, MaxNameBytes);
     s.mySide = 1;
     s.phase = Phase::Lobby;
     LobbyPlayer& r = s.lobby.players[0];
@@ -551,12 +557,8 @@ bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
 }
 
 bool Session::Join(const std::string& address, uint16_t port, const std::string& name, const Identity& me) {
-    Reset();
+    if (!Open(name, me)) return false;
     Impl& s = *impl_;
-    if (!StartEnet()) {
-        s.Say(N_("Сеть недоступна"), {}, true);
-        return false;
-    }
     ENetAddress a;
     if (enet_address_set_host(&a, address.c_str()) != 0) {
         s.Say(N_("Адрес %1$s не найден"), {address}, true);
@@ -572,8 +574,6 @@ bool Session::Join(const std::string& address, uint16_t port, const std::string&
         s.phase = Phase::Ended;
         return false;
     }
-    s.me = me;
-    s.myName = name.substr(0, MaxNameBytes);
     s.phase = Phase::Connecting;
     s.Say(N_("Соединение с %1$s..."), {address});
     return true;

@@ -196,6 +196,19 @@ public:
         enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     }
     void Send(const Message& m) { Send(Encode(m)); }
+    // Says hello as a guest of this version and data folder named `name`, and is ready.
+    void Enter(const std::string& name) {
+        Message hello;
+        hello.kind = Kind::Hello;
+        hello.name = name;
+        hello.version = "1.0";
+        hello.value = 1;
+        Send(hello);
+        Message ready;
+        ready.kind = Kind::Ready;
+        ready.flag = true;
+        Send(ready);
+    }
     // What came, decoded; `connected` as ENet says.
     void Service() {
         ENetEvent e;
@@ -264,18 +277,9 @@ TEST(Session, APeerThatBreaksTheProtocolIsDroppedAndTheOthersPlayOn) {
         g.Lobby(false);
         RawPeer bad(g.port);
         ASSERT_TRUE(Until(g.all, [&] { return bad.connected; }, [&] { bad.Service(); })) << c.what;
-        Message hello;
-        hello.kind = Kind::Hello;
-        hello.name = "bad";
-        hello.version = "1.0";
-        hello.value = 1;
-        bad.Send(hello);
-        ASSERT_TRUE(Until(g.all, [&] { return bad.Got(Kind::Welcome); }, [&] { bad.Service(); })) << c.what;
-        Message ready;
-        ready.kind = Kind::Ready;
-        ready.flag = true;
-        bad.Send(ready);
-        ASSERT_TRUE(Until(g.all, [&] { return g.host.CanStart(); }, [&] { bad.Service(); })) << c.what;
+        bad.Enter("bad");
+        ASSERT_TRUE(Until(g.all, [&] { return bad.Got(Kind::Welcome) && g.host.CanStart(); }, [&] { bad.Service(); }))
+            << c.what;
         ASSERT_TRUE(g.host.Start());
         ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing; }, [&] { bad.Service(); }));
         EXPECT_EQ(g.host.StartPeopleSides(), 0x0e) << c.what;
@@ -306,16 +310,7 @@ TEST(Session, AGuestWhoFallsSilentLeavesAfterTheTimeoutAndHisSideIsTheComputers)
     g.Lobby(false);
     RawPeer silent(g.port);
     ASSERT_TRUE(Until(g.all, [&] { return silent.connected; }, [&] { silent.Service(); }));
-    Message hello;
-    hello.kind = Kind::Hello;
-    hello.name = "silent";
-    hello.version = "1.0";
-    hello.value = 1;
-    silent.Send(hello);
-    Message ready;
-    ready.kind = Kind::Ready;
-    ready.flag = true;
-    silent.Send(ready);
+    silent.Enter("silent");
     ASSERT_TRUE(Until(g.all, [&] { return g.host.PeopleConnected() == 3 && g.host.CanStart(); }, [&] { silent.Service(); }));
     ASSERT_TRUE(g.host.Start());
     ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing; }, [&] { silent.Service(); }));
