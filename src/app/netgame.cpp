@@ -163,7 +163,7 @@ void NetGame::Begin(uint64_t nowMs) {
     Hashes();
 }
 
-CommandOutcome NetGame::Apply(Game& g, const Command& c) {
+CommandOutcome NetGame::Apply(Game&, const Command& c) {
     if (!begun_ || stopped_ || c.side != w_.Side) return CommandOutcome::Refused;
     s_.Submit(tick_, c);
     return CommandOutcome::Done;
