@@ -719,7 +719,9 @@ void Session::Submit(int64_t now, const Command& c) {
 
 bool Session::CanRun(int64_t tick) const {
     const Impl& s = *impl_;
-    if (s.phase != Phase::Playing || s.desyncTick >= 0 || tick > s.lastAgreed + 2 * s.Delay() + UnagreedMargin)
+    // After a desync a player behind runs up to its tick, for his copy of the game there.
+    if (s.phase != Phase::Playing || (s.desyncTick >= 0 && tick > s.desyncTick) ||
+        tick > s.lastAgreed + 2 * s.Delay() + UnagreedMargin)
         return false;
     for (int side = 1; side <= SideCount; ++side)
         if (s.InAt(side, tick) && s.promised[size_t(side)] < tick) return false;
