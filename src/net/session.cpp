@@ -497,7 +497,11 @@ struct Session::Impl {
         m.tick = upTo;
         size_t n = 0;
         while (n < outgoing.size() && outgoing[n].tick <= upTo && n < size_t(MaxTurnCommands)) ++n;
-        if (n == size_t(MaxTurnCommands)) m.tick = outgoing[n - 1].tick;  // the rest in the next turn
+        if (n == size_t(MaxTurnCommands) && n < outgoing.size() && outgoing[n].tick <= upTo) {
+            // A full turn: it promises the ticks before its last one, the rest go in the next.
+            m.tick = outgoing[n - 1].tick - 1;
+            while (n > 0 && outgoing[n - 1].tick > m.tick) --n;
+        }
         m.commands.assign(outgoing.begin(), outgoing.begin() + std::ptrdiff_t(n));
         for (const TimedCommand& c : m.commands) queue[size_t(mySide)].push_back(c);
         outgoing.erase(outgoing.begin(), outgoing.begin() + std::ptrdiff_t(n));
@@ -713,7 +717,13 @@ void Session::SetTimeoutMs(uint32_t ms) { impl_->timeoutMs = std::max<uint32_t>(
 void Session::Submit(int64_t now, const Command& c) {
     Impl& s = *impl_;
     if (s.phase != Phase::Playing || c.side != s.mySide) return;
-    const int64_t tick = std::max(now + s.Delay(), s.myUpTo + 1);
+    int64_t tick = std::max(now + s.Delay(), s.myUpTo + 1);
+    if (!s.outgoing.empty()) tick = std::max(tick, s.outgoing.back().tick);
+    // At most half a turn's commands a tick (the next tick takes the rest), so that a full turn
+    // always ends on a whole tick.
+    int same = 0;
+    for (const TimedCommand& o : s.outgoing) same += o.tick == tick;
+    if (same >= MaxTurnCommands / 2) ++tick;
     s.outgoing.push_back({tick, c});
 }
 

@@ -129,6 +129,31 @@ TEST(Session, ThreePlayersMeetInTheLobbyAndApplyTheSameCommandsAtTheSameTicks) {
     EXPECT_GE(g.host.LastAgreedTick(), 75);
 }
 
+TEST(Session, AFloodOfCommandsGoesOutOverLaterTicksInTurnsThatTheOthersTake) {
+    Game3 g;
+    g.Lobby();
+    ASSERT_TRUE(Until(g.all, [&] { return g.host.CanStart(); }));
+    ASSERT_TRUE(g.host.Start());
+    ASSERT_TRUE(Until(g.all, [&] { return g.b.GetPhase() == Phase::Playing; }));
+    Runner r[3] = {{g.host}, {g.a}, {g.b}};
+    for (Runner& x : r) x.s.Ran(0, 1);
+    constexpr int Flood = 3 * MaxTurnCommands + 7;
+    for (int i = 0; i < Flood; ++i) g.a.Submit(0, {2, CommandKind::SetOrder, i + 1, 0});
+    ASSERT_TRUE(Until(g.all, [&] { return r[0].tick >= 40 && r[1].tick >= 40 && r[2].tick >= 40; },
+                      [&] {
+                          for (Runner& x : r) x.Step(40);
+                      }));
+    for (Runner& x : r) EXPECT_EQ(x.got, r[0].got);
+    std::vector<Command> all;
+    for (const auto& [tick, cs] : r[2].got) {
+        EXPECT_LE(cs.size(), size_t(MaxTurnCommands / 2)) << tick;
+        all.insert(all.end(), cs.begin(), cs.end());
+    }
+    ASSERT_EQ(all.size(), size_t(Flood));
+    for (int i = 0; i < Flood; ++i) EXPECT_EQ(all[size_t(i)].a, i + 1);
+    EXPECT_EQ(g.a.GetPhase(), Phase::Playing);
+}
+
 TEST(Session, ADesyncIsTheFirstTickWhoseHashesDiffer) {
     Game3 g;
     g.Lobby();
