@@ -42,8 +42,7 @@ size_t TableBytes(const TableInfo& t) {
 
 // A copy of the game for the report, without the start snapshot (megabytes, and not the game's
 // state at the tick).
-void CopyGame(const Game& from, std::unique_ptr<Game>& to) {
-    Game& src = const_cast<Game&>(from);
+void CopyGame(Game& src, std::unique_ptr<Game>& to) {
     std::vector<uint8_t> start = std::move(src.StartSnapshot);
     if (!to) to = std::make_unique<Game>(src);
     else *to = src;

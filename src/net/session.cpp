@@ -82,6 +82,8 @@ struct Session::Impl {
 
     void Close() {
         if (host) {
+            // What is queued goes out before the goodbye, which drops the queue.
+            enet_host_flush(host);
             for (Peer& p : peers) enet_peer_disconnect_now(p.peer, 0);
             if (server) enet_peer_disconnect_now(server, 0);
             enet_host_flush(host);
