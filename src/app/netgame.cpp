@@ -42,8 +42,7 @@ size_t TableBytes(const TableInfo& t) {
 
 // A copy of the game for the report, without the start snapshot (megabytes, and not the game's
 // state at the tick).
-void CopyGame(const Game& from, std::unique_ptr<Game>& to) {
-    Game& src = const_cast<Game&>(from);
+void CopyGame(Game& src, std::unique_ptr<Game>& to) {
     std::vector<uint8_t> start = std::move(src.StartSnapshot);
     if (!to) to = std::make_unique<Game>(src);
     else *to = src;
@@ -163,7 +162,7 @@ void NetGame::Begin(uint64_t nowMs) {
     Hashes();
 }
 
-CommandOutcome NetGame::Apply(Game& g, const Command& c) {
+CommandOutcome NetGame::Apply(Game&, const Command& c) {
     if (!begun_ || stopped_ || c.side != w_.Side) return CommandOutcome::Refused;
     s_.Submit(tick_, c);
     return CommandOutcome::Done;
@@ -222,7 +221,7 @@ void NetGame::RunTick() {
 int NetGame::Pump(uint64_t nowMs, bool asFast, int64_t limit) {
     if (!begun_) return 0;
     s_.Service(nowMs);
-    if (s_.DesyncTick() >= 0) Desync();
+    if (s_.DesyncTick() >= 0 && tick_ >= s_.DesyncTick()) Desync();
     if (s_.GetPhase() != net::Phase::Playing) stopped_ = true;
     if (stopped_) return 0;
     int64_t due = limit;
@@ -235,6 +234,7 @@ int NetGame::Pump(uint64_t nowMs, bool asFast, int64_t limit) {
         // The next tick's turns may be waiting already.
         if (ran % 8 == 0) s_.Service(nowMs);
     }
+    if (s_.DesyncTick() >= 0 && tick_ >= s_.DesyncTick()) Desync();
     waiting_ = tick_ < due ? s_.WaitingFor(tick_ + 1) : std::vector<std::string>{};
     if (ran > 0) {
         // Spent copies of hash ticks that all agreed: the newest one is the last agreed game.
@@ -275,8 +275,10 @@ void NetGame::WriteReport(int64_t t, Snapshot* at) {
     std::vector<std::string> names = at && at->game ? FieldNames(*at->game) : std::vector<std::string>{};
     const auto all = s_.FieldHashes();
     std::vector<std::string> differ;
-    if (!all.empty()) {
-        const std::vector<uint64_t>& mine = all.front().second;
+    const std::string me = s_.NameOf(w_.Side);
+    const auto own = std::find_if(all.begin(), all.end(), [&](const auto& f) { return f.first == me; });
+    if (own != all.end()) {
+        const std::vector<uint64_t>& mine = own->second;
         for (size_t i = 0; i < names.size(); ++i)
             for (const auto& [who, h] : all)
                 if (i < h.size() && i < mine.size() && h[i] != mine[i]) {

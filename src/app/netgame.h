@@ -52,8 +52,8 @@ public:
 
     // The screens' side of GameLog: a command goes to every player for a later tick.
     CommandOutcome Apply(Game& g, const Command& c) override;
-    GameOutcome Decide(Game& g) override { return outcome_; }
-    void Tick(Game& g) override {}
+    GameOutcome Decide(Game&) override { return outcome_; }
+    void Tick(Game&) override {}
 
 private:
     struct Snapshot {

@@ -739,7 +739,10 @@ void NetTick(const ScriptLine& s) {
                 n.session->Service(s.hp.clock.NowMs(), 5);
                 n.game->Pump(s.hp.clock.NowMs(), true, n.game->Ticks());
             }
-            Bad("net-tick: the game stopped at tick " + std::to_string(n.game->Ticks()) + ": " + n.game->NoticeText());
+            // The others may still wait for this player's field hashes: they go out before he does.
+            const std::string why = n.game->NoticeText();
+            n.session->Leave();
+            Bad("net-tick: the game stopped at tick " + std::to_string(n.game->Ticks()) + ": " + why);
         }
         if (ran > 0) {
             since = Steady::now();

@@ -47,7 +47,7 @@ void Scheduler::RunInstant(uint64_t now) {
         t3_ = now + Timer3Period(WorldSpeed(*w_.game));
     }
     // A network game runs on whether or not this player's window is active: the others play.
-    if (w_.net) w_.net->Pump(now, manualNet_, manualNet_ ? w_.net->Ticks() : INT64_MAX);
+    if (w_.net) RunSequence(w_, [&] { w_.net->Pump(now, manualNet_, manualNet_ ? w_.net->Ticks() : INT64_MAX); });
     const bool active = in.Active() || w_.net;
     if (active && now >= lastFrame_ + FrameMs) {
         lastFrame_ = now;

@@ -82,6 +82,8 @@ struct Session::Impl {
 
     void Close() {
         if (host) {
+            // What is queued goes out before the goodbye, which drops the queue.
+            enet_host_flush(host);
             for (Peer& p : peers) enet_peer_disconnect_now(p.peer, 0);
             if (server) enet_peer_disconnect_now(server, 0);
             enet_host_flush(host);
@@ -497,7 +499,11 @@ struct Session::Impl {
         m.tick = upTo;
         size_t n = 0;
         while (n < outgoing.size() && outgoing[n].tick <= upTo && n < size_t(MaxTurnCommands)) ++n;
-        if (n == size_t(MaxTurnCommands)) m.tick = outgoing[n - 1].tick;  // the rest in the next turn
+        if (n == size_t(MaxTurnCommands) && n < outgoing.size() && outgoing[n].tick <= upTo) {
+            // A full turn: it promises the ticks before its last one, the rest go in the next.
+            m.tick = outgoing[n - 1].tick - 1;
+            while (n > 0 && outgoing[n - 1].tick > m.tick) --n;
+        }
         m.commands.assign(outgoing.begin(), outgoing.begin() + std::ptrdiff_t(n));
         for (const TimedCommand& c : m.commands) queue[size_t(mySide)].push_back(c);
         outgoing.erase(outgoing.begin(), outgoing.begin() + std::ptrdiff_t(n));
@@ -520,13 +526,21 @@ void Session::Reset() {
 }
 Session::~Session() = default;
 
-bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
+// A new session for `name` and `me`; false, said in the status, where there is no network.
+bool Session::Open(const std::string& name, const Identity& me) {
     Reset();
     Impl& s = *impl_;
-    if (!StartEnet()) {
-        s.Say(N_("Сеть недоступна"), {}, true);
-        return false;
-    }
+    s.me = me;
+    s.myName = name.substr(0, MaxNameBytes);
+    if (StartEnet()) return true;
+    s.Say(N_("Сеть недоступна"), {}, true);
+    s.phase = Phase::Ended;
+    return false;
+}
+
+bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
+    if (!Open(name, me)) return false;
+    Impl& s = *impl_;
     ENetAddress a;
     a.host = ENET_HOST_ANY;
     a.port = port ? port : DefaultPort;
@@ -537,8 +551,6 @@ bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
         return false;
     }
     s.isHost = true;
-    s.me = me;
-    s.myName = name.substr(0, MaxNameBytes);
     s.mySide = 1;
     s.phase = Phase::Lobby;
     LobbyPlayer& r = s.lobby.players[0];
@@ -551,12 +563,8 @@ bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
 }
 
 bool Session::Join(const std::string& address, uint16_t port, const std::string& name, const Identity& me) {
-    Reset();
+    if (!Open(name, me)) return false;
     Impl& s = *impl_;
-    if (!StartEnet()) {
-        s.Say(N_("Сеть недоступна"), {}, true);
-        return false;
-    }
     ENetAddress a;
     if (enet_address_set_host(&a, address.c_str()) != 0) {
         s.Say(N_("Адрес %1$s не найден"), {address}, true);
@@ -572,8 +580,6 @@ bool Session::Join(const std::string& address, uint16_t port, const std::string&
         s.phase = Phase::Ended;
         return false;
     }
-    s.me = me;
-    s.myName = name.substr(0, MaxNameBytes);
     s.phase = Phase::Connecting;
     s.Say(N_("Соединение с %1$s..."), {address});
     return true;
@@ -713,13 +719,21 @@ void Session::SetTimeoutMs(uint32_t ms) { impl_->timeoutMs = std::max<uint32_t>(
 void Session::Submit(int64_t now, const Command& c) {
     Impl& s = *impl_;
     if (s.phase != Phase::Playing || c.side != s.mySide) return;
-    const int64_t tick = std::max(now + s.Delay(), s.myUpTo + 1);
+    int64_t tick = std::max(now + s.Delay(), s.myUpTo + 1);
+    if (!s.outgoing.empty()) tick = std::max(tick, s.outgoing.back().tick);
+    // At most half a turn's commands a tick (the next tick takes the rest), so that a full turn
+    // always ends on a whole tick.
+    int same = 0;
+    for (const TimedCommand& o : s.outgoing) same += o.tick == tick;
+    if (same >= MaxTurnCommands / 2) ++tick;
     s.outgoing.push_back({tick, c});
 }
 
 bool Session::CanRun(int64_t tick) const {
     const Impl& s = *impl_;
-    if (s.phase != Phase::Playing || s.desyncTick >= 0 || tick > s.lastAgreed + 2 * s.Delay() + UnagreedMargin)
+    // After a desync a player behind runs up to its tick, for his copy of the game there.
+    if (s.phase != Phase::Playing || (s.desyncTick >= 0 && tick > s.desyncTick) ||
+        tick > s.lastAgreed + 2 * s.Delay() + UnagreedMargin)
         return false;
     for (int side = 1; side <= SideCount; ++side)
         if (s.InAt(side, tick) && s.promised[size_t(side)] < tick) return false;

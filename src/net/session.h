@@ -166,6 +166,7 @@ public:
 
 private:
     void Reset();
+    bool Open(const std::string& name, const Identity& me);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -78,6 +78,14 @@ script() {  # NAME: the player's script from its opening lines on stdin
         orders "$2"
         echo "net-tick $half"
         echo "hash $work/$name.half"
+        # Guest 2 pauses the game for everyone a while; guest 3's window loses the focus, which
+        # stops nothing of a network game.
+        if [[ "$name" == guest2 ]]; then
+            echo "command pause 1"
+            echo "net-tick $((half + 60))"
+            echo "command pause 0"
+        fi
+        [[ "$name" == guest3 ]] && printf 'active 0\nms 200\n'
         orders "$(( $2 + 1 ))"
         echo "net-tick $ticks"
         echo "hash $work/$name.hash"
@@ -186,14 +194,16 @@ for p in "${players[@]}"; do
     "$game" --headless --data "$data" --replay "$work/$p.rpl" --verify > "$work/$p.verify" \
         || fail "$p's replay does not verify: $(cat "$work/$p.verify")"
 done
-grep -q '"Ticks": '"$ticks" "$work/host.json" || fail "the game did not run $ticks ticks"
+# The pause held the tick for 60 of the lockstep's ticks.
+played=$((ticks - 60))
+grep -q '"Ticks": '"$played" "$work/host.json" || fail "the game did not play $played ticks"
 if [[ "$case" == plain ]]; then
     # The host's save of the network game loads alone and plays on, every other side the computer's.
     printf 'saves %s\nload 1\nms 2000\nnet-dump %s\n' "$work/saves" "$work/alone.json" > "$work/alone.tvs"
     (cd "$work" && timeout 60 "$game" --headless --data "$data" --script alone.tvs > alone.out 2> alone.err) \
         || fail "the host's save does not load alone: $(cat "$work/alone.err")"
     grep -q '"PeopleSides": 2,\?$' "$work/alone.json" || fail "the save loaded alone keeps other people's sides"
-    grep -q '"Ticks": '"$((ticks + 100))"',\?$' "$work/alone.json" || fail "the save loaded alone does not play on"
+    grep -q '"Ticks": '"$((played + 100))"',\?$' "$work/alone.json" || fail "the save loaded alone does not play on"
 fi
 if [[ "$case" == kill ]]; then
     side="$(sed -n 's/^net: guest3 (side \([0-9]\)) left.*/\1/p' "$work/host.err")"

@@ -129,6 +129,31 @@ TEST(Session, ThreePlayersMeetInTheLobbyAndApplyTheSameCommandsAtTheSameTicks) {
     EXPECT_GE(g.host.LastAgreedTick(), 75);
 }
 
+TEST(Session, AFloodOfCommandsGoesOutOverLaterTicksInTurnsThatTheOthersTake) {
+    Game3 g;
+    g.Lobby();
+    ASSERT_TRUE(Until(g.all, [&] { return g.host.CanStart(); }));
+    ASSERT_TRUE(g.host.Start());
+    ASSERT_TRUE(Until(g.all, [&] { return g.b.GetPhase() == Phase::Playing; }));
+    Runner r[3] = {{g.host}, {g.a}, {g.b}};
+    for (Runner& x : r) x.s.Ran(0, 1);
+    constexpr int Flood = 3 * MaxTurnCommands + 7;
+    for (int i = 0; i < Flood; ++i) g.a.Submit(0, {2, CommandKind::SetOrder, i + 1, 0});
+    ASSERT_TRUE(Until(g.all, [&] { return r[0].tick >= 40 && r[1].tick >= 40 && r[2].tick >= 40; },
+                      [&] {
+                          for (Runner& x : r) x.Step(40);
+                      }));
+    for (Runner& x : r) EXPECT_EQ(x.got, r[0].got);
+    std::vector<Command> all;
+    for (const auto& [tick, cs] : r[2].got) {
+        EXPECT_LE(cs.size(), size_t(MaxTurnCommands / 2)) << tick;
+        all.insert(all.end(), cs.begin(), cs.end());
+    }
+    ASSERT_EQ(all.size(), size_t(Flood));
+    for (int i = 0; i < Flood; ++i) EXPECT_EQ(all[size_t(i)].a, i + 1);
+    EXPECT_EQ(g.a.GetPhase(), Phase::Playing);
+}
+
 TEST(Session, ADesyncIsTheFirstTickWhoseHashesDiffer) {
     Game3 g;
     g.Lobby();
@@ -196,6 +221,19 @@ public:
         enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     }
     void Send(const Message& m) { Send(Encode(m)); }
+    // Says hello as a guest of this version and data folder named `name`, and is ready.
+    void Enter(const std::string& name) {
+        Message hello;
+        hello.kind = Kind::Hello;
+        hello.name = name;
+        hello.version = "1.0";
+        hello.value = 1;
+        Send(hello);
+        Message ready;
+        ready.kind = Kind::Ready;
+        ready.flag = true;
+        Send(ready);
+    }
     // What came, decoded; `connected` as ENet says.
     void Service() {
         ENetEvent e;
@@ -264,18 +302,9 @@ TEST(Session, APeerThatBreaksTheProtocolIsDroppedAndTheOthersPlayOn) {
         g.Lobby(false);
         RawPeer bad(g.port);
         ASSERT_TRUE(Until(g.all, [&] { return bad.connected; }, [&] { bad.Service(); })) << c.what;
-        Message hello;
-        hello.kind = Kind::Hello;
-        hello.name = "bad";
-        hello.version = "1.0";
-        hello.value = 1;
-        bad.Send(hello);
-        ASSERT_TRUE(Until(g.all, [&] { return bad.Got(Kind::Welcome); }, [&] { bad.Service(); })) << c.what;
-        Message ready;
-        ready.kind = Kind::Ready;
-        ready.flag = true;
-        bad.Send(ready);
-        ASSERT_TRUE(Until(g.all, [&] { return g.host.CanStart(); }, [&] { bad.Service(); })) << c.what;
+        bad.Enter("bad");
+        ASSERT_TRUE(Until(g.all, [&] { return bad.Got(Kind::Welcome) && g.host.CanStart(); }, [&] { bad.Service(); }))
+            << c.what;
         ASSERT_TRUE(g.host.Start());
         ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing; }, [&] { bad.Service(); }));
         EXPECT_EQ(g.host.StartPeopleSides(), 0x0e) << c.what;
@@ -306,16 +335,7 @@ TEST(Session, AGuestWhoFallsSilentLeavesAfterTheTimeoutAndHisSideIsTheComputers)
     g.Lobby(false);
     RawPeer silent(g.port);
     ASSERT_TRUE(Until(g.all, [&] { return silent.connected; }, [&] { silent.Service(); }));
-    Message hello;
-    hello.kind = Kind::Hello;
-    hello.name = "silent";
-    hello.version = "1.0";
-    hello.value = 1;
-    silent.Send(hello);
-    Message ready;
-    ready.kind = Kind::Ready;
-    ready.flag = true;
-    silent.Send(ready);
+    silent.Enter("silent");
     ASSERT_TRUE(Until(g.all, [&] { return g.host.PeopleConnected() == 3 && g.host.CanStart(); }, [&] { silent.Service(); }));
     ASSERT_TRUE(g.host.Start());
     ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing; }, [&] { silent.Service(); }));
