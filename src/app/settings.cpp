@@ -2,10 +2,12 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "world/texts.h"
@@ -75,6 +77,31 @@ bool TakeValue(Settings& s, std::string_view key, const char* value) {
     if (key == "window_y") return ToPlace(value, -MaxPlace, s.windowY);
     if (key == "window_w") return ToPlace(value, MinWindowW, s.windowW);
     if (key == "window_h") return ToPlace(value, MinWindowH, s.windowH);
+    if (key == "scroll_speed") {
+        int v = 0;
+        if (!ToInt(value, 1, ScrollSpeeds, v)) return false;
+        s.scrollSpeed = v;
+        return true;
+    }
+    if (key.starts_with("key_")) {
+        const std::optional<Key> k = KeyBySettingName(key.substr(4));
+        if (!k) return true;  // a key of a newer game
+        if (!ParseBinding(value, s.keys.keys[*k])) return false;
+        // A key of the keyboard the player binds leaves the game key it had by default; bound
+        // by two lines, the later one is the mistake.
+        for (int other = 0; other < KeyCount; ++other) {
+            if (other == *k) continue;
+            for (int16_t sc : s.keys.keys[*k]) {
+                int16_t* had = std::ranges::find(s.keys.keys[other], sc);
+                if (sc == 0 || had == std::end(s.keys.keys[other])) continue;
+                if (s.keysSet & (uint32_t{1} << other)) return false;
+                *had = 0;
+                if (s.keys.keys[other][0] == 0) std::swap(s.keys.keys[other][0], s.keys.keys[other][1]);
+            }
+        }
+        s.keysSet |= uint32_t{1} << *k;
+        return true;
+    }
     return true;  // a key of a newer game
 }
 
@@ -110,6 +137,10 @@ std::string FormatSettings(const Settings& s) {
         put("window_w", std::to_string(*s.windowW));
         put("window_h", std::to_string(*s.windowH));
     }
+    if (s.scrollSpeed) put("scroll_speed", std::to_string(*s.scrollSpeed));
+    for (int k = 0; k < KeyCount; ++k)
+        if (s.keysSet & (uint32_t{1} << k))
+            put(("key_" + std::string(KeySettingName(Key(k)))).c_str(), FormatBinding(s.keys.keys[k]));
     return t;
 }
 
@@ -189,11 +220,17 @@ bool SaveSettings(const std::filesystem::path& file, const Settings& s, std::str
 SettingsKeeper::SettingsKeeper(std::filesystem::path file, const Settings& stored, const Settings& run)
     : file_(std::move(file)), stored_(stored), run_(run) {}
 
+void ApplySettings(const Settings& s, Viewer& w) {
+    w.MusicOn = s.music ? 1 : 0;
+    w.EffectsOn = s.effects ? 1 : 0;
+    w.CarsOn = s.cars ? 1 : 0;
+    w.SkinChoice = s.skin;
+    w.Keys = s.keys;
+    w.ScrollSpeed = uint8_t(s.scrollSpeed.value_or(DefaultScrollSpeed));
+}
+
 void SettingsKeeper::Apply(Viewer& w) const {
-    w.MusicOn = run_.music ? 1 : 0;
-    w.EffectsOn = run_.effects ? 1 : 0;
-    w.CarsOn = run_.cars ? 1 : 0;
-    w.SkinChoice = run_.skin;
+    ApplySettings(run_, w);
     MediaPlayer& m = *w.platform->media;
     if (!run_.music && m.IsOpen() && m.IsPlaying()) m.Stop();
 }
@@ -201,13 +238,19 @@ void SettingsKeeper::Apply(Viewer& w) const {
 void SettingsKeeper::Observe(const Viewer& w) {
     const std::string_view code = LanguageCode(w);
     if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.CarsOn == cars_ && w.SkinChoice == skin_ &&
-        code == language_)
+        code == language_ && w.ScrollSpeed == scroll_ && w.Keys == keys_)
         return;
     const bool first = !seenWorld_;
     seenWorld_ = true;
     const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, cars = w.CarsOn != cars_;
     const bool skin = w.SkinChoice != skin_;
     const bool language = code != language_;
+    const bool scroll = w.ScrollSpeed != scroll_;
+    uint32_t keys = 0;
+    for (int k = 0; k < KeyCount; ++k)
+        if (!std::ranges::equal(w.Keys.keys[k], keys_.keys[k])) keys |= uint32_t{1} << k;
+    scroll_ = w.ScrollSpeed;
+    keys_ = w.Keys;
     music_ = w.MusicOn;
     effects_ = w.EffectsOn;
     cars_ = w.CarsOn;
@@ -220,6 +263,12 @@ void SettingsKeeper::Observe(const Viewer& w) {
         if (cars) s.cars = cars_ != 0;
         if (skin && (skin_ == 1 || skin_ == 2)) s.skin = skin_;
         if (language) s.language = language_;
+        if (scroll && scroll_ >= 1 && scroll_ <= ScrollSpeeds) s.scrollSpeed = scroll_;
+        for (int k = 0; k < KeyCount; ++k)
+            if (keys & (uint32_t{1} << k)) {
+                std::ranges::copy(keys_.keys[k], s.keys.keys[k]);
+                s.keysSet |= uint32_t{1} << k;
+            }
     });
 }
 

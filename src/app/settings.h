@@ -26,10 +26,16 @@ struct Settings {
     std::string language;  // chosen in the game; empty: the locale decides
     // The window's place and inside size, once the player has had one.
     std::optional<int> windowX, windowY, windowW, windowH;
+    // The keys: bit k of keysSet for each game key the player bound (only those are written);
+    // the others are the defaults.
+    KeyBindings keys = DefaultKeyBindings();
+    uint32_t keysSet = 0;
+    std::optional<int> scrollSpeed;  // 1 .. ScrollSpeeds, as ScrollSpeed; absent: the default
     bool operator==(const Settings&) const = default;
 };
 
-// The file's text; every key is written, the language, place and size only when known.
+// The file's text; every key is written, the language, place and size only when known, the
+// bindings and the scrolling speed only when the player chose them.
 std::string FormatSettings(const Settings& s);
 // Reads the [game] section over the defaults, value by value: a line that does not parse, a line
 // too long to read whole (comments may be of any length) or a value out of its range is left at
@@ -37,6 +43,9 @@ std::string FormatSettings(const Settings& s);
 // are skipped, so a newer game's file still reads. Bytes that are no text (a NUL) are refused
 // whole, `out` untouched.
 bool ParseSettings(const std::string& text, Settings& out, std::string& error);
+
+// The settings' part of the viewer (what Apply puts in, without the music's stop).
+void ApplySettings(const Settings& s, Viewer& w);
 
 // $XDG_CONFIG_HOME/tarvoss/settings.ini; empty when there is no home folder at all.
 std::filesystem::path SettingsFile();
@@ -85,7 +94,8 @@ public:
         Write();
     }
 
-    // Puts this run's sound, cars and skin into the world after start-up (music off stops the track).
+    // Puts this run's sound, cars, skin, keys and scrolling into the world after start-up (music
+    // off stops the track).
     void Apply(Viewer& w) const;
     // After each instant of the game: the options and setup screens' choices.
     void Observe(const Viewer& w);
@@ -105,7 +115,8 @@ private:
     std::filesystem::path file_;
     Settings stored_, run_;
     bool seenWorld_ = false;
-    int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0;
+    int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0, scroll_ = 0;
+    KeyBindings keys_{};
     std::string language_;
     std::optional<WindowPlace> lastPlace_;
     WindowPlace base_;

@@ -52,9 +52,10 @@ constexpr Screen Screens[] = {
     End(DefeatScreen, "defeat"),
     {AboutScreen, K::Menu, "about", MenuScreenPasses, PutAboutScreen, ClickAboutScreen, E::Pressed, EscToMainMenu},
     Menu(ReplayScreen, "replays", PutReplayScreen, ClickReplayScreen),
+    Menu(KeysScreen, "keys", PutKeysScreen, ClickKeysScreen),
 };
 
-constexpr int LastCode = ReplayScreen;
+constexpr int LastCode = KeysScreen;
 
 // The records by code, built once at compile time, so the frame's lookup is one index.
 constexpr std::array<const Screen*, LastCode + 1> ByCode = [] {

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "ui/steps.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -38,7 +41,17 @@ void PutStatisticsBlock(Viewer& w) {
     }
 }
 
-void ClickRadarScreen(Viewer& w) { SwitchScreen(w, RadarPanel, BasePanel, BaseScreen); }
+// A click on the whole map's cells also centres the view there; every click goes back to the
+// base screen, the one way the radar leads.
+void ClickRadarScreen(Viewer& w) {
+    // Cell (x, y) is the dot at (x + panel + 150, y + 40), as the whole-map pass draws it.
+    const int64_t x = int64_t(w.MouseX) - w.PanelTable[RadarPanel][PanelPos] - 150, y = int64_t(w.MouseY) - 40;
+    const int64_t maxX = std::min(w.game->MapMaxX, MapSize), maxY = std::min(w.game->MapMaxY, MapSize);
+    if (w.PanelTable[RadarPanel][PanelOpen] == 1 && x >= 1 && x <= maxX && y >= 1 && y <= maxY)
+        CentreViewOn(w, int(x), int(y));
+    SwitchScreen(w, RadarPanel, BasePanel, BaseScreen);
+}
+
 void ClickStatisticsScreen(Viewer& w) { SwitchScreen(w, StatisticsPanel, BasePanel, BaseScreen); }
 
 }  // namespace tv

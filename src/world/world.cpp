@@ -40,6 +40,7 @@ void ResetWorld(Viewer& w) {
     ReplayWatch* watcher = w.watcher;
     std::string saves = std::move(w.SaveFolder);
     std::string replays = std::move(w.ReplayFolder);
+    std::string pictures = std::move(w.PictureFolder);
     w.~Viewer();
     new (&w) Viewer{};
     w.game = game;
@@ -57,6 +58,7 @@ void ResetWorld(Viewer& w) {
     w.watcher = watcher;
     w.SaveFolder = std::move(saves);
     w.ReplayFolder = std::move(replays);
+    w.PictureFolder = std::move(pictures);
     w.Side = 1;
 }
 

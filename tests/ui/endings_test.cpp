@@ -109,15 +109,15 @@ TEST_F(EndingsTest, PauseStartsOnANewPressAndEndsOnTheNextNewPressOfAnyKey) {
     w.GameState = MapView;
     const KeyStep steps[] = {
         {0, 0, false},
-        {Held(KeyP), 1, true},                      // a new press of P pauses
-        {Held(KeyP), 1, true},                      // held on, it does not go on
+        {Held(KeyPause), 1, true},                      // a new press of P pauses
+        {Held(KeyPause), 1, true},                      // held on, it does not go on
         {0, 1, true},
         {Held(KeyTab), 0, true},                    // any new press goes on, and does nothing else
         {Held(KeyTab), 0, false},
-        {Held(KeyTab) | Held(KeyPause), 1, true},   // the Pause key
+        {Held(KeyTab) | Held(KeyPause), 1, true},   // a new press pauses again
         {Held(KeyTab), 1, true},                    // a release is no press
         {Held(KeyTab), 1, true},
-        {Held(KeyTab) | Held(KeyX), 0, true},       // any new press goes on
+        {Held(KeyTab) | Held(KeyNextRobot), 0, true},       // any new press goes on
     };
     int n = 0;
     for (const KeyStep& s : steps) {
@@ -135,7 +135,7 @@ TEST_F(EndingsTest, OnlyTheScreensOfAGameInProgressPause) {
         w.GameState = uint8_t(s);
         w.game->Paused = 0;
         w.KeysHeldBefore = 0;
-        PollOwnKeys(w, Held(KeyP));
+        PollOwnKeys(w, Held(KeyPause));
         EXPECT_EQ(w.game->Paused, CanPause(s) ? 1 : 0) << "state " << s;
         EXPECT_EQ(SetPause(w, true), CanPause(s)) << "state " << s;
     }
@@ -156,9 +156,9 @@ TEST_F(EndingsTest, KeysOnTheTitleTheEndAndTheAboutScreensLeadToTheMainMenu) {
         uint32_t held;
         int after;
     } cases[] = {
-        {IntroScreen, Held(KeyX), MainMenu},      {IntroScreen, 0, IntroScreen},
+        {IntroScreen, Held(KeyNextRobot), MainMenu},      {IntroScreen, 0, IntroScreen},
         {VictoryScreen, Held(KeyEsc), MainMenu},  {DefeatScreen, Held(KeyEsc), MainMenu},
-        {AboutScreen, Held(KeyEsc), MainMenu},    {VictoryScreen, Held(KeyX), VictoryScreen},
+        {AboutScreen, Held(KeyEsc), MainMenu},    {VictoryScreen, Held(KeyNextRobot), VictoryScreen},
         {MainMenu, Held(KeyEsc), MainMenu},
     };
     for (const auto& c : cases) {

@@ -51,14 +51,18 @@ public:
     void Update() override {
         anyPressed_ = keyWentDown;
         keyWentDown = false;
+        pressedScancode_ = lastDown_;
+        lastDown_ = 0;
     }
     int PointerX() override { return x; }
     int PointerY() override { return y; }
-    bool Held(Key k) override { return k >= 0 && k < KeyCount && held[k]; }
+    bool ScancodeHeld(int scancode) override { return down_.contains(scancode); }
     bool AnyKeyPressed() override { return anyPressed_; }
-    // A key of the keyboard (KeyboardKeys) down or up; a bound key is held while any of its
-    // keys is down.
+    int PressedScancode() override { return pressedScancode_; }
+    // A key of the keyboard (KeyboardKeys) down or up.
     void SetKey(const KeyboardKey& k, bool down);
+    // The first key bound to game key `k` by default, down or up.
+    void SetKey(Key k, bool down);
     bool PointerInPicture() override { return inPicture; }
     void Pump() override {}
     bool TakeClick() override {
@@ -71,7 +75,6 @@ public:
 
     int x = 0, y = 0;
     bool inPicture = true;
-    bool held[KeyCount] = {};
     bool keyWentDown = false;  // since the last Update()
     int clicks = 0;
     bool active = true, quit = false;
@@ -79,6 +82,7 @@ public:
 private:
     std::set<int> down_;  // scancodes
     bool anyPressed_ = false;
+    int lastDown_ = 0, pressedScancode_ = 0;
 };
 
 class RecordingWaves : public WaveDevice {
