@@ -20,7 +20,7 @@ constexpr const char* KeyNames[KeyCount] = {
     N_("список клавиш"),   N_("снимок экрана"),
 };
 
-constexpr int RowTop = 196, RowHeight = 17;
+constexpr int RowTop = 218, RowHeight = 16;
 constexpr int PlaceX[KeysPerAction] = {420, 530};
 constexpr int PlaceWidth = 105;
 constexpr int BackCode = 100, DefaultsCode = 101;
@@ -85,7 +85,7 @@ void PutKeyHelp(Viewer& w, int x, int y, int step) {
 
 void PutKeysScreen(Viewer& w) {
     TextBegin(w, Tr(w, "Клавиши"));
-    PutShadowed(w, 170, RowTop - 22, 2, 1, 14, Silver);
+    PutShadowed(w, 170, 196, 2, 1, 14, Silver);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
     for (int k = 0; k < KeyCount; ++k) {
@@ -176,7 +176,7 @@ void BindChosenKey(Viewer& w, int scancode) {
 
 void PutKeysPlate(Viewer& w) {
     if (!w.KeysShown) return;
-    constexpr Rect Plate{150, 130, 500, 210};
+    constexpr Rect Plate{150, 130, 500, 226};
     if (w.assets && w.canvas) DrawSmallPlate(w, Plate);
     TextFormat(w, Tr(w, "Клавиши (%1$s - закрыть)"), {KeysOf(w, KeyHelp, false)});
     PutShadowed(w, Plate.left + 20, Plate.top + 14, 2, 1, 14, Silver);

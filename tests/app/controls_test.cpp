@@ -196,7 +196,7 @@ TEST_F(Controls, AClickOnTheRadarsMapCentresTheViewThereAndGoesBackToTheBase) {
 // The place of game key k's first or second key on the keys screen.
 void PointAtPlace(Viewer& w, int k, int place) {
     w.MouseX = place == 0 ? 450 : 560;
-    w.MouseY = 196 + 17 * k + 8;
+    w.MouseY = 218 + 16 * k + 8;
     PutKeysScreen(w);
 }
 
