@@ -87,17 +87,11 @@ bool TakeValue(Settings& s, std::string_view key, const char* value) {
         const std::optional<Key> k = KeyBySettingName(key.substr(4));
         if (!k) return true;  // a key of a newer game
         if (!ParseBinding(value, s.keys.keys[*k])) return false;
-        // A key of the keyboard the player binds leaves the game key it had by default; bound
-        // by two lines, the later one is the mistake.
+        // A key of the keyboard bound by two lines: the later one is the mistake.
         for (int other = 0; other < KeyCount; ++other) {
-            if (other == *k) continue;
-            for (int16_t sc : s.keys.keys[*k]) {
-                int16_t* had = std::ranges::find(s.keys.keys[other], sc);
-                if (sc == 0 || had == std::end(s.keys.keys[other])) continue;
-                if (s.keysSet & (uint32_t{1} << other)) return false;
-                *had = 0;
-                if (s.keys.keys[other][0] == 0) std::swap(s.keys.keys[other][0], s.keys.keys[other][1]);
-            }
+            if (other == *k || !(s.keysSet & (uint32_t{1} << other))) continue;
+            for (int16_t sc : s.keys.keys[*k])
+                if (sc != 0 && std::ranges::find(s.keys.keys[other], sc) != std::end(s.keys.keys[other])) return false;
         }
         s.keysSet |= uint32_t{1} << *k;
         return true;
@@ -172,6 +166,20 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
     const int line = ini_parse_string(kept.c_str(), OnValue, &r);
     if (line != 0) problems.push_back(line > 0 ? "line " + std::to_string(line) + " does not parse" : "cannot be read");
     for (const std::string& b : r.bad) problems.push_back("a value out of its range: " + b);
+    // A key the player bound leaves the game key that had it at first, whatever the order of the
+    // lines, so the file written reads back to the same keys.
+    auto boundByPlayer = [&s](int16_t sc) {
+        for (int k = 0; k < KeyCount; ++k)
+            if ((s.keysSet & (uint32_t{1} << k)) && std::ranges::find(s.keys.keys[k], sc) != std::end(s.keys.keys[k]))
+                return true;
+        return false;
+    };
+    for (int k = 0; k < KeyCount; ++k) {
+        if (s.keysSet & (uint32_t{1} << k)) continue;
+        for (int16_t& sc : s.keys.keys[k])
+            if (sc != 0 && boundByPlayer(sc)) sc = 0;
+        if (s.keys.keys[k][0] == 0) std::swap(s.keys.keys[k][0], s.keys.keys[k][1]);
+    }
     // A place or a size is used only whole.
     if (s.windowX.has_value() != s.windowY.has_value()) s.windowX = s.windowY = std::nullopt;
     if (s.windowW.has_value() != s.windowH.has_value()) s.windowW = s.windowH = std::nullopt;

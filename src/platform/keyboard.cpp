@@ -219,12 +219,16 @@ std::string FormatBinding(const int16_t (&keys)[KeysPerAction]) {
         if (!t.empty()) t += ",";
         t += k->name;
     }
-    return t;
+    return t.empty() ? "none" : t;
 }
 
 // Names parted by a comma; "," is a key's name too, so every comma is tried as the parting one.
 bool ParseBinding(std::string_view text, int16_t (&out)[KeysPerAction]) {
     text = Trim(text);
+    if (text == "none") {
+        out[0] = out[1] = 0;
+        return true;
+    }
     if (const KeyboardKey* k = FindKeyboardKey(text)) {
         out[0] = int16_t(k->scancode);
         out[1] = 0;

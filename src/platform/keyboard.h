@@ -30,7 +30,8 @@ const KeyboardKey* FindScancode(int scancode);
 // The name of a game key in the settings file ("scroll_up"), and the key by that name.
 const char* KeySettingName(Key k);
 std::optional<Key> KeyBySettingName(std::string_view name);
-// "Up, Keypad 8" and back; a name the table lacks, a third key or the same key twice is refused.
+// "Up,Keypad 8" and back ("none" for no key); a name the table lacks, a third key or the same key
+// twice is refused.
 std::string FormatBinding(const int16_t (&keys)[KeysPerAction]);
 bool ParseBinding(std::string_view text, int16_t (&out)[KeysPerAction]);
 // The game key a scancode is bound to, or KeyCount.

@@ -153,6 +153,15 @@ TEST(Settings, AKeyBoundByThePlayerLeavesItsDefaultAndTwoLinesOnOneKeyAreAMistak
     EXPECT_EQ(s.keys.keys[KeyPause][0], sc("B"));
     EXPECT_EQ(s.keys.keys[KeyNextBase][0], 0);
     EXPECT_EQ(FormatSettings(s).find("key_next_base"), std::string::npos) << "only what the player chose is written";
+    // What counts is the last line of each game key, whatever came before it: the file written
+    // then reads back to the same keys.
+    ASSERT_TRUE(ParseSettings("[game]\nkey_pause = B\nkey_pause = Space\nkey_screenshot = none\n", s, error)) << error;
+    EXPECT_EQ(s.keys.keys[KeyNextBase][0], sc("B"));
+    EXPECT_EQ(s.keys.keys[KeyScreenshot][0], 0);
+    Settings back;
+    ASSERT_TRUE(ParseSettings(FormatSettings(s), back, error)) << FormatSettings(s) << error;
+    EXPECT_EQ(back, s);
+    EXPECT_NE(FormatSettings(s).find("key_screenshot = none\n"), std::string::npos);
     // Two lines of the player on one key: the later is refused, the earlier stays.
     EXPECT_FALSE(ParseSettings("[game]\nkey_pause = B\nkey_help = B\n", s, error));
     EXPECT_NE(error.find("key_help = B"), std::string::npos) << error;
