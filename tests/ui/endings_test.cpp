@@ -141,7 +141,7 @@ TEST_F(EndingsTest, OnlyTheScreensOfAGameInProgressPause) {
     }
     // A pause left over from a screen that has changed since holds nothing, but on the in-game
     // menu and the screens it opens, where a paused game is saved.
-    for (int s : {MainMenu, IntroScreen, NewGameSetup, GameMenu, SaveScreen, LoadScreen, OptionsMenu}) {
+    for (int s : {MainMenu, IntroScreen, NewGameSetup, GameMenu, SaveScreen, LoadScreen, OptionsMenu, KeysScreen}) {
         w.GameState = uint8_t(s);
         w.game->Paused = 1;
         EXPECT_FALSE(PollOwnKeys(w, 0)) << "state " << s;
