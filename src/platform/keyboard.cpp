@@ -183,7 +183,8 @@ constexpr bool InKeyOrder() {
 }
 static_assert(InKeyOrder());
 
-const KeyBindings DefaultBindings = [] {
+// Made at compile time: a viewer made during another file's static start-up still finds them.
+constexpr KeyBindings DefaultBindings = [] {
     KeyBindings b{};
     for (const Default& d : Defaults) {
         b.keys[d.key][0] = d.first;
