@@ -19,6 +19,8 @@ run_one() {
     case $name in
         dxg) len=65536 ;;
         script | recipe | listjson) len=8192 ;;
+        # Above a real save (115 KB packed), so that whole files are fuzzed (its mutator repacks them).
+        save) len=262144 ;;
     esac
     mkdir -p "$work/$name/corpus" "$work/$name/findings"
     # -timeout: one input of any target finishes in well under a second; 30 s is a hang.

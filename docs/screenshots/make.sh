@@ -16,7 +16,7 @@ languages=$(sed 's/#.*//' "$root/po/LINGUAS" | tr -s ' \t' '\n\n' | grep -v '^$'
 # The scripts of scripts/ write their screenshots into the working folder.
 shots() {  # FOLDER LANG
     mkdir -p "$1"
-    rm -rf "$1/saves"  # the save folder of saves.tvs
+    rm -rf "$1/saves" "$1/autosaves"  # the save folders of saves.tvs, autosave.tvs and colours.tvs
     # The replays folder of replays.tvs: the committed duel games under names of a date.
     rm -rf "$1/replays" && mkdir -p "$1/replays"
     cp "$root/tests/replays/duel_victory.tvr" "$1/replays/2024-05-02_18-30-00_duel.tvr"
@@ -27,7 +27,7 @@ shots() {  # FOLDER LANG
         echo "== $2 $(basename "$script")"
         (cd "$1" && "$game" --headless --data "$data" --lang "$2" --script "$script" > /dev/null)
     done
-    rm -rf "$1/saves" "$1/replays"
+    rm -rf "$1/saves" "$1/autosaves" "$1/replays"
 }
 # The screens of the committed playthrough: its pictures only, not its dumps.
 playthrough() {  # FOLDER LANG

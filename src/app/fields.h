@@ -32,6 +32,73 @@ void Named(Io& io, const TableInfo& t) {
     io.Fixed(t.name, t.base, size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]), t.type == VarType::U8 ? 1 : 4);
 }
 
+// The values of a saved field that the game itself produces, one line a field (a newer field is
+// a line here): a save holding any other is refused naming the field, and the runner's `set`
+// refuses it too. `index` bounds a table's last index alone (its column), 0 every element. A
+// field not named here takes any value of its type: a map file's values reach it, and the rules
+// read those through the checked arithmetic of world/cells.h. The screens, the flags and the
+// sides' bits are checked by their meaning (UnplayableField in saves.cpp).
+struct SavedRange {
+    const char* field;
+    int index;
+    int64_t lo, hi;
+};
+inline constexpr int64_t I32Max = 2147483647;
+inline constexpr SavedRange SavedRanges[] = {
+    {"ViewX", 0, -MapSize, 2 * MapSize},  // the view follows a unit one cell a step
+    {"ViewY", 0, -MapSize, 2 * MapSize},
+    {"HoverCellDX", 0, -100, 100},
+    {"HoverCellDY", 0, -100, 100},
+    {"CursorDX", 0, -100, 100},
+    {"CursorDY", 0, -100, 100},
+    {"MouseX", 0, -10000, 10000},  // the window's pointer, off its edges too
+    {"MouseY", 0, -10000, 10000},
+    {"MapMaxX", 0, 0, MapSize},
+    {"MapMaxY", 0, 0, MapSize},
+    {"SelectedIndex", 0, 0, SlotCount},
+    {"SelectedUpgrade", 0, 0, UpgradeRows},
+    {"DebugOverlay", 0, 0, 1},
+    {"DebugUnitDump", 0, 0, 1},
+    {"DebugMask", 0, 0, 1},
+    {"DebugPaths", 0, 0, 1},
+    {"ScreenShake", 0, -100, 100},  // a hit's shake, its sign turning each frame
+    {"Minute", 0, 0, 59},
+    {"Hour", 0, 0, 23},
+    {"Weekday", 0, 0, 7},
+    {"DayCount", 0, 0, I32Max},
+    {"Difficulty", 0, 0, 4},  // 0: the menus not yet shown
+    {"StartUpgrades", 0, 0, 5},
+    {"StartResources", 0, 0, 4},
+    {"SkinChoice", 0, 0, 2},
+    {"Paused", 0, 0, 1},
+    {"StartRobots", 0, 0, RobotSlots},
+    {"RobotsBuilt", 0, 0, I32Max},  // the end screen's tallies saturate
+    {"BasesTaken", 0, 0, I32Max},
+    {"FactoriesTaken", 0, 0, I32Max},
+    {"EndDay", 0, 0, I32Max},
+    {"ShotTable", ShotKind, 0, 5},  // an empty row or a weapon that fires
+    {"ExplosionTable", ExplKind, 0, 6},
+    {"ExplosionTable", ExplFrame, 0, 19},
+    {"PanelTable", PanelOpen, 0, 1},
+    {"UpgradeFlags", 0, 0, 1},  // the rules multiply by them
+    {"UpgradeTable", UpgAvail, 0, 2},  // bought, on offer, not yet opened
+    {"ShotRowsUsedBelow", 0, 0, ShotRows},
+    // The stand of the runner's side (every side's is checked by its meaning).
+    {"AssemblySlots", AsmChassis, 0, 4},
+    {"AssemblySlots", AsmGun1, 0, 6},
+    {"AssemblySlots", AsmGun2, 0, 6},
+    {"AssemblySlots", AsmGun3, 0, 6},
+    {"AssemblySlots", AsmElectronics, 0, 1},
+    {"AssemblySlots", AsmBiochip, 0, 1},
+};
+
+// The line of SavedRanges for a field and a table's last index (0 for a variable), or null.
+inline const SavedRange* RangeOf(std::string_view field, int lastIndex) {
+    for (const SavedRange& r : SavedRanges)
+        if (field == r.field && (r.index == 0 || r.index == lastIndex)) return &r;
+    return nullptr;
+}
+
 // The player's own choices, which a save never carries from one player to another: music,
 // effects, the cars.
 inline bool IsPreference(const VarInfo& v) {
@@ -106,6 +173,14 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.PendingSlotNumber);
     io.Skip(w.SlotLines);
     io.Skip(w.SlotMessage);
+    io.Skip(w.SlotsReturn);
+    io.Skip(w.GameRunning);
+    io.Skip(w.AutosaveMode);
+    io.Skip(w.AutosaveDay);
+    io.Skip(w.AutosaveNext);
+    io.Skip(w.QuitReturn);
+    io.Skip(w.QuitCloses);
+    io.Skip(w.SideColours);
     io.Skip(w.SaveFolder);
     io.Skip(w.Language);
     io.Skip(w.KeysHeldBefore);

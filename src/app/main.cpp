@@ -17,6 +17,7 @@
 #include "app/replay.h"
 #include "app/runner.h"
 #include "app/settings.h"
+#include "platform/crash.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/user_files.h"
 #include "render/ttf/ttf_text.h"
@@ -223,6 +224,13 @@ int main(int argc, char** argv) {
         // --help and --version end well; any bad option exits 2, whichever of CLI11's checks found it.
         return app.exit(e) == 0 ? 0 : 2;
     }
+
+    // A crash of an earlier run is told once; this run's would be reported the same way.
+    const std::filesystem::path crashes = tv::CrashFolder();
+    for (const std::filesystem::path& report : tv::UntoldCrashReports(crashes))
+        std::cerr << "tarvoss: an earlier run crashed: its report is " << report.string()
+                  << " (the replay of its game beside it)\n";
+    tv::InstallCrashReports(crashes, TV_VERSION);
 
     if (!ChooseDataFolder(dataOpt->count() > 0, argv[0], data)) return 1;
 

@@ -17,6 +17,7 @@
 #include "app/hash.h"
 #include "app/reflect.h"
 #include "app/saves.h"
+#include "platform/crash.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
@@ -64,12 +65,16 @@ struct Recorder::Out {
         for (gzFile f : files) gzclose(f);
     }
     void Flush() {
+        CrashReplayBusy(true);
         for (gzFile f : files) gzflush(f, Z_SYNC_FLUSH);
+        CrashReplayBusy(false);
     }
 };
 
 Recorder::Recorder() = default;
-Recorder::~Recorder() = default;
+Recorder::~Recorder() {
+    if (out_) CrashReplay({}, nullptr, nullptr);
+}
 
 void Recorder::RecordNextInto(const std::filesystem::path& path) { next_ = path; }
 
@@ -78,16 +83,29 @@ void Recorder::RecordEveryGameIn(const std::filesystem::path& folder, int keep) 
     keep_ = keep;
 }
 
+// A crash report copies the replay after this: the file made whole up to the crash.
+void Recorder::FlushForCrash(void* recorder) {
+    Recorder& r = *static_cast<Recorder*>(recorder);
+    if (r.out_) r.out_->Flush();
+}
+
 void Recorder::Fail(const std::string& why) {
+    CrashReplay({}, nullptr, nullptr);
     error_ = why;
     std::fprintf(stderr, "tarvoss: replay %s: %s\n", path_.string().c_str(), why.c_str());
+    CrashNote("replay " + path_.string() + ": " + why);
     out_.reset();
 }
 
 void Recorder::Put(const void* p, size_t n) {
     if (!out_ || n == 0) return;
+    CrashReplayBusy(true);
     for (gzFile f : out_->files)
-        if (gzwrite(f, p, unsigned(n)) != int(n)) return Fail("cannot write");
+        if (gzwrite(f, p, unsigned(n)) != int(n)) {
+            CrashReplayBusy(false);
+            return Fail("cannot write");
+        }
+    CrashReplayBusy(false);
 }
 
 void Recorder::PutU64(uint64_t v) {
@@ -195,6 +213,7 @@ void Recorder::Began(Viewer& w, ReplayStart how) {
     PutString(std::string(h.snapshot.begin(), h.snapshot.end()));
     // The start goes out at once: a crash in the first second keeps it.
     if (out_) out_->Flush();
+    if (out_) CrashReplay(path_, &Recorder::FlushForCrash, this);
     seedAfter_ = w.game->RandomSeed;
     outcome_ = GameOutcome::Undecided;
     if (!folder_.empty() && keep_ > 0) KeepNewest(folder_, keep_);
@@ -285,6 +304,7 @@ void Recorder::Close(Game& g) {
     PutByte(uint8_t(outcome_));
     PutU64(g.TickCount);
     PutU64(GameHash(g));
+    CrashReplay({}, nullptr, nullptr);
     std::vector<gzFile> files = std::move(out_->files);
     out_.reset();
     bool closed = true;
@@ -306,6 +326,9 @@ void GameEnds(Viewer& w) {
 }
 
 void GameBegan(Viewer& w, ReplayStart how) {
+    // Every start, load and restart is a game of the player's: the autosaves count from here.
+    w.GameRunning = true;
+    w.AutosaveDay = w.game->DayCount;
     if (w.recorder) w.recorder->Began(w, how);
 }
 
@@ -680,6 +703,8 @@ bool ReplayWatch::Open(Viewer& w, const std::string& path, std::string& error) {
     speed_ = 1;
     skipTo_ = -1;
     w.watch = this;
+    // The player's own game is gone: nothing to keep in an autosave or to ask about.
+    w.GameRunning = false;
     return true;
 }
 

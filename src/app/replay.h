@@ -94,6 +94,7 @@ private:
     void PutU64(uint64_t v);
     void PutString(const std::string& s);
     void Fail(const std::string& why);
+    static void FlushForCrash(void* recorder);
 
     struct Out;
     std::unique_ptr<Out> out_;

@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/fields.h"
+
 #include <nlohmann/json.hpp>
 
 #include <climits>
@@ -11,12 +13,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/fields.h"
 #include "app/hash.h"
 #include "app/reflect.h"
 #include "app/replay.h"
 #include "app/saves.h"
 #include "app/settings.h"
 #include "audio/audio.h"
+#include "platform/crash.h"
 #include "formats/png.h"
 #include "render/ttf/ttf_text.h"
 #include "sim/sim.h"
@@ -127,6 +131,7 @@ ScenarioRunner::ScenarioRunner(const std::string& dataFolder) : hp_(dataFolder),
 bool ScenarioRunner::Start() {
     Viewer& w = *game_.world;
     game_.startupFailed = !RunSequence(w, [&w] { FormCreate(w); });
+    w.AutosaveMode = AutosaveEvery::Off;  // `autosave` turns it on
     return !game_.startupFailed;
 }
 
@@ -394,6 +399,13 @@ long long ValueFor(const ScriptLine& s, VarType type, size_t word) {
     return v;
 }
 
+// A value no game produces is refused as a save holding it is: the rules need not meet it.
+void InSavedRange(const std::string& name, int lastIndex, int64_t value) {
+    const SavedRange* r = RangeOf(name, lastIndex);
+    if (r && (value < r->lo || value > r->hi))
+        Bad(name + " takes " + std::to_string(r->lo) + " to " + std::to_string(r->hi) + ", not " + std::to_string(value));
+}
+
 void Set(const ScriptLine& s) {
     const std::string& name = s.words[1];
     InvalidateVisibility(*s.w.game);  // the value may be a cell of the layer or a research row
@@ -405,6 +417,7 @@ void Set(const ScriptLine& s) {
                     return;
                 }
                 const int64_t value = ValueFor(s, v.type, 2);
+                InSavedRange(name, 0, value);
                 if (!v.inGame) return WriteVar(v, value);
                 return s.runner.recorder().Set(*s.w.game, name, {}, value, [&] { WriteVar(v, value); });
             }
@@ -420,6 +433,7 @@ void Set(const ScriptLine& s) {
                 idx[d] = int(i);
             }
             const int64_t value = ValueFor(s, t.type, dims + 2);
+            InSavedRange(name, idx[dims - 1], value);
             if (!t.inGame) return WriteCell(t.type, t.At(idx), value);
             std::vector<int> index(idx, idx + dims);
             // The runner's stand is the viewer's side's; the replay names the side.
@@ -503,10 +517,13 @@ long long SlotArg(const ScriptLine& s) {
     return slot;
 }
 
-// A refused save or load is reported as an error and the script goes on, as the game does.
+// A refused save or load is reported as an error and the script goes on, as the game does; a
+// save not written is a file the script asked for, as a dump is (the run ends with status 3).
 void SaveCommand(const ScriptLine& s) {
     std::string error;
-    if (!SaveToSlot(s.w, int(SlotArg(s)), error)) s.hp.errors.Report("save refused: " + error);
+    if (SaveToSlot(s.w, int(SlotArg(s)), error)) return;
+    s.hp.errors.Report("save refused: " + error);
+    s.runner.NoteFileError();
 }
 
 void LoadCommand(const ScriptLine& s) {
@@ -518,6 +535,28 @@ void LoadCommand(const ScriptLine& s) {
     if (!loaded && !error.empty()) s.hp.errors.Report("load refused: " + error);
     s.runner.ForgetEffects();
 }
+
+void LoadAutosaveCommand(const ScriptLine& s) {
+    const long long n = s.Int(1);
+    if (n < 1 || n > AutosaveCount) Bad("autosave takes 1 to " + std::to_string(AutosaveCount));
+    std::string error;
+    bool loaded = false;
+    RunSequence(s.w, [&] { loaded = LoadFromAutosave(s.w, int(n), error, LoadOptions{true}); });
+    if (!loaded && !error.empty()) s.hp.errors.Report("load refused: " + error);
+    s.runner.ForgetEffects();
+}
+
+// Scripts keep no autosaves unless they ask: a run must not write into the player's folders.
+void AutosaveCommand(const ScriptLine& s) {
+    const std::string& m = s.words[1];
+    if (m == "off") s.w.AutosaveMode = AutosaveEvery::Off;
+    else if (m == "day") s.w.AutosaveMode = AutosaveEvery::Day;
+    else if (m == "week") s.w.AutosaveMode = AutosaveEvery::Week;
+    else Bad("autosave takes off, day or week");
+}
+
+// The window's close button: a running game asks first.
+void CloseCommand(const ScriptLine& s) { s.hp.input.quit = true; }
 
 void SavesCommand(const ScriptLine& s) { s.w.SaveFolder = s.Rest(1); }
 void PicturesCommand(const ScriptLine& s) { s.w.PictureFolder = s.Rest(1); }
@@ -562,6 +601,9 @@ constexpr Handler Commands[] = {
     {"saves", "FOLDER", 1, SavesCommand},
     {"pictures", "FOLDER", 1, PicturesCommand},
     {"settings", "FILE", 1, SettingsCommand},
+    {"autosave", "off|day|week", 1, AutosaveCommand},
+    {"loadauto", "N", 1, LoadAutosaveCommand},
+    {"close", "", 0, CloseCommand},
     {"replays", "FOLDER", 1, ReplaysCommand},
     {"quit", "", 0, Quit},
     {"record", "FILE", 1, Record},
@@ -577,6 +619,9 @@ void ScenarioRunner::RunCommand(const std::string& raw, std::ostream& out) {
     std::vector<std::string> words;
     for (std::string s; in >> s;) words.push_back(s);
     if (words.empty()) return;
+    CrashNote("script: " + line);
+    // Honoured only where the tests of the crash reports ask for it (see CrashForTest).
+    if (words[0] == "crash" && words.size() == 2 && CrashForTest(words[1])) return;
     ScriptLine step{*this, *game_.world, game_, hp_, sched_, quit_, out, line, words};
     for (const Handler& c : Commands)
         if (words[0] == c.name) {

@@ -13,6 +13,7 @@
 #include "app/fields.h"
 #include "app/reflect.h"
 #include "app/replay.h"
+#include "platform/crash.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/assets.h"
@@ -280,53 +281,72 @@ std::vector<uint8_t> EncodeBody(Viewer& w, bool withSnapshot) {
     return std::move(out.out);
 }
 
-// Decodes a body into `target`; the snapshot it holds goes to `snapshot` when given.
+// The first value outside its line of SavedRanges, or null.
+const char* OutOfRange(Viewer& w) {
+    std::vector<VarInfo> vars = ScalarVariables(w);
+    for (const VarInfo& v : OwnVariables(w)) vars.push_back(v);
+    vars.push_back({"ShotRowsUsedBelow", VarType::I32, &w.game->ShotRowsUsedBelow, true});
+    const std::vector<TableInfo> tables = Tables(w);
+    for (const SavedRange& r : SavedRanges) {
+        auto outside = [&r](int64_t v) { return v < r.lo || v > r.hi; };
+        for (const VarInfo& v : vars)
+            if (v.type != VarType::Str && std::string_view(v.name) == r.field && outside(ReadVar(v))) return r.field;
+        for (const TableInfo& t : tables) {
+            if (std::string_view(t.name) != r.field) continue;
+            const int last = t.dims - 1;
+            int idx[3] = {t.lo[0], t.lo[1], t.lo[2]};
+            // Every index of the table's range, the last one alone at the line's column.
+            for (bool more = true; more;) {
+                if (r.index != 0) idx[last] = r.index;
+                if (outside(ReadCell(t.type, t.At(idx)))) return r.field;
+                more = false;
+                for (int d = last; d >= 0 && !more; --d) {
+                    if (d == last && r.index != 0) continue;
+                    if (idx[d] < t.hi[d]) {
+                        ++idx[d];
+                        more = true;
+                    } else {
+                        idx[d] = t.lo[d];
+                    }
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
 // The first field of a decoded body that holds a value the game never produces (a screen that
-// is none, a flag that is neither 0 nor 1, a map past its storage, a clock past its day), or null.
-// A save is outside input: players share them.
-const char* UnplayableField(const Viewer& w) {
+// is none, a flag that is neither 0 nor 1, a value outside its range), or null. A save is
+// outside input: players share them.
+const char* UnplayableField(Viewer& w) {
     const Game& g = *w.game;
     auto flag = [](int64_t v) { return v == 0 || v == 1; };
-    auto in = [](int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; };
-    if (!FindScreen(w.GameState)) return "GameState";
+    // A screen the player can leave: one that takes a click or Esc (the code the game never
+    // enters has neither, and would keep him there).
+    auto leavable = [](int32_t code) {
+        const Screen* s = FindScreen(code);
+        return s && (s->click || s->escKey != EscKey::None);
+    };
+    if (!leavable(w.GameState)) return "GameState";
     // 0: not recorded yet (a game saved before any menu was opened goes back to the map view).
-    if (w.ResumeScreen != 0 && !FindScreen(w.ResumeScreen)) return "ResumeScreen";
-    if (w.OptionsReturn != 0 && !FindScreen(w.OptionsReturn)) return "OptionsReturn";
-    for (int32_t d : {w.DebugOverlay, w.DebugUnitDump, w.DebugMask, w.DebugPaths})
-        if (!flag(d)) return "DebugOverlay";
-    for (int r = 1; r <= PanelRecords; ++r)
-        if (!flag(w.PanelTable[r][PanelOpen])) return "PanelTable";
+    if (w.ResumeScreen != 0 && !leavable(w.ResumeScreen)) return "ResumeScreen";
+    if (w.OptionsReturn != 0 && !leavable(w.OptionsReturn)) return "OptionsReturn";
     for (int k = 1; k <= CarCount; ++k)
         if (!flag(w.CarPlaced[k])) return "CarPlaced";
-    if (!in(g.MapMaxX, 0, MapSize)) return "MapMaxX";
-    if (!in(g.MapMaxY, 0, MapSize)) return "MapMaxY";
-    if (!in(g.Minute, 0, 59)) return "Minute";
-    if (!in(g.Hour, 0, 23)) return "Hour";
-    if (!in(g.Weekday, 0, 7)) return "Weekday";
-    if (!flag(g.Paused)) return "Paused";
     if (!flag(g.SharedCosmetics)) return "SharedCosmetics";
     constexpr uint8_t Sides = 0x7e;  // bits 1 to 6
     if (g.PeopleSides & ~Sides) return "PeopleSides";
     if (g.GameSides & ~Sides) return "GameSides";
-    // Research rows are owned or not: the rules multiply by them.
-    for (int s = 1; s <= SideCount; ++s)
-        for (int r = 1; r <= UpgradeRows; ++r)
-            if (!flag(g.UpgradeFlags[s][r])) return "UpgradeFlags";
-    // A row is bought (0), on offer (1) or not yet opened (2).
-    for (int r = 1; r <= UpgradeRows; ++r)
-        if (!in(g.UpgradeTable[r][UpgAvail], 0, 2)) return "UpgradeTable";
     for (int s = 1; s <= SideCount; ++s) {
         const uint8_t* a = g.AssemblySlots[s];
         if (a[AsmChassis] > 4 || a[AsmGun1] > 6 || a[AsmGun2] > 6 || a[AsmGun3] > 6 || !flag(a[AsmElectronics]) ||
             !flag(a[AsmBiochip]))
             return "AssemblySlots";
     }
-    for (int32_t c : {g.DayCount, g.StartRobots, g.RobotsBuilt, g.BasesTaken, g.FactoriesTaken, g.EndDay})
-        if (c < 0) return "DayCount";
-    if (!in(g.ShotRowsUsedBelow, 0, ShotRows)) return "ShotRowsUsedBelow";
-    return nullptr;
+    return OutOfRange(w);
 }
 
+// Decodes a body into `target`; the snapshot it holds goes to `snapshot` when given.
 bool DecodeBody(Viewer& target, const uint8_t* p, size_t n, ShellState& shell,
                 std::vector<uint8_t>* snapshot, std::string& error, const Viewer* lang) {
     BodyReader in(p, n, lang);
@@ -350,6 +370,52 @@ bool DecodeBody(Viewer& target, const uint8_t* p, size_t n, ShellState& shell,
         return false;
     }
     return CheckShell(shell, error, lang);
+}
+
+enum class Stream { Ended, Cut, Damaged };
+
+// How the zlib stream at `p` ends within `n` bytes, and after how many (`used`). Its output goes
+// nowhere and is bounded, as a hostile stream may unpack to anything.
+Stream PackedStream(const uint8_t* p, size_t n, size_t& used) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return Stream::Damaged;
+    std::vector<uint8_t> sink(size_t(64) << 10);
+    z.next_in = const_cast<Bytef*>(p);
+    z.avail_in = uInt(std::min<size_t>(n, UINT32_MAX));
+    Stream result = Stream::Damaged;
+    for (size_t out = 0; out <= MaxBodySize; out += sink.size()) {
+        z.next_out = sink.data();
+        z.avail_out = uInt(sink.size());
+        const int r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_STREAM_END) {
+            result = Stream::Ended;
+            break;
+        }
+        if (r != Z_OK && r != Z_BUF_ERROR) break;
+        if (z.avail_in == 0 && z.avail_out != 0) {
+            result = Stream::Cut;
+            break;
+        }
+    }
+    used = size_t(z.total_in);
+    inflateEnd(&z);
+    return result;
+}
+
+// Why the sizes of a header do not add up to the file: the file cut short, bytes after the packed
+// body, or the header's sizes themselves wrong (the summary says its own size, the stream its end).
+const char* SizeMismatch(const std::vector<uint8_t>& f, size_t summarySize, size_t packedSize) {
+    const char* wrongHeader = N_("файл повреждён (размеры в заголовке неверны)");
+    if (f.size() < HeaderSize + 16) return N_("файл обрезан");
+    const size_t ownSummary = 16 + size_t(Get(&f[HeaderSize + 14], 2));
+    if (ownSummary != summarySize) return HeaderSize + ownSummary <= f.size() ? wrongHeader : N_("файл обрезан");
+    size_t used = 0;
+    switch (PackedStream(f.data() + HeaderSize + summarySize, f.size() - HeaderSize - summarySize, used)) {
+        case Stream::Cut: return N_("файл обрезан");
+        case Stream::Damaged: return N_("файл повреждён (не распаковывается)");
+        case Stream::Ended: break;
+    }
+    return used == packedSize ? N_("файл повреждён (лишние данные)") : wrongHeader;
 }
 
 // Checks the header and the checksum; on success points at the summary and the packed body.
@@ -378,8 +444,7 @@ bool CheckFile(const std::vector<uint8_t>& f, const uint8_t*& summary, size_t& s
     bodySize = size_t(Get(&f[20], 4));
     packedSize = size_t(Get(&f[24], 4));
     if (uint64_t(HeaderSize) + summarySize + packedSize != f.size()) {
-        error = Say(lang, f.size() < uint64_t(HeaderSize) + summarySize + packedSize ? N_("файл обрезан")
-                                                                                     : N_("файл повреждён (лишние данные)"));
+        error = Say(lang, SizeMismatch(f, summarySize, packedSize));
         return false;
     }
     const uint32_t crc = uint32_t(crc32(0L, f.data() + 16, uInt(f.size() - 16)));
@@ -442,8 +507,14 @@ bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<ui
         return false;
     body.assign(bodySize, 0);
     uLongf got = uLongf(bodySize);
-    if (uncompress(body.data(), &got, packed, uLong(packedSize)) != Z_OK || got != bodySize) {
+    uLong used = uLong(packedSize);
+    if (uncompress2(body.data(), &got, packed, &used) != Z_OK || got != bodySize) {
         error = Say(lang, N_("файл повреждён (не распаковывается)"));
+        return false;
+    }
+    // Bytes after the packed body, under a right checksum, are no part of any save the game writes.
+    if (used != packedSize) {
+        error = Say(lang, N_("файл повреждён (лишние данные)"));
         return false;
     }
     return CheckBody(body.data(), body.size(), shell, error, lang);
@@ -502,7 +573,10 @@ std::string SavedOn(const Viewer& w, int64_t seconds) {
     return Say(&w, N_("%1$s в %2$s"), {date, Two(tm.tm_hour) + ":" + Two(tm.tm_min)});
 }
 
-void Log(const std::string& text) { std::fprintf(stderr, "tarvoss: %s\n", text.c_str()); }
+void Log(const std::string& text) {
+    std::fprintf(stderr, "tarvoss: %s\n", text.c_str());
+    CrashNote(text);
+}
 
 }  // namespace
 
@@ -590,23 +664,21 @@ std::filesystem::path SaveSlotPath(const Viewer& w, int slot) {
 }
 
 namespace {
-bool SlotFile(const Viewer& w, int slot, std::filesystem::path& path, std::string& error) {
-    if (slot < 1 || slot > SaveSlotCount) {
-        error = Say(&w, N_("нет ячейки %1$d"), {slot});
+// Slot n's file, or autosave n's.
+bool SlotFile(const Viewer& w, int n, bool autosave, std::filesystem::path& path, std::string& error) {
+    if (n < 1 || n > (autosave ? AutosaveCount : SaveSlotCount)) {
+        error = autosave ? Say(&w, N_("нет автосохранения %1$d"), {n}) : Say(&w, N_("нет ячейки %1$d"), {n});
         return false;
     }
-    path = SaveSlotPath(w, slot);
+    path = autosave ? AutosavePath(w, n) : SaveSlotPath(w, n);
     if (path.empty()) {
         error = Say(&w, N_("не найдена папка для сохранений (не задан HOME)"));
         return false;
     }
     return true;
 }
-}  // namespace
 
-bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
-    std::filesystem::path path;
-    if (!SlotFile(w, slot, path, error)) return false;
+bool WriteSave(Viewer& w, const std::filesystem::path& path, int resumeState, std::string& error) {
     std::vector<uint8_t> file;
     try {
         file = EncodeSave(w, resumeState);
@@ -617,16 +689,26 @@ bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
     return WriteFileAtomically(path, file.data(), file.size(), error);
 }
 
-bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) {
+bool LoadSlotFile(Viewer& w, int n, bool autosave, std::string& error, LoadOptions options) {
     std::filesystem::path path;
-    if (!SlotFile(w, slot, path, error)) return false;
+    if (!SlotFile(w, n, autosave, path, error)) return false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        error = Say(&w, N_("ячейка %1$d пуста"), {slot});
+        error = autosave ? Say(&w, N_("автосохранение %1$d пусто"), {n}) : Say(&w, N_("ячейка %1$d пуста"), {n});
         return false;
     }
     std::vector<uint8_t> file;
     return ReadUserFile(path, MaxSaveFileSize, file, error) && LoadSave(w, file, error, options);
+}
+}  // namespace
+
+bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
+    std::filesystem::path path;
+    return SlotFile(w, slot, false, path, error) && WriteSave(w, path, resumeState, error);
+}
+
+bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) {
+    return LoadSlotFile(w, slot, false, error, options);
 }
 
 std::vector<uint8_t> EncodeGameBody(Viewer& w) { return EncodeBody(w, false); }
@@ -656,31 +738,99 @@ bool RestartGame(Viewer& w) {
     return false;
 }
 
-void ReadSaveSlots(Viewer& w) {
-    for (int k = 1; k <= SaveSlotCount; ++k) {
-        std::string* line = w.SlotLines[k];
-        line[1].clear();
-        std::filesystem::path path = SaveSlotPath(w, k);
-        std::error_code ec;
-        if (path.empty() || !std::filesystem::exists(path, ec)) {
-            line[0] = Say(&w, N_("%1$d. пусто"), {k});
-            continue;
-        }
-        std::vector<uint8_t> file;
-        std::string error;
-        SaveSummary s;
-        if (!ReadUserFile(path, MaxSaveFileSize, file, error) || !ReadSummary(file, s, error, &w)) {
-            line[0] = Say(&w, N_("%1$d. не читается"), {k});
-            line[1] = error;
-            continue;
-        }
-        std::string map = s.mapName;
-        if (map.size() > 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
-        line[0] = std::to_string(k) + ". " + map;
-        // TRANSLATORS: a save's day and time in the game, then when it was written (the message above).
-        line[1] = Say(&w, N_("день %1$d, %2$s   сохранено %3$s"),
-                      {int64_t(s.day), Two(s.hour) + ":" + Two(s.minute), SavedOn(w, s.savedAt)});
+namespace {
+
+std::string MapOf(const SaveSummary& s) {
+    std::string map = s.mapName;
+    if (map.size() > 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
+    return map;
+}
+
+// A slot's two lines, or an autosave's (shorter: its column is narrower and always written now).
+void ReadSlotLines(Viewer& w, const std::filesystem::path& path, int k, bool autosave, std::string* line) {
+    line[0].clear();
+    line[1].clear();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) {
+        line[0] = autosave ? Say(&w, N_("А%1$d. пусто"), {k}) : Say(&w, N_("%1$d. пусто"), {k});
+        return;
     }
+    std::vector<uint8_t> file;
+    std::string error;
+    SaveSummary s;
+    if (!ReadUserFile(path, MaxSaveFileSize, file, error) || !ReadSummary(file, s, error, &w)) {
+        line[0] = autosave ? Say(&w, N_("А%1$d. не читается"), {k}) : Say(&w, N_("%1$d. не читается"), {k});
+        line[1] = error;
+        return;
+    }
+    const std::string when = Two(s.hour) + ":" + Two(s.minute);
+    if (autosave) {
+        // TRANSLATORS: an autosave's line: "A" for autosave, its number and the map.
+        line[0] = Say(&w, N_("А%1$d. %2$s"), {k, MapTitle(w, MapOf(s))});
+        // TRANSLATORS: an autosave's day and time in the game, then when it was written.
+        line[1] = Say(&w, N_("день %1$d, %2$s   %3$s"), {int64_t(s.day), when, SavedOn(w, s.savedAt)});
+        return;
+    }
+    line[0] = std::to_string(k) + ". " + MapTitle(w, MapOf(s));
+    // TRANSLATORS: a save's day and time in the game, then when it was written (the message above).
+    line[1] = Say(&w, N_("день %1$d, %2$s   сохранено %3$s"), {int64_t(s.day), when, SavedOn(w, s.savedAt)});
+}
+
+// The file a new autosave replaces: a missing one first, else the one written longest ago.
+int OldestAutosave(const Viewer& w) {
+    int oldest = 1;
+    std::filesystem::file_time_type at = std::filesystem::file_time_type::max();
+    for (int n = 1; n <= AutosaveCount; ++n) {
+        std::error_code ec;
+        const auto t = std::filesystem::last_write_time(AutosavePath(w, n), ec);
+        if (ec) return n;
+        if (t < at) {
+            at = t;
+            oldest = n;
+        }
+    }
+    return oldest;
+}
+
+}  // namespace
+
+std::filesystem::path AutosavePath(const Viewer& w, int n) {
+    const std::filesystem::path slot = SaveSlotPath(w, 1);
+    if (slot.empty()) return {};
+    return slot.parent_path() / ("auto" + std::to_string(n) + ".sav");
+}
+
+bool WriteAutosave(Viewer& w, std::string& error) {
+    const int n = w.AutosaveNext >= 1 && w.AutosaveNext <= AutosaveCount ? w.AutosaveNext : OldestAutosave(w);
+    std::filesystem::path path;
+    // The loaded game opens on a screen of the game, as a save from the slot screen does.
+    const int resume = IsPlayScreen(w.GameState)      ? w.GameState
+                       : IsPlayScreen(w.ResumeScreen) ? w.ResumeScreen
+                                                      : MapView;
+    if (!SlotFile(w, n, true, path, error) || !WriteSave(w, path, resume, error)) return false;
+    w.AutosaveNext = n % AutosaveCount + 1;
+    return true;
+}
+
+void AutosaveWhenDue(Viewer& w) {
+    if (!w.GameRunning || w.AutosaveMode == AutosaveEvery::Off || w.watch) return;
+    if (w.GameState == VictoryScreen || w.GameState == DefeatScreen) return;
+    const int64_t day = w.game->DayCount, every = w.AutosaveMode == AutosaveEvery::Week ? 7 : 1;
+    if (day < w.AutosaveDay) w.AutosaveDay = int32_t(day);  // a clock set back by a script
+    if (day - w.AutosaveDay < every) return;
+    w.AutosaveDay = int32_t(day);
+    std::string error;
+    if (!WriteAutosave(w, error)) Log("autosave failed: " + error);
+}
+
+bool LoadFromAutosave(Viewer& w, int n, std::string& error, LoadOptions options) {
+    return LoadSlotFile(w, n, true, error, options);
+}
+
+void ReadSaveSlots(Viewer& w) {
+    for (int k = 1; k <= SaveSlotCount; ++k) ReadSlotLines(w, SaveSlotPath(w, k), k, false, w.SlotLines[k]);
+    for (int n = 1; n <= AutosaveCount; ++n)
+        ReadSlotLines(w, AutosavePath(w, n), n, true, w.SlotLines[SaveSlotCount + n]);
 }
 
 void RunSlotRequest(Viewer& w) {
@@ -700,14 +850,20 @@ void RunSlotRequest(Viewer& w) {
                 Log("save into slot " + std::to_string(slot) + " failed: " + error);
             }
             break;
+        case SlotRequest::Autosave:
+            if (!WriteAutosave(w, error)) Log("autosave failed: " + error);
+            return;
         case SlotRequest::Load:
-            if (LoadFromSlot(w, slot, error)) {
+        case SlotRequest::LoadAutosave: {
+            const bool autosave = request == SlotRequest::LoadAutosave;
+            if (LoadSlotFile(w, slot, autosave, error, {})) {
                 w.SlotMessage.clear();
                 return;
             }
             w.SlotMessage = Say(&w, N_("Не загружено: %1$s"), {error});
-            Log("slot " + std::to_string(slot) + " refused: " + error);
+            Log(std::string(autosave ? "autosave " : "slot ") + std::to_string(slot) + " refused: " + error);
             break;
+        }
     }
     ReadSaveSlots(w);
 }

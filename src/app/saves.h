@@ -56,6 +56,15 @@ std::filesystem::path SaveSlotPath(const Viewer& w, int slot);
 bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState = 0);
 bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options = {});
 
+// autoN.sav (1..AutosaveCount) beside the slots.
+std::filesystem::path AutosavePath(const Viewer& w, int n);
+// Keeps the running game in the next autosave file, the oldest first; the game is only read.
+bool WriteAutosave(Viewer& w, std::string& error);
+// After the clock's step: an autosave when a day (a week) of the running game has passed since
+// the last one, as the player's option says.
+void AutosaveWhenDue(Viewer& w);
+bool LoadFromAutosave(Viewer& w, int n, std::string& error, LoadOptions options = {});
+
 // The running game and its viewer as a save's body (no start snapshot inside), and such a body put
 // into a viewer and its game: what a replay starts from. False with a reason for a damaged body.
 std::vector<uint8_t> EncodeGameBody(Viewer& w);

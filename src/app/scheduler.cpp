@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/platform.h"
+#include "ui/ui.h"
 
 namespace tv {
 
@@ -22,7 +23,10 @@ void Scheduler::RunInstant(uint64_t now) {
     Input& in = *w_.platform->input;
     in.Pump();
     while (in.TakeClick()) DXDraw1Click(w_);
-    if (in.QuitRequested()) quit_ = true;
+    if (in.QuitRequested()) {
+        if (AskBeforeQuitting(w_)) in.KeepOpen();
+        else quit_ = true;
+    }
     // A late timer fires once and is rescheduled from now, never catching up.
     if (now >= t1_) {
         RunSequence(w_, [this] { Timer1Timer(w_); });

@@ -57,6 +57,20 @@ bool TakeValue(Settings& s, std::string_view key, const char* value) {
     if (key == "effects") return ToFlag(value, s.effects);
     if (key == "cars") return ToFlag(value, s.cars);
     if (key == "skin") return ToInt(value, 1, 2, s.skin);
+    if (key == "autosave") {
+        const std::string_view v(value);
+        if (v == "off") s.autosave = AutosaveEvery::Off;
+        else if (v == "day") s.autosave = AutosaveEvery::Day;
+        else if (v == "week") s.autosave = AutosaveEvery::Week;
+        else return false;
+        return true;
+    }
+    if (key == "side_colours") {
+        const std::string_view v(value);
+        if (v != "usual" && v != "distinct") return false;
+        s.distinctColours = v == "distinct";
+        return true;
+    }
     if (key == "fullscreen") return ToFlag(value, s.fullscreen);
     if (key == "scale") return ToInt(value, 1, MaxWindowScale, s.scale);
     if (key == "scale_mode") {
@@ -118,6 +132,8 @@ std::string FormatSettings(const Settings& s) {
     put("effects", s.effects ? "1" : "0");
     put("cars", s.cars ? "1" : "0");
     put("skin", std::to_string(s.skin));
+    put("autosave", s.autosave == AutosaveEvery::Off ? "off" : s.autosave == AutosaveEvery::Week ? "week" : "day");
+    put("side_colours", s.distinctColours ? "distinct" : "usual");
     put("fullscreen", s.fullscreen ? "1" : "0");
     put("scale", std::to_string(s.scale));
     put("scale_mode", ScaleModeName(s.scaleMode));
@@ -233,6 +249,8 @@ void ApplySettings(const Settings& s, Viewer& w) {
     w.EffectsOn = s.effects ? 1 : 0;
     w.CarsOn = s.cars ? 1 : 0;
     w.SkinChoice = s.skin;
+    w.AutosaveMode = s.autosave;
+    w.SideColours = s.distinctColours ? 1 : 0;
     w.Keys = s.keys;
     w.ScrollSpeed = uint8_t(s.scrollSpeed.value_or(DefaultScrollSpeed));
 }
@@ -246,7 +264,8 @@ void SettingsKeeper::Apply(Viewer& w) const {
 void SettingsKeeper::Observe(const Viewer& w) {
     const std::string_view code = LanguageCode(w);
     if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.CarsOn == cars_ && w.SkinChoice == skin_ &&
-        code == language_ && w.ScrollSpeed == scroll_ && w.Keys == keys_)
+        w.AutosaveMode == autosave_ && w.SideColours == colours_ && code == language_ && w.ScrollSpeed == scroll_ &&
+        w.Keys == keys_)
         return;
     const bool first = !seenWorld_;
     seenWorld_ = true;
@@ -259,6 +278,9 @@ void SettingsKeeper::Observe(const Viewer& w) {
         if (!std::ranges::equal(w.Keys.keys[k], keys_.keys[k])) keys |= uint32_t{1} << k;
     scroll_ = w.ScrollSpeed;
     keys_ = w.Keys;
+    const bool autosave = w.AutosaveMode != autosave_, colours = w.SideColours != colours_;
+    autosave_ = w.AutosaveMode;
+    colours_ = w.SideColours;
     music_ = w.MusicOn;
     effects_ = w.EffectsOn;
     cars_ = w.CarsOn;
@@ -277,6 +299,8 @@ void SettingsKeeper::Observe(const Viewer& w) {
                 std::ranges::copy(keys_.keys[k], s.keys.keys[k]);
                 s.keysSet |= uint32_t{1} << k;
             }
+        if (autosave) s.autosave = autosave_;
+        if (colours) s.distinctColours = colours_ != 0;
     });
 }
 

@@ -19,6 +19,8 @@ struct Settings {
     bool effects = true;
     bool cars = true;  // the ambient cars, as CarsOn
     int skin = 1;  // 1 or 2, as SkinChoice
+    AutosaveEvery autosave = AutosaveEvery::Day;
+    bool distinctColours = false;  // side colours kept apart for red-green colour blindness
     bool fullscreen = true;
     int scale = 1;  // the window's size in multiples of 800x600 when no size is remembered
     ScaleMode scaleMode = ScaleMode::Smooth;
@@ -115,7 +117,8 @@ private:
     std::filesystem::path file_;
     Settings stored_, run_;
     bool seenWorld_ = false;
-    int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0, scroll_ = 0;
+    int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0, colours_ = 0, scroll_ = 0;
+    AutosaveEvery autosave_ = AutosaveEvery::Day;
     KeyBindings keys_{};
     std::string language_;
     std::optional<WindowPlace> lastPlace_;

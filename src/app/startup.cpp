@@ -112,15 +112,18 @@ void LoadStartupLists(Viewer& w) {
 }  // namespace
 
 bool StartLanguage(Viewer& w, Files& files, const std::string& lang, const std::string& locale, std::string& err) {
-    const std::vector<std::string> offered = OfferedLanguages(files);
+    std::string problem;
+    const std::vector<std::string> offered = OfferedLanguages(files, &problem);
     if (!lang.empty() && std::find(offered.begin(), offered.end(), lang) == offered.end()) {
         err = "no language \"" + lang + "\" in the data folder; it offers:";
         for (const std::string& c : offered) err += " " + c;
+        if (!problem.empty()) err += " (" + problem + ")";
         return false;
     }
     const std::string code = lang.empty() ? locale : lang;
     if (!SetLanguage(w, files, code.empty() ? std::string(SourceLanguage) : code, err))
         err += "; the texts stay Russian";
+    if (!problem.empty()) err = err.empty() ? problem : problem + "; " + err;
     return true;
 }
 
@@ -149,6 +152,7 @@ void InitSettings(Viewer& w) {
     w.MusicOn = 1;
     w.EffectsOn = 1;
     w.CarsOn = 1;
+    w.AutosaveMode = AutosaveEvery::Day;
     w.VersionLabel = "1.0 demo";
 }
 

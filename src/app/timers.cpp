@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/replay.h"
+#include "app/saves.h"
 #include "audio/audio.h"
 #include "platform/platform.h"
 #include "sim/sim.h"
@@ -25,7 +26,10 @@ void Timer2Timer(Viewer& w) {
     MusicKeepAlive(w);
     // The music plays on through a pause and an inactive window; the clock and the cars stand.
     if (WorldStands(w) || Inactive(w)) return;
-    if (!w.watch) RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
+    if (!w.watch) {
+        RecordedStep(w, ReplayEvent::Timer2, [&] { ClockStep(*w.game); });
+        AutosaveWhenDue(w);
+    }
     if (w.CarsOn != 0) MoveCars(w);
 }
 

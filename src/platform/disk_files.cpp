@@ -24,6 +24,7 @@ bool StaysInFolder(const std::string& name) {
 }
 
 std::filesystem::path DiskFiles::Resolve(const std::string& name) const {
+    if (name.empty()) throw GameError("no file name given (an empty name)");
     if (!StaysInFolder(name)) throw GameError(name + ": the name leaves the data folder");
     std::string n = name;
     std::replace(n.begin(), n.end(), '\\', '/');

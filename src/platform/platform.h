@@ -54,6 +54,9 @@ struct Input {
     virtual bool TakeClick() = 0;       // consumes one waiting click
     virtual bool Active() = 0;          // the application has the focus
     virtual bool QuitRequested() = 0;
+    // The program was asked to close and stays open (the player is asked first): the request is
+    // forgotten, and the next one is seen anew.
+    virtual void KeepOpen() {}
 };
 
 // Milliseconds; the scheduler sleeps (real) or jumps (virtual) to the next due time.

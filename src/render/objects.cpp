@@ -123,7 +123,7 @@ void DrawRobot(const Viewer& w, int sx, int sy, int code) {
     if (s == 0) return;
     Canvas& c = *w.canvas;
     const ImageList& gun = List(w, ListGun);
-    const ImageList& colours = List(w, ListColours);
+    const ImageList& colours = SideList(w, ListColours);
     const int32_t* u = w.game->ROBOTS[s][slot];
     const ScreenPoint d = Shift(u[XX], u[YY]);
     const int ax = Coord(int64_t(sx) + d.x), ay = Coord(int64_t(sy) + d.y);
@@ -163,7 +163,7 @@ void DrawBase(const Viewer& w, int k, int sx, int sy) {
     c.DrawPlain(anim, gate, sx - 69, sy - 85);
     c.DrawPlain(anim, gate, sx - 69, sy - 126);
     c.DrawPlain(anim, 10 + w.game->AnimB, sx - 50, sy - 169);
-    if (owner > 0) c.DrawPlain(List(w, ListFlags), ItemNo((owner - 1) * 20 + w.game->AnimC), sx + 50, sy - 275);
+    if (owner > 0) c.DrawPlain(SideList(w, ListFlags), ItemNo((owner - 1) * 20 + w.game->AnimC), sx + 50, sy - 275);
 }
 
 void DrawFactory(const Viewer& w, int k, int sx, int sy) {
@@ -172,7 +172,7 @@ void DrawFactory(const Viewer& w, int k, int sx, int sy) {
     const int32_t owner = w.game->FactoryTable[k][BldOwner];
     const int32_t kind = w.game->FactoryTable[k][FactProduct];
     if (owner >= 1 && owner <= SideCount)
-        c.DrawPlain(List(w, ListFlags), (owner - 1) * 20 + w.game->AnimC, sx - 50, sy - 135);
+        c.DrawPlain(SideList(w, ListFlags), (owner - 1) * 20 + w.game->AnimC, sx - 50, sy - 135);
     c.DrawPlain(List(w, ListAnimObjects), 10 + w.game->AnimB, sx, sy - 100);
     const int t = ProductPulseStrength(w.game->AnimC);
     if (kind >= PartMetalLegs && kind <= PartAntigrav)

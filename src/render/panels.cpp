@@ -113,7 +113,7 @@ void DrawResearchGrid(const Viewer& w) {
 void DrawSideStatistics(const Viewer& w) {
     Canvas& c = *w.canvas;
     const ImageList& ico = Icons(w);
-    const ImageList& flags = w.assets->lists[ListFlags];
+    const ImageList& flags = SideList(w, ListFlags);
     // Marks from x 200 + 2k: none of them shows once it starts past the screen's right edge.
     constexpr int VisibleMarks = (ScreenW - 1 - 200) / 2;
     // The flag is added at full strength once per mark; after 63 additions every channel it

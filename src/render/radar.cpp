@@ -17,7 +17,7 @@ constexpr int RadarCells = 118;
 bool IsRoad(int32_t terrain) { return terrain >= 24 && terrain <= 27; }
 
 void DrawCellDotsLiteral(const Viewer& w, int x, int y, int px, int py) {
-    const ImageList& ico = w.assets->lists[ListIcons];
+    const ImageList& ico = SideList(w, ListIcons);
     Canvas& c = *w.canvas;
     if (w.game->MapLayers[Mask][x][y] > 0) c.DrawPlain(ico, DotBlocked, px, py);
     if (IsRoad(w.game->MapLayers[Terrain][x][y])) c.DrawPlain(ico, DotRoad, px, py);
@@ -211,7 +211,7 @@ void DrawRadar(const Viewer& w) {
     const int32_t p = w.PanelTable[HudBarPanel][PanelPos];
     if (FarOff(p)) return;
     w.canvas->DrawPlain(w.assets->lists[ListMenu], 5, p, 450);
-    DotColours t = ResolveDots(w.assets->lists[ListIcons]);
+    DotColours t = ResolveDots(SideList(w, ListIcons));
     if (!t.single) return RadarDotsLiteral(w, p);
     // Cell (x, y) lands on pixel (x - ViewX + P + 74, y - ViewY + 524); keep to the radar's
     // window, the map and the screen.
@@ -227,7 +227,7 @@ void DrawRadar(const Viewer& w) {
 void DrawWorldMap(const Viewer& w) {
     const int32_t q = w.PanelTable[RadarPanel][PanelPos];
     if (FarOff(q)) return;
-    DotColours t = ResolveDots(w.assets->lists[ListIcons]);
+    DotColours t = ResolveDots(SideList(w, ListIcons));
     if (!t.single) return WorldMapDotsLiteral(w, q);
     const int ox = q + 150, oy = 40;
     int x0 = std::max(1, -ox), x1 = std::min(MapSize, ScreenW - 1 - ox);

@@ -26,6 +26,7 @@ bool InNotice(const Viewer& w) {
 
 void EnterMainMenu(Viewer& w) {
     IssueCommand(w, {uint8_t(w.Side), CommandKind::LeaveGame});
+    w.GameRunning = false;  // decided: nothing left to keep or to ask about
     w.GameState = MainMenu;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "ui/endings.h"
+#include "ui/screens.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -52,10 +53,15 @@ constexpr Item Row(const char* text, int row, int code) {
     return {text, 170, MenuRowY[row], code, 160, 630, MenuRowY[row] + 10, MenuRowY[row] + 50};
 }
 
-constexpr Item MainItems[6] = {
+// The six rows fill the menu's plate; the seventh stands below its striped edge (which ends at
+// y 522), over the darkened world, where nothing else is drawn, so the six keep their places.
+constexpr Item MainItems[7] = {
     Row(N_(".Захватить мир"), 0, 1), Row(N_(".Продолжить"), 1, 2), Row(N_(".Сеть"), 2, 3),
     Row(N_(".Опции"), 3, 4),         Row(N_(".Об........"), 4, 5), Row(N_(".Закончить"), 5, 10),
+    {N_(".Загрузить"), 170, 522, 6, 160, 630, 532, 572},
 };
+
+constexpr Item QuitItems[2] = {Row(N_(".Да"), 3, 1), Row(N_(".Нет"), 4, 2)};
 
 constexpr Item GameMenuItems[6] = {
     Row(N_(".Продолжить"), 0, 1), Row(N_(".Рестарт"), 1, 2), Row(N_(".Загрузить"), 2, 3),
@@ -95,6 +101,22 @@ constexpr Item OptionItems[10] = {
     {nullptr, 170, 360, 9, 170, 630, 360, 385},  // the scrolling speed: its text names the speed
     {N_("Клавиши..."), 170, 385, 10, 170, 630, 385, 410},
 };
+
+// The options' cycling items: one line each below the language's, its text the choice in force.
+constexpr int AutosaveCode = 11, ColoursCode = 12;
+constexpr int AutosaveY = 410, ColoursY = 435, CyclingH = 25;
+
+const char* AutosaveText(const Viewer& w) {
+    switch (w.AutosaveMode) {
+        case AutosaveEvery::Off: return N_("Автосохранение: нет");
+        case AutosaveEvery::Week: return N_("Автосохранение: каждую неделю");
+        default: return N_("Автосохранение: каждый день");
+    }
+}
+
+const char* ColoursText(const Viewer& w) {
+    return w.SideColours != 0 ? N_("Цвета сторон: различимые") : N_("Цвета сторон: обычные");
+}
 
 // The language after the world's among those the data folder offers, Russian after the last.
 void NextLanguage(Viewer& w) {
@@ -166,9 +188,30 @@ void PutOptionsMenu(Viewer& w) {
     PutText(w, 170, 300, Tr(w, LanguageItem), 20, Black);
     for (const Item& it : OptionItems)
         if (it.code == 9 || it.code == 10) PutText(w, it.x, it.y, Tr(w, ItemText(w, it)), 20, Black);
+    const Item cycling[2] = {
+        {AutosaveText(w), 170, AutosaveY, AutosaveCode, 170, 630, AutosaveY, AutosaveY + CyclingH},
+        {ColoursText(w), 170, ColoursY, ColoursCode, 170, 630, ColoursY, ColoursY + CyclingH},
+    };
+    for (const Item& it : cycling) PutText(w, it.x, it.y, Tr(w, it.text), 20, Black);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
     for (const Item& it : OptionItems) PutItem(w, it, 20, green);
+    for (const Item& it : cycling) PutItem(w, it, 20, green);
+}
+
+// ---- The quit question ------------------------------------------------------------------------
+
+void PutQuitQuestion(Viewer& w) {
+    PutVersion(w);
+    TextBegin(w, Tr(w, "Закончить игру?"));
+    PutShadowed(w, 170, 200, 2, 1, 40, Silver);
+    TextBegin(w, w.AutosaveMode != AutosaveEvery::Off ? Tr(w, "Она останется в автосохранении.")
+                                                      : Tr(w, "Всё несохранённое будет потеряно."));
+    PutShadowed(w, 172, 270, 1, 1, 20, Silver);
+    for (const Item& it : QuitItems) PutText(w, it.x, it.y, Tr(w, it.text), 40, Black);
+    w.HoverItem = 0;
+    const TextColour green = MenuGreen(w);
+    for (const Item& it : QuitItems) PutItem(w, it, 40, green);
 }
 
 void ReadMapList(Viewer& w) {
@@ -192,7 +235,7 @@ void PutMapList(Viewer& w) {
             w.HoverItem = uint8_t(a + 1);
             c = Lime;
         }
-        TextBegin(w, name);
+        TextBegin(w, MapTitle(w, name));
         PutShadowed(w, 170, y, 2, 1, 14, c);
     }
     TextColour back = Green;
@@ -206,7 +249,7 @@ void PutMapList(Viewer& w) {
 
 void PutNewGameSetup(Viewer& w) {
     PutVersion(w);
-    TextFormat(w, Tr(w, "Карта:%1$s"), {w.MapName});
+    TextFormat(w, Tr(w, "Карта:%1$s"), {MapTitle(w, w.MapName)});
     PutShadowed(w, 170, 210, 2, 1, 14, Silver);
     const struct {
         const char* text;
@@ -222,6 +265,23 @@ void PutNewGameSetup(Viewer& w) {
     w.HoverItem = 0;
     for (const Item& it : SetupItems) PutItem(w, it, 14, Green);
 }
+
+namespace {
+
+// A game paused behind the menu is left running behind the main menu, as ever.
+void LeaveForMainMenu(Viewer& w) {
+    if (w.game->Paused != 0) SetPause(w, false);
+    w.GameState = MainMenu;
+}
+
+void OpenQuitQuestion(Viewer& w, bool closes) {
+    if (IsPlayScreen(w.GameState)) w.ResumeScreen = w.GameState;
+    w.QuitReturn = w.GameState;
+    w.QuitCloses = closes;
+    w.GameState = QuitQuestion;
+}
+
+}  // namespace
 
 // The menu the options go back to: the one they were opened from.
 int OptionsGoBackTo(const Viewer& w) {
@@ -240,7 +300,15 @@ void ClickMainMenu(Viewer& w) {
             w.GameState = OptionsMenu;
             break;
         case 5: w.GameState = AboutScreen; break;
-        case 10: w.CloseRequested = true; break;
+        case 6:
+            w.SlotsReturn = MainMenu;
+            w.GameState = LoadScreen;
+            w.PendingSlot = SlotRequest::List;
+            break;
+        case 10:
+            if (w.GameRunning) OpenQuitQuestion(w, true);
+            else w.CloseRequested = true;
+            break;
         default: break;
     }
 }
@@ -252,13 +320,13 @@ void ClickGameMenu(Viewer& w) {
         case 3:
         case 4:
             w.GameState = w.HoverItem == 4 ? SaveScreen : LoadScreen;
+            w.SlotsReturn = GameMenu;
             w.PendingSlot = SlotRequest::List;
             break;
         case 5: w.GameState = OptionsMenu; break;
         case 10:
-            // A game paused behind the menu is left running behind the main menu, as ever.
-            if (w.game->Paused != 0) SetPause(w, false);
-            w.GameState = MainMenu;
+            if (w.GameRunning) OpenQuitQuestion(w, false);
+            else LeaveForMainMenu(w);
             break;
         default: break;
     }
@@ -295,9 +363,38 @@ void ClickOptionsMenu(Viewer& w) {
             w.KeysMessage.clear();
             w.GameState = KeysScreen;
             break;
+        case AutosaveCode:
+            w.AutosaveMode = w.AutosaveMode == AutosaveEvery::Day    ? AutosaveEvery::Week
+                             : w.AutosaveMode == AutosaveEvery::Week ? AutosaveEvery::Off
+                                                                     : AutosaveEvery::Day;
+            break;
+        case ColoursCode: w.SideColours = w.SideColours != 0 ? 0 : 1; break;
         case 100: w.GameState = uint8_t(OptionsGoBackTo(w)); break;
         default: break;
     }
+}
+
+void ClickQuitQuestion(Viewer& w) {
+    if (w.HoverItem == 2) return QuitAnswerNo(w);
+    if (w.HoverItem != 1) return;
+    // The game is kept in an autosave on its way out, when the player keeps them.
+    if (w.AutosaveMode != AutosaveEvery::Off) w.PendingSlot = SlotRequest::Autosave;
+    w.GameRunning = false;
+    if (w.QuitCloses) w.CloseRequested = true;
+    else LeaveForMainMenu(w);
+}
+
+void QuitAnswerNo(Viewer& w) {
+    const int back = w.QuitReturn;
+    w.GameState = uint8_t(back != QuitQuestion && FindScreen(back) ? back : GameMenu);
+}
+
+bool AskBeforeQuitting(Viewer& w) {
+    if (!w.GameRunning || w.watch || w.GameState == QuitQuestion || w.GameState == VictoryScreen ||
+        w.GameState == DefeatScreen)
+        return false;
+    OpenQuitQuestion(w, true);
+    return true;
 }
 
 void ClickMapList(Viewer& w) {

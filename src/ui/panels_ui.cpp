@@ -165,6 +165,7 @@ void PutBaseScreenText(Viewer& w) {
         }
     }
     PutStatisticsBlock(w);
+    PutPartUnderPointer(w);
 }
 
 }  // namespace tv

@@ -173,11 +173,12 @@ void PutReplayScreen(Viewer& w) {
             c = Lime;
         }
         // The columns: when it began, the map, how long it ran, how it ended, and the keep mark.
+        const std::string map = MapTitle(w, l.map);
         const struct {
             int x;
             std::string_view text;
         } cells[] = {{170, l.date.empty() ? std::string_view(l.file) : std::string_view(l.date)},
-                     {274, l.map},
+                     {274, map},
                      {388, l.length},
                      {432, Tr(w, l.result)},
                      {560, l.kept ? Tr(w, "хранится") : std::string_view()}};

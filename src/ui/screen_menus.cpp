@@ -19,9 +19,6 @@ bool MenuScreenPasses(Viewer& w) {
     return true;
 }
 
-void EscFromSlots(Viewer& w) {
-    w.SlotMessage.clear();
-    w.GameState = GameMenu;
-}
+void EscFromSlots(Viewer& w) { LeaveSlots(w); }
 
 }  // namespace tv

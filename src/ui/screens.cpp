@@ -21,8 +21,8 @@ constexpr Screen Play(int code, const char* name, bool (*passes)(Viewer&), void 
     return {code, K::Play, name, passes, text, click, E::Held, EscToGameMenu};
 }
 
-constexpr Screen Chart(int code, const char* name, void (*click)(Viewer&)) {
-    return {code, K::Chart, name, ChartScreenPasses, nullptr, click, E::None, nullptr};
+constexpr Screen Chart(int code, const char* name, void (*text)(Viewer&), void (*click)(Viewer&)) {
+    return {code, K::Chart, name, ChartScreenPasses, text, click, E::None, nullptr};
 }
 
 constexpr Screen End(int code, const char* name) {
@@ -44,8 +44,8 @@ constexpr Screen Screens[] = {
     Menu(NewGameSetup, "new game", PutNewGameSetup, ClickNewGameSetup),
     Menu(OptionsMenu, "options", PutOptionsMenu, ClickOptionsMenu),
     Menu(GameMenu, "game menu", PutGameMenu, ClickGameMenu),
-    Chart(RadarScreen, "radar", ClickRadarScreen),
-    Chart(StatisticsScreen, "statistics", ClickStatisticsScreen),
+    Chart(RadarScreen, "radar", PutRadarText, ClickRadarScreen),
+    Chart(StatisticsScreen, "statistics", PutStatisticsText, ClickStatisticsScreen),
     {SaveScreen, K::Menu, "save", MenuScreenPasses, PutSaveSlots, ClickSaveSlots, E::Held, EscFromSlots},
     {LoadScreen, K::Menu, "load", MenuScreenPasses, PutSaveSlots, ClickSaveSlots, E::Held, EscFromSlots},
     End(VictoryScreen, "victory"),
@@ -53,9 +53,11 @@ constexpr Screen Screens[] = {
     {AboutScreen, K::Menu, "about", MenuScreenPasses, PutAboutScreen, ClickAboutScreen, E::Pressed, EscToMainMenu},
     Menu(ReplayScreen, "replays", PutReplayScreen, ClickReplayScreen),
     Menu(KeysScreen, "keys", PutKeysScreen, ClickKeysScreen),
+    {QuitQuestion, K::Menu, "quit question", MenuScreenPasses, PutQuitQuestion, ClickQuitQuestion, E::Pressed,
+     QuitAnswerNo},
 };
 
-constexpr int LastCode = KeysScreen;
+constexpr int LastCode = QuitQuestion;
 
 // The records by code, built once at compile time, so the frame's lookup is one index.
 constexpr std::array<const Screen*, LastCode + 1> ByCode = [] {

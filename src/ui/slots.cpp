@@ -9,6 +9,9 @@ namespace {
 // strictly inside its band.
 constexpr int SlotTop = 226, SlotStep = 28;
 constexpr int BackCode = 100;
+// The load screen's autosaves: a column right of the slots, under a heading level with the
+// title; their codes follow.
+constexpr int AutoX = 430, AutoCode = 20;
 
 int SlotY(int k) { return SlotTop + SlotStep * (k - 1); }
 
@@ -29,7 +32,8 @@ void PutSaveSlots(Viewer& w) {
     for (int k = 1; k <= SaveSlotCount; ++k) {
         const int y = SlotY(k);
         TextColour c = green;
-        if (Over(w, 160, 630, y - 1, y + SlotStep - 1)) {
+        // Left of the autosaves' column on the load screen.
+        if (Over(w, 160, w.GameState == LoadScreen ? AutoX - 6 : 630, y - 1, y + SlotStep - 1)) {
             w.HoverItem = uint8_t(k);
             c = Lime;
         }
@@ -38,6 +42,25 @@ void PutSaveSlots(Viewer& w) {
         if (!w.SlotLines[k][1].empty()) {
             TextBegin(w, w.SlotLines[k][1]);
             PutShadowed(w, 192, y + 15, 0, 1, 8, Blue);
+        }
+    }
+    if (w.GameState == LoadScreen) {
+        TextBegin(w, Tr(w, "Автосохранения:"));
+        PutShadowed(w, AutoX, 204, 1, 1, 12, Silver);
+        for (int n = 1; n <= AutosaveCount; ++n) {
+            const int y = SlotY(n);
+            const std::string* line = w.SlotLines[SaveSlotCount + n];
+            TextColour c = green;
+            if (Over(w, AutoX - 6, 650, y - 1, y + SlotStep - 1)) {
+                w.HoverItem = uint8_t(AutoCode + n);
+                c = Lime;
+            }
+            TextBegin(w, line[0]);
+            PutShadowed(w, AutoX, y, 2, 1, 12, c);
+            if (!line[1].empty()) {
+                TextBegin(w, line[1]);
+                PutShadowed(w, AutoX + 8, y + 15, 0, 1, 8, Blue);
+            }
         }
     }
     if (!w.SlotMessage.empty()) {
@@ -53,14 +76,21 @@ void PutSaveSlots(Viewer& w) {
     PutShadowed(w, 170, 478, 2, 1, 14, back);
 }
 
+void LeaveSlots(Viewer& w) {
+    w.SlotMessage.clear();
+    w.GameState = uint8_t(w.SlotsReturn == MainMenu ? MainMenu : GameMenu);
+}
+
 void ClickSaveSlots(Viewer& w) {
     const int code = w.HoverItem;
     if (code == BackCode) {
-        w.SlotMessage.clear();
-        w.GameState = GameMenu;
+        LeaveSlots(w);
     } else if (code >= 1 && code <= SaveSlotCount) {
         w.PendingSlot = w.GameState == SaveScreen ? SlotRequest::Save : SlotRequest::Load;
         w.PendingSlotNumber = code;
+    } else if (w.GameState == LoadScreen && code > AutoCode && code <= AutoCode + AutosaveCount) {
+        w.PendingSlot = SlotRequest::LoadAutosave;
+        w.PendingSlotNumber = code - AutoCode;
     }
 }
 

@@ -65,6 +65,19 @@ void ClickNewGameSetup(Viewer& w);
 // The save and load slot screens (one drawing and one click for both; GameState tells which).
 void PutSaveSlots(Viewer& w);
 void ClickSaveSlots(Viewer& w);
+// The explained screens: the part under the pointer on the base screen; the statistics' and the
+// radar's names and legends.
+void PutPartUnderPointer(Viewer& w);
+void PutStatisticsText(Viewer& w);
+void PutRadarText(Viewer& w);
+// Back to the menu the slot screens were opened from.
+void LeaveSlots(Viewer& w);
+// The question before a running game is thrown away (".Закончить", the window closed).
+void PutQuitQuestion(Viewer& w);
+void ClickQuitQuestion(Viewer& w);
+void QuitAnswerNo(Viewer& w);
+// The program was asked to close: true when a running game asks first (the close is held).
+bool AskBeforeQuitting(Viewer& w);
 // The replay screen: the lines the shell read, a line chosen, then watch, keep or delete it.
 void PutReplayScreen(Viewer& w);
 void ClickReplayScreen(Viewer& w);

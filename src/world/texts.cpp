@@ -5,6 +5,18 @@
 
 namespace tv {
 
+// TRANSLATORS: the names of the maps that come with the game, shown in the map list, the new
+// game's setup, the replays and the saves.
+const char* const ShippedMapNames[4] = {N_("мир 6ти завоевателей"), N_("дуэль"), N_("четыре стороны"),
+                                        N_("архипелаг")};
+
+std::string MapTitle(const Viewer& w, std::string_view file) {
+    std::string_view stem = file;
+    if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".map") stem.remove_suffix(4);
+    const std::string_view title = Tr(w, stem);
+    return std::string(title == stem ? file : title);
+}
+
 std::string_view Tr(const Viewer& w, std::string_view russian) {
     if (w.Language.Empty()) return russian;
     const std::string_view t = w.Language.Find(russian);
@@ -62,15 +74,23 @@ bool PlainCode(std::string_view code) {
     });
 }
 
+// A reason for a file of the data folder, the file named once (most reasons of a read name it).
+std::string Naming(const std::string& file, const std::string& why) {
+    return why.find(file) != std::string::npos ? why : file + ": " + why;
+}
+
 }  // namespace
 
-std::vector<std::string> OfferedLanguages(Files& files) {
+std::vector<std::string> OfferedLanguages(Files& files, std::string* problem) {
     std::vector<std::string> codes{std::string(SourceLanguage)};
     std::vector<uint8_t> list;
+    constexpr const char* Linguas = "locale/LINGUAS";
     try {
-        if (!files.Exists("locale/LINGUAS")) return codes;
-        list = files.ReadAll("locale/LINGUAS", MaxInfoBytes);
-    } catch (const GameError&) {
+        if (!files.Exists(Linguas)) return codes;
+        list = files.ReadAll(Linguas, MaxInfoBytes);
+    } catch (const GameError& e) {
+        // Every language but Russian goes with the list: the player is told which file took them.
+        if (problem) *problem = Naming(Linguas, e.what()) + "; only Russian is offered";
         return codes;
     }
     // gettext's LINGUAS: codes separated by blanks or lines, '#' to the end of a line a comment.
@@ -112,7 +132,7 @@ bool SetLanguage(Viewer& w, Files& files, std::string_view code, std::string& er
         }
         bytes = files.ReadAll(path, MaxCatalogueBytes);
     } catch (const GameError& e) {
-        err = path + ": " + e.what();
+        err = Naming(path, e.what());
         return false;
     }
     if (!w.Language.Load(bytes, err)) {

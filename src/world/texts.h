@@ -21,6 +21,13 @@ namespace tv {
 // text itself when the language is Russian or the catalogue has none for it.
 std::string_view Tr(const Viewer& w, std::string_view russian);
 
+// The names of the shipped maps (their file names less ".map"), for the catalogue.
+extern const char* const ShippedMapNames[4];
+// A map's name as the player reads it: in the viewer's language where the catalogue has the
+// file's name less ".map", otherwise `file` as it is (a player's own map, and every map in
+// Russian). The files keep their names.
+std::string MapTitle(const Viewer& w, std::string_view file);
+
 // Marks a text of a table for the catalogue template; the table's reader passes it to Tr.
 constexpr const char* N_(const char* russian) { return russian; }
 
@@ -49,8 +56,9 @@ constexpr std::string_view SourceLanguage = "ru";
 std::string CataloguePath(std::string_view code);
 
 // The languages the data folder offers (its locale/LINGUAS, written by the build), Russian
-// first; a code without its catalogue is left out.
-std::vector<std::string> OfferedLanguages(Files& files);
+// first; a code without its catalogue is left out. A list that cannot be read offers Russian
+// alone, and `problem`, when given, says why, naming the file.
+std::vector<std::string> OfferedLanguages(Files& files, std::string* problem = nullptr);
 
 // Switches the world's texts to `code`: Russian drops the catalogue, any other code loads
 // its catalogue from the data folder. When the catalogue is missing or damaged the texts are the

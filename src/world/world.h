@@ -147,13 +147,15 @@ constexpr int OptionsMenu = 11, GameMenu = 12, RadarScreen = 13, StatisticsScree
 constexpr int SaveScreen = 15, LoadScreen = 16;
 constexpr int VictoryScreen = 17, DefeatScreen = 18, AboutScreen = 19, ReplayScreen = 20;
 constexpr int KeysScreen = 28;
+constexpr int QuitQuestion = 29;
 
 // The screens of a game in progress: Esc pauses them, effects sound, the clock line shows.
 constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= ResearchScreen; }
 // The menus drawn over the demonstration world (the game never enters 8; a script or a save may).
 constexpr bool IsMenuScreen(int state) {
     return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu) || state == SaveScreen ||
-           state == LoadScreen || state == AboutScreen || state == ReplayScreen || state == KeysScreen;
+           state == LoadScreen || state == AboutScreen || state == ReplayScreen || state == KeysScreen ||
+           state == QuitQuestion;
 }
 
 // The scrolling speeds of the options: cells a frame at the edges and by the arrow keys, in
@@ -166,8 +168,12 @@ constexpr int ScrollHalfCells[ScrollSpeeds + 1] = {0, 1, 2, 4, 6};
 enum class GameStart : uint8_t { None, DefaultWorld, CustomGame, Restart };
 
 // What a save slot screen asked of the shell: read the slots again, save into one, load one.
-enum class SlotRequest : uint8_t { None, List, Save, Load };
+enum class SlotRequest : uint8_t { None, List, Save, Load, LoadAutosave, Autosave };
 constexpr int SaveSlotCount = 8;
+// The autosaves rotate through files of their own beside the slots; their lines on the load
+// screen follow the slots' (SlotLines[SaveSlotCount + n]).
+constexpr int AutosaveCount = 3;
+enum class AutosaveEvery : uint8_t { Off, Day, Week };
 
 // What the replay screen asked of the shell: read the folder again, or act on the chosen line.
 enum class ReplayRequest : uint8_t { None, List, Keep, Delete, Play };
@@ -380,8 +386,19 @@ struct ViewerState {
     // lines each slot shows as last read, and the outcome of the last save or load.
     SlotRequest PendingSlot;
     int32_t PendingSlotNumber;
-    std::string SlotLines[SaveSlotCount + 1][2];
+    std::string SlotLines[SaveSlotCount + AutosaveCount + 1][2];
     std::string SlotMessage;
+    int32_t SlotsReturn;                 // the menu the load screen goes back to (0: the game menu)
+    // A game the player started or loaded and has not left: the autosaves keep it, quitting asks.
+    bool GameRunning;
+    AutosaveEvery AutosaveMode;              // the player's preference
+    int32_t AutosaveDay;                 // the game day last kept (or begun)
+    int32_t AutosaveNext;                // the autosave file written next, 1..3; 0: the oldest
+    // The quit question: the screen it was asked on, and whether yes closes the program.
+    int32_t QuitReturn;
+    bool QuitCloses;
+    // The side colours: 0 as drawn, 1 kept apart for red-green colour blindness.
+    uint8_t SideColours;
     std::string SaveFolder;              // where the slots are; empty: the player's data folder
     uint32_t KeysHeldBefore; // bit k: key k was held at the previous poll (a pause ends on a new press)
     uint8_t ScrollPhase;     // the slow scrolling steps every other frame

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/runner.h"
+#include "platform/files.h"
 #include "world/texts.h"
 #include "support/testdata.h"
 
@@ -99,6 +100,11 @@ TEST_F(RunnerTest, BadCommandsStopWithTheirLineNumber) {
         {"ms x\n", "line 1: not a number: x"},
         {"frames -1\n", "line 1: frames takes a count of 0 or more"},
         {"set Hour 256\n", "line 1: Hour takes 0 to 255, not 256"},
+        // Values no game produces, refused as a save holding them is.
+        {"set Hour 24\n", "line 1: Hour takes 0 to 23, not 24"},
+        {"set ScreenShake -2147483648\n", "line 1: ScreenShake takes -100 to 100, not -2147483648"},
+        {"set ShotTable 3 1 6\n", "line 1: ShotTable takes 0 to 5, not 6"},
+        {"set UpgradeFlags 2 7 2\n", "line 1: UpgradeFlags takes 0 to 1, not 2"},
         {"set DayCount 2147483648\n", "line 1: DayCount takes -2147483648 to 2147483647, not 2147483648"},
         {"set RandomSeed -1\n", "line 1: RandomSeed takes 0 to 4294967295, not -1"},
         {"set ROBOTS 1 1 1 -2147483649\n", "line 1: ROBOTS takes -2147483648 to 2147483647"},
@@ -240,20 +246,40 @@ TEST_F(RunnerTest, TextsListsWhatWasDrawnSinceTheLastOneEachOnceInTheChosenLangu
     EXPECT_NE(err.find("damaged catalogue"), std::string::npos) << err;
     EXPECT_NE(err.find("the texts stay Russian"), std::string::npos) << err;
     EXPECT_EQ(LanguageCode(r.world()), "ru");
+    // A list of languages too large to read: a language asked for is refused naming the list,
+    // and the start without one goes on in Russian saying so.
+    std::vector<uint8_t> list(MaxInfoBytes + 1, ' ');
+    list[0] = 'e';
+    list[1] = 'n';
+    test::WriteBytes(data_->path() / "locale/LINGUAS", list);
+    err.clear();
+    EXPECT_FALSE(StartLanguage(r.world(), *r.game().platform.files, "en", "", err));
+    EXPECT_NE(err.find("locale/LINGUAS: too large"), std::string::npos) << err;
+    err.clear();
+    EXPECT_TRUE(StartLanguage(r.world(), *r.game().platform.files, "", "", err));
+    EXPECT_NE(err.find("locale/LINGUAS: too large"), std::string::npos) << err;
     std::filesystem::remove_all(data_->path() / "locale");
 }
 
 // A file the script cannot write is reported, the script goes on, and the run says so at the end.
 TEST_F(RunnerTest, FilesThatCannotBeWrittenAreReportedAndTheRunEndsWithStatusThree) {
     const std::string missing = (data_->path() / "no-such-folder").string();
-    for (const std::string& step : {"dump " + missing + "/d.json", "screenshot " + missing + "/s.png",
-                                    "cells " + missing + "/c.json 1 1 2 2", "texts " + missing + "/t.txt"}) {
+    // A save folder that is a file: the slot cannot be written there.
+    test::TempFolder blocked("runner-blocked");
+    const std::string notAFolder = (blocked.path() / "file").string();
+    test::WriteBytes(notAFolder, {'x'});
+    struct Case {
+        std::string step, named;
+    };
+    for (const Case& c : {Case{"dump " + missing + "/d.json", missing}, Case{"screenshot " + missing + "/s.png", missing},
+                          Case{"cells " + missing + "/c.json 1 1 2 2", missing}, Case{"texts " + missing + "/t.txt", missing},
+                          Case{"saves " + notAFolder + "\nsave 1", notAFolder}}) {
         ScenarioRunner r(data_->str());
         ASSERT_TRUE(r.Start());
-        json d = Run(r, step + "\nset Hour 7\n", 3);
-        EXPECT_EQ(d["Hour"], 7) << step;
-        ASSERT_EQ(r.platform().errors.reported.size(), 1u) << step;
-        EXPECT_NE(r.platform().errors.reported[0].find(missing), std::string::npos) << step;
+        json d = Run(r, c.step + "\nset Hour 7\n", 3);
+        EXPECT_EQ(d["Hour"], 7) << c.step;
+        ASSERT_EQ(r.platform().errors.reported.size(), 1u) << c.step;
+        EXPECT_NE(r.platform().errors.reported[0].find(c.named), std::string::npos) << c.step;
     }
 }
 

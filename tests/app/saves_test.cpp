@@ -2,6 +2,8 @@
 // of this version is refused with the running game untouched, and a slot survives a save that
 // never reached its rename.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fields.h"
 #include "app/reflect.h"
 #include "app/saves.h"
 #include "platform/user_files.h"
@@ -52,6 +55,21 @@ void MakePlayable(Viewer& w, std::mt19937& rng) {
     for (int32_t* c : {&g.DayCount, &g.StartRobots, &g.RobotsBuilt, &g.BasesTaken, &g.FactoriesTaken, &g.EndDay})
         *c = int32_t(rng() % 100000);
     g.ShotRowsUsedBelow = int32_t(rng() % (ShotRows + 1));
+    // Every field of the range table within its range.
+    auto within = [&rng](const SavedRange& r) { return r.lo + int64_t(rng() % uint64_t(r.hi - r.lo + 1)); };
+    for (const SavedRange& r : SavedRanges) {
+        for (const auto& vars : {ScalarVariables(w), OwnVariables(w)})
+            for (const VarInfo& v : vars)
+                if (r.field == std::string_view(v.name)) WriteVar(v, within(r));
+        for (const TableInfo& t : Tables(w)) {
+            if (r.field != std::string_view(t.name)) continue;
+            const size_t n = size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]);
+            const size_t last = size_t(t.alloc[t.dims - 1]), elem = t.type == VarType::U8 ? 1 : 4;
+            for (size_t i = 0; i < n; ++i)
+                if (r.index == 0 || i % last == size_t(r.index))
+                    WriteCell(t.type, static_cast<uint8_t*>(t.base) + i * elem, within(r));
+        }
+    }
 }
 
 // Every table and variable of the world filled with values from `seed`, within what a save may hold.
@@ -182,6 +200,8 @@ TEST(SaveFile, AValueTheGameNeverProducesIsRefusedNamingItsField) {
     } cases[] = {
         {"GameState", [](Viewer& w) { w.GameState = 0; }},
         {"GameState", [](Viewer& w) { w.GameState = 200; }},
+        {"GameState", [](Viewer& w) { w.GameState = 8; }},  // a screen with no way out
+        {"ResumeScreen", [](Viewer& w) { w.ResumeScreen = 8; }},
         {"ResumeScreen", [](Viewer& w) { w.ResumeScreen = 77; }},
         {"UpgradeFlags", [](Viewer& w) { w.game->UpgradeFlags[3][7] = 200; }},
         {"UpgradeTable", [](Viewer& w) { w.game->UpgradeTable[2][UpgAvail] = 3; }},
@@ -191,7 +211,7 @@ TEST(SaveFile, AValueTheGameNeverProducesIsRefusedNamingItsField) {
         {"Hour", [](Viewer& w) { w.game->Hour = 24; }},
         {"GameSides", [](Viewer& w) { w.game->GameSides = 1; }},
         {"AssemblySlots", [](Viewer& w) { w.game->AssemblySlots[2][AsmChassis] = 9; }},
-        {"DayCount", [](Viewer& w) { w.game->RobotsBuilt = -3; }},
+        {"RobotsBuilt", [](Viewer& w) { w.game->RobotsBuilt = -3; }},
         {"CarPlaced", [](Viewer& w) { w.CarPlaced[12] = 3; }},
     };
     for (const Case& c : cases) {
@@ -206,6 +226,38 @@ TEST(SaveFile, AValueTheGameNeverProducesIsRefusedNamingItsField) {
         b->game->DayCount = 11;
         EXPECT_FALSE(LoadSave(*b, file, error));
         EXPECT_EQ(b->game->DayCount, 11);  // the running game untouched
+    }
+}
+
+// Every line of the range table, one value below its range and one above (where the field's
+// type holds them), in the first cell it covers: the save is refused naming the field.
+TEST(SaveFile, EveryFieldOfTheRangeTableOutsideItsRangeIsRefusedByName) {
+    for (const SavedRange& r : SavedRanges) {
+        for (const int64_t value : {r.lo - 1, r.hi + 1}) {
+            WorldPtr w = NullWorld();
+            w->GameState = MapView;
+            void* cell = nullptr;
+            VarType type = VarType::I32;
+            for (const auto& vars : {ScalarVariables(*w), OwnVariables(*w)})
+                for (const VarInfo& v : vars)
+                    if (r.field == std::string_view(v.name)) cell = v.ptr, type = v.type;
+            for (const TableInfo& t : Tables(*w))
+                if (r.field == std::string_view(t.name)) {
+                    int idx[3] = {t.lo[0], t.lo[1], t.lo[2]};
+                    if (r.index != 0) idx[t.dims - 1] = r.index;
+                    cell = t.At(idx), type = t.type;
+                }
+            if (std::string_view(r.field) == "ShotRowsUsedBelow") cell = &w->game->ShotRowsUsedBelow;
+            ASSERT_NE(cell, nullptr) << r.field << ": the range table names no field of the save";
+            const int64_t lowest = type == VarType::I32 ? INT32_MIN : 0;
+            const int64_t highest = type == VarType::U8 ? 255 : type == VarType::U32 ? int64_t(UINT32_MAX) : INT32_MAX;
+            if (value < lowest || value > highest) continue;
+            WriteCell(type, cell, value);
+            std::string error;
+            SaveSummary summary;
+            EXPECT_FALSE(CheckSave(EncodeSave(*w), summary, error)) << r.field << " = " << value;
+            EXPECT_NE(error.find(std::string("поля ") + r.field + ")"), std::string::npos) << r.field << " = " << value << ": " << error;
+        }
     }
 }
 
@@ -247,6 +299,15 @@ TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
     FixChecksum(otherVersion);
     std::vector<uint8_t> longer = good;
     longer.push_back(0);
+    // A header whose sizes say another file, under a right checksum; bytes after the packed body
+    // that the header counts.
+    auto resized = [&good](size_t at, int by, size_t extra) {
+        std::vector<uint8_t> f = good;
+        f.insert(f.end(), extra, 0x5a);
+        SetLe32(f, at, uint32_t(int64_t(Le32(f, at)) + by));
+        FixChecksum(f);
+        return f;
+    };
 
     struct Case {
         const char* what;
@@ -261,6 +322,12 @@ TEST(SaveFile, AnythingButAWholeSaveOfThisVersionIsRefusedAndTheGameUntouched) {
         {"cut inside the body", cut(good.size() / 2), "обрезан"},
         {"one byte short", cut(good.size() - 1), "обрезан"},
         {"a byte more", longer, "лишние"},
+        {"a summary size too large", resized(16, 3, 0), "размеры в заголовке"},
+        {"a summary size too small", resized(16, -2, 0), "размеры в заголовке"},
+        {"a packed size too large", resized(24, 9, 0), "размеры в заголовке"},
+        {"a packed size too small", resized(24, -9, 0), "размеры в заголовке"},
+        {"a packed size too small by the bytes after it", resized(24, -1, 4), "размеры в заголовке"},
+        {"bytes after the packed body, counted", resized(24, 6, 6), "лишние", false},
         {"a picture", bytes("\x89PNG\r\n\x1a\n and the rest of a picture"), "не сохранение"},
         {"a text", bytes("[game]\nmusic=1\n"), "не сохранение"},
         {"another version", otherVersion, "другой версии"},
@@ -364,6 +431,55 @@ TEST_F(SaveSlots, ASaveCutOffBeforeItsRenameLeavesTheOldOne) {
     ASSERT_TRUE(SaveToSlot(*next, 3, error)) << error;
     ASSERT_TRUE(LoadFromSlot(*loaded, 3, error)) << error;
     EXPECT_EQ(loaded->game->DayCount, 12);
+}
+
+// Two games (two processes) saving one slot over and over, a link planted at a temporary name
+// beside it: every save that says it succeeded left a whole save, the slot loads after each one
+// and at the end, and the link's target is untouched.
+TEST_F(SaveSlots, TwoGamesSavingOneSlotAreToldTheTruthAndLeaveALoadableSave) {
+    const std::filesystem::path slot = SaveSlotPath(*w, 4);
+    test::WriteBytes(folder.path() / "victim", {'k', 'e', 'e', 'p'});
+    for (const char* planted : {"slot4.sav.tmp", "slot4.sav.XXXXXX"})
+        std::filesystem::create_symlink(folder.path() / "victim", folder.path() / planted);
+    constexpr int Rounds = 6;
+    auto saveInALoop = [this](uint32_t seed, int32_t day) {
+        WorldPtr game = NullWorld();
+        Scramble(*game, seed);
+        game->game->DayCount = day;
+        game->SaveFolder = folder.str();
+        int untrue = 0;
+        for (int i = 0; i < Rounds; ++i) {
+            std::string error;
+            WorldPtr check = NullWorld();
+            check->SaveFolder = folder.str();
+            // A save said done is one the slot holds whole, this game's or the other's.
+            if (SaveToSlot(*game, 4, error) && !LoadFromSlot(*check, 4, error)) ++untrue;
+        }
+        return untrue;
+    };
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) ::_exit(std::min(saveInALoop(11, 111), 100));
+    const int here = saveInALoop(12, 222);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves said done in the other game whose slot did not load";
+    EXPECT_EQ(here, 0) << "saves said done in this game whose slot did not load";
+
+    WorldPtr loaded = NullWorld();
+    loaded->SaveFolder = folder.str();
+    std::string error;
+    ASSERT_TRUE(LoadFromSlot(*loaded, 4, error)) << error;
+    EXPECT_TRUE(loaded->game->DayCount == 111 || loaded->game->DayCount == 222) << loaded->game->DayCount;
+    EXPECT_FALSE(std::filesystem::is_symlink(slot));
+    std::ifstream victim(folder.path() / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
+    // Nothing left over but the links planted.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        files += e.path().filename().string().rfind("slot4.sav", 0) == 0;
+    EXPECT_EQ(files, 3);
 }
 
 TEST_F(SaveSlots, SlotsListWhatTheyHoldAndRefuseWhatTheyCannot) {

@@ -20,6 +20,8 @@ TEST(Settings, EverySettingComesBackFromItsText) {
     s.effects = false;
     s.cars = false;
     s.skin = 2;
+    s.autosave = AutosaveEvery::Week;
+    s.distinctColours = true;
     s.fullscreen = false;
     s.scale = 3;
     s.scaleMode = ScaleMode::Integer;
@@ -76,6 +78,8 @@ TEST(Settings, ABadValueIsNamedAndTakesItsDefaultTheOthersKept) {
         {"[game]\nmusic = 2\n", "music = 2"},
         {"[game]\neffects = yes\n", "effects = yes"},
         {"[game]\nskin = 3\n", "skin = 3"},
+        {"[game]\nautosave = hourly\n", "autosave = hourly"},
+        {"[game]\nside_colours = 1\n", "side_colours = 1"},
         {"[game]\nscale = 0\n", "scale = 0"},
         {"[game]\nscale = 99999999999\n", "scale"},
         {"[game]\nscale = 2x\n", "scale = 2x"},
@@ -292,6 +296,28 @@ TEST_F(SettingsFileTest, ACommandLineChoiceIsForThisRunOnly) {
     EXPECT_EQ(warning, "");
     EXPECT_FALSE(keeper.run().music) << "this run stays muted";
     EXPECT_EQ(keeper.writes(), 1);
+}
+
+// The options' autosave and colours, changed in the game, reach the file; the rest stays as stored.
+TEST_F(SettingsFileTest, TheAutosaveAndTheColoursChosenInTheOptionsAreKept) {
+    Settings stored;
+    stored.music = false;
+    SettingsKeeper keeper(file_, stored, stored);
+    PlayingWorld pw;
+    keeper.Apply(*pw.w);
+    EXPECT_EQ(pw.w->AutosaveMode, AutosaveEvery::Day);
+    EXPECT_EQ(pw.w->SideColours, 0);
+    keeper.Observe(*pw.w);
+    EXPECT_FALSE(fs::exists(file_));
+    pw.w->AutosaveMode = AutosaveEvery::Off;
+    pw.w->SideColours = 1;
+    keeper.Observe(*pw.w);
+    std::string warning;
+    Settings want = stored;
+    want.autosave = AutosaveEvery::Off;
+    want.distinctColours = true;
+    EXPECT_EQ(LoadSettings(file_, warning), want);
+    EXPECT_EQ(warning, "");
 }
 
 // Music off: start-up's opening track is opened but never heard; the options screen starts it.

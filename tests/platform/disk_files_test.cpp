@@ -60,10 +60,18 @@ TEST(DiskFiles, NamesThatLeaveTheFolderAreNeitherListedNorOpened) {
     test::WriteBytes(data / "ok.map", {1});
     DiskFiles files(data);
     EXPECT_EQ(files.List("*.map"), std::vector<std::string>{"ok.map"});
-    for (const std::string name : {"..\\..\\x.map", "../../x.map", "/etc/passwd", "mp3\\..\\..\\..\\x.map", ""}) {
-        EXPECT_FALSE(files.Exists(name)) << name;
-        EXPECT_NE(ErrorOf([&] { files.ReadAll(name, MaxListBytes); }).find("leaves the data folder"), std::string::npos) << name;
-        EXPECT_NE(ErrorOf([&] { files.ReadBlock(name, 4); }).find("leaves the data folder"), std::string::npos) << name;
+    struct Case {
+        std::string name, says;
+    };
+    // An empty name is said to be one, not a name that leaves the folder.
+    for (const Case& c : {Case{"..\\..\\x.map", "..\\..\\x.map: the name leaves the data folder"},
+                          Case{"../../x.map", "../../x.map: the name leaves the data folder"},
+                          Case{"/etc/passwd", "/etc/passwd: the name leaves the data folder"},
+                          Case{"mp3\\..\\..\\..\\x.map", "mp3\\..\\..\\..\\x.map: the name leaves the data folder"},
+                          Case{"", "no file name given (an empty name)"}}) {
+        EXPECT_FALSE(files.Exists(c.name)) << c.name;
+        EXPECT_EQ(ErrorOf([&] { files.ReadAll(c.name, MaxListBytes); }), c.says) << c.name;
+        EXPECT_EQ(ErrorOf([&] { files.ReadBlock(c.name, 4); }), c.says) << c.name;
     }
     EXPECT_TRUE(StaysInFolder("mp3\\b1.mp3"));
     EXPECT_TRUE(StaysInFolder("a..b.map"));

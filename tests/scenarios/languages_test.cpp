@@ -12,6 +12,7 @@
 
 #include "formats/png.h"
 #include "render/text.h"
+#include "world/texts.h"
 #include "scenarios/fixture.h"
 #include "support/testdata.h"
 
@@ -103,10 +104,15 @@ protected:
     static inline std::vector<int> rc_;
 };
 
-TEST_F(Languages, EnglishShowsNothingRussianOnAnyScreenButTheMapNames) {
-    // Map names are file names: the same in every language.
-    const std::vector<std::string> maps = MapNames(data_);
+TEST_F(Languages, EnglishShowsNothingRussianOnAnyScreenButTheNamesOfMapsNotShipped) {
+    // The shipped maps have English names; another map is named by its file, the same in every
+    // language (the data folder holds none today).
+    std::vector<std::string> maps = MapNames(data_);
     ASSERT_FALSE(maps.empty());
+    std::erase_if(maps, [](const std::string& m) {
+        const std::string stem = m.size() > 4 && m.ends_with(".map") ? m.substr(0, m.size() - 4) : m;
+        return std::find(std::begin(ShippedMapNames), std::end(ShippedMapNames), stem) != std::end(ShippedMapNames);
+    });
     const std::vector<std::string> screens = Written(".texts");
     std::vector<std::string> shots = Written(".png");
     ASSERT_FALSE(shots.empty());

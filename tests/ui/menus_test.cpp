@@ -74,7 +74,7 @@ TEST_F(MenusTest, MainMenuItemsLightStrictlyInsideTheirRectangles) {
         int x, y, code;
     } cases[] = {{300, 210, 0}, {300, 211, 1}, {300, 249, 1}, {300, 250, 0}, {160, 230, 0}, {161, 230, 1},
                  {629, 230, 1}, {630, 230, 0}, {300, 280, 2}, {300, 330, 3}, {300, 380, 4}, {300, 430, 5},
-                 {300, 480, 10}, {300, 505, 0}};
+                 {300, 480, 10}, {300, 505, 0}, {300, 532, 0}, {300, 533, 6}, {300, 571, 6}, {300, 572, 0}};
     for (const Case& c : cases) {
         W().HoverItem = 77;
         W().MouseX = c.x;
@@ -228,6 +228,66 @@ TEST_F(MenusTest, TheScrollingSpeedGoesRoundAndTheKeysItemOpensTheKeysScreen) {
     Draw();
     HandleClick(W());
     EXPECT_EQ(W().GameState, OptionsMenu);
+}
+
+TEST_F(MenusTest, TheAutosaveItemGoesRoundItsChoicesAndTheColoursItemToggles) {
+    W().GameState = OptionsMenu;
+    W().AutosaveMode = AutosaveEvery::Day;
+    const struct {
+        AutosaveEvery after;
+        const char* shown;
+    } round[] = {{AutosaveEvery::Week, "Автосохранение: каждую неделю"},
+                 {AutosaveEvery::Off, "Автосохранение: нет"},
+                 {AutosaveEvery::Day, "Автосохранение: каждый день"}};
+    for (const auto& r : round) {
+        Pick(300, 420);
+        EXPECT_EQ(W().AutosaveMode, r.after);
+        Draw();
+        EXPECT_EQ(At(170, 410)->text, r.shown);
+    }
+    Pick(300, 436);
+    EXPECT_EQ(W().SideColours, 1);
+    Draw();
+    EXPECT_EQ(At(170, 435)->text, "Цвета сторон: различимые");
+    Pick(300, 459);
+    EXPECT_EQ(W().SideColours, 0);
+    Pick(300, 462);  // below the colours' line: the back item's
+    EXPECT_EQ(W().SideColours, 0);
+}
+
+TEST_F(MenusTest, QuittingARunningGameAsksFirstAndNoGoesBack) {
+    W().SaveFolder = folder.str();
+    const struct {
+        int from;
+        bool running;
+        int after;  // the screen after ".Закончить"
+    } cases[] = {{GameMenu, true, QuitQuestion}, {GameMenu, false, MainMenu}, {MainMenu, true, QuitQuestion}};
+    for (const auto& c : cases) {
+        W().GameState = uint8_t(c.from);
+        W().GameRunning = c.running;
+        W().CloseRequested = false;
+        Pick(300, 480);
+        EXPECT_EQ(W().GameState, c.after) << c.from;
+        EXPECT_FALSE(W().CloseRequested) << c.from;
+        if (c.after != QuitQuestion) continue;
+        Draw();
+        EXPECT_EQ(At(172, 201)->text, "Закончить игру?");
+        Pick(300, 430);  // ".Нет"
+        EXPECT_EQ(W().GameState, c.from);
+        EXPECT_TRUE(W().GameRunning);
+    }
+    // ".Да": the game is left for the main menu, kept in an autosave on its way out.
+    W().GameState = GameMenu;
+    W().AutosaveMode = AutosaveEvery::Day;
+    Pick(300, 480);
+    Pick(300, 380);
+    EXPECT_EQ(W().GameState, MainMenu);
+    EXPECT_FALSE(W().GameRunning);
+    EXPECT_FALSE(W().CloseRequested);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "auto1.sav"));
+    // Now nothing runs: ".Закончить" of the main menu closes at once.
+    Pick(300, 480);
+    EXPECT_TRUE(W().CloseRequested);
 }
 
 // What the error report was asked to show.

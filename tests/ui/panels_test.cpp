@@ -371,5 +371,77 @@ TEST_F(InGamePanelsTest, SelectionsOutsideTheTablesReadAsNothing) {
     EXPECT_EQ(At(170, 510)->text, "Кредиты:0/300000");
 }
 
+// The part under the pointer is named below the parts' panel with its store and price; nothing
+// is named between the cells or off them, and nothing the base screen drew moves.
+TEST_F(InGamePanelsTest, TheBaseScreenNamesThePartUnderThePointer) {
+    W().GameState = BaseScreen;
+    W().PanelTable[BasePanel][PanelPos] = 0;
+    W().game->SideStock[1][StockOf(7)] = 300;
+    W().game->PartPrice[1][7] = 400;
+    W().game->SideStock[1][StockOf(3)] = 1000;
+    W().game->PartPrice[1][3] = 1200;
+    const struct {
+        int x, y;
+        const char* name;
+        const char* store;
+    } cases[] = {
+        {330, 200, "Гусеницы (ходовая)", "на складе 1000, цена 1200 (под картинкой: склад\\цена)"},
+        {350, 360, "Лазер (орудие)", "на складе 300, цена 400 (под картинкой: склад\\цена)"},
+        {150, 460, "Ракетница (орудие)", nullptr},
+        {150, 360, "Пулемёт (орудие)", nullptr},
+        {450, 460, "Биочип (оборудование)", nullptr},
+        {150, 250, "Металлические ноги (ходовая)", nullptr},
+        {202, 360, nullptr, nullptr},  // between two cells
+        {600, 200, nullptr, nullptr},  // the assembly stand
+        {150, 130, nullptr, nullptr},  // above the chassis
+    };
+    for (const auto& c : cases) {
+        W().MouseX = c.x;
+        W().MouseY = c.y;
+        Draw();
+        if (!c.name) {
+            EXPECT_FALSE(Has(110, 522)) << c.x << "," << c.y;
+            continue;
+        }
+        EXPECT_EQ(At(110, 522)->text, c.name) << c.x << "," << c.y;
+        if (c.store) {
+            EXPECT_EQ(At(110, 542)->text, c.store);
+        }
+        EXPECT_EQ(At(310, 280)->text, "1000\\1200") << "the cell's own line stays";
+    }
+}
+
+// The charts' labels stand where their pictures draw nothing: the statistics' group names in the
+// rows above each group's six bars, the rest on the frame left of the chart (x < 145).
+TEST_F(InGamePanelsTest, TheChartsLabelsLeaveTheBarsAndTheMapFree) {
+    const struct {
+        int state;
+        const char* heading;
+        size_t texts;
+    } screens[] = {{StatisticsScreen, "Статистика", 15}, {RadarScreen, "Радар", 12}};
+    for (const auto& sc : screens) {
+        W().GameState = uint8_t(sc.state);
+        W().PanelTable[RadarPanel][PanelPos] = 0;
+        Draw();
+        EXPECT_EQ(At(10, 50)->text, sc.heading);
+        EXPECT_EQ(Find("1: вы") != nullptr, true) << sc.heading;
+        EXPECT_EQ(Find("2: противник") != nullptr, true) << sc.heading;
+        EXPECT_GE(log.entries.size(), sc.texts) << sc.heading;
+        if (sc.state == StatisticsScreen) {
+            ASSERT_NE(Find("Роботы"), nullptr);
+            EXPECT_EQ(Find("Роботы")->y, 42);
+        }
+        for (const HudTextEntry& e : log.entries) {
+            if (e.x < 145) continue;
+            ASSERT_EQ(sc.state, StatisticsScreen) << e.text << ": on the radar's map";
+            for (int z = 1; z <= 3; ++z) {
+                // Group z's flags and marks fill y from 150z - 88 to 150z + 32.
+                const bool clear = e.y + e.points + 4 <= 150 * z - 88 || e.y >= 150 * z + 32;
+                EXPECT_TRUE(clear) << e.text << " at " << e.y << " over group " << z;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tv::test::ui

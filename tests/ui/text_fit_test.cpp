@@ -83,7 +83,26 @@ const std::vector<PlaceGroup>& Places() {
         {{20, 252, 350, "options \"no\": the label starts at 350"}, {"НЕТ"}, {}},
         {{20, 172, 630, "options back: nothing to its right in the menu area"}, {"<<<  назад  <<<"}, {}},
         {{20, 172, 630, "options language rectangle (170, 630)"}, {"Язык: русский"}, {}},
+        {{20, 172, 630, "options autosave and colours rectangles (170, 630)"},
+         {"Автосохранение: нет", "Автосохранение: каждый день", "Автосохранение: каждую неделю",
+          "Цвета сторон: обычные", "Цвета сторон: различимые"},
+         {}},
+        {{40, 172, 648, "quit question heading, menu plate ends at 648"}, {"Закончить игру?"}, {}},
+        {{20, 173, 648, "quit question line, menu plate ends at 648"},
+         {"Она останется в автосохранении.", "Всё несохранённое будет потеряно."},
+         {}},
+        {{40, 172, 630, "quit question item rectangle (160, 630)"}, {".Да", ".Нет"}, {}},
         {{14, 172, 630, "map list back rectangle (160, 630)"}, {"<<<  назад  <<<"}, {}},
+        // The shipped maps' names: the map list's entries, the setup's "Карта:" line above, the
+        // replay screen's map column (9 points from 275, its length column starts at 388), which
+        // the Russian name of the default world overruns by 15 pixels (no replay of it is listed
+        // at its place in the pictures; left as it was).
+        {{14, 172, 630, "map list entry, rectangle (160, 630)"},
+         {"мир 6ти завоевателей", "дуэль", "четыре стороны", "архипелаг"},
+         {}},
+        {{9, 275, 388, "replay screen map column, the length starts at 388"},
+         {"дуэль", "четыре стороны", "архипелаг"},
+         {}},
         {{14, 172, 648, "setup line, menu plate ends at 648"},
          {"начальные ресурсы", "начальные улучшения", "Сложность игры:", "Норма",
           "посложней (у противников ресурсов в 2_е  больше)", "сложно (ресурсов и улучшений больше)",
@@ -230,6 +249,25 @@ const std::vector<PlaceGroup>& Places() {
         {{8, 150, 790, "screenshot notice: why not, the screen ends at 800"},
          {"не найдена папка для снимков (не задан HOME)"},
          {}},
+        // The explained screens: the part under the pointer below the base screen's parts panel
+        // (its frame ends at 790); the charts' group names on the chart above each group, their
+        // names and legends on the metal frame left of the chart, which starts at 145.
+        {{12, 110, 790, "base screen part name, below the parts panel"},
+         {"%1$s (%2$s)"},
+         {"Металлические ноги", "оборудование"}},
+        {{12, 110, 790, "base screen part name, below the parts panel"},
+         {"Металлические ноги", "Андроидные ноги", "Гусеницы", "Антиграв", "Пулемёт", "Пушка", "Лазер", "Ядромёт",
+          "Ракетница", "А-бомба", "Электроника", "Биочип", "ходовая", "орудие", "оборудование"},
+         {}},
+        {{8, 110, 790, "base screen part's store and price, below the parts panel"},
+         {"на складе %1$d, цена %2$d (под картинкой: склад\\цена)"},
+         {99999, 99999}},
+        {{12, 153, 650, "statistics group name on the chart, which ends at 650"}, {"Роботы", "Базы", "Заводы (все)"}, {}},
+        {{12, 11, 145, "chart name on the frame left of the chart"}, {"Радар", "Статистика"}, {}},
+        {{8, 11, 145, "chart legend on the frame left of the chart"},
+         {"флаги сверху вниз -", "стороны:", "отметка - одна штука,", "длинная - каждая 10-я", "щелчок - назад",
+          "вся карта", "дороги", "препятствия", "роботы сторон:", "%1$d: вы", "%1$d: противник"},
+         {6}},
         // The save and load screens. A slot's second line is 8 points from 192, inside the slot's
         // rectangle (160, 630); the outcome line is 10 points from 171 on the plate, its first
         // 110 pixels for "Не загружено: " and the like, the rest for the reason.
@@ -238,21 +276,31 @@ const std::vector<PlaceGroup>& Places() {
         {{8, 192, 630, "slot's second line, slot rectangle ends at 630"},
          {"день %1$d, %2$s   сохранено %3$s"},
          {99999, "23:59", "31.12.2026 at 23:59"}},
+        // The load screen's autosaves: a column from 430 beside the slots, whose rectangle there
+        // ends at 424.
+        {{12, 172, 424, "load screen slot line, the autosaves start at 430"}, {"%1$d. пусто", "%1$d. не читается"}, {8}},
+        {{12, 431, 648, "autosaves heading, menu plate ends at 648"}, {"Автосохранения:"}, {}},
+        {{12, 432, 648, "autosave line, menu plate ends at 648"}, {"А%1$d. пусто", "А%1$d. не читается", "А%1$d. %2$s"},
+         {3, "мир 6ти завоевателей"}},
+        {{8, 438, 648, "autosave's second line, menu plate ends at 648"}, {"день %1$d, %2$s   %3$s"},
+         {9999, "23:59", "31.12.2026 at 23:59"}},
         {{8, 192, 350, "the saving date in the slot's second line"}, {"%1$s в %2$s"}, {"31.12.2026", "23:59"}},
         {{8, 192, 630, "slot's second line: why the save cannot be read"},
          {"файл пуст", "это не сохранение игры", "файл обрезан", "сохранение другой версии игры (%1$d, нужна %2$d)",
           "файл повреждён (лишние данные)", "файл повреждён (контрольная сумма не сходится)",
-          "файл повреждён (слишком большой)", "файл повреждён (заголовок)"},
+          "файл повреждён (слишком большой)", "файл повреждён (заголовок)", "файл повреждён (размеры в заголовке неверны)",
+          "файл повреждён (не распаковывается)"},
          {99, 99}},
         {{10, 171, 648, "slot outcome line, menu plate ends at 648"}, {"Игра сохранена в ячейку %1$d"}, {8}},
         {{10, 171, 281, "slot outcome line: before the reason"}, {"Не сохранено: %1$s", "Не загружено: %1$s"}, {""}},
         {{10, 281, 648, "slot outcome line: the reason, menu plate ends at 648"},
          {"файл пуст", "это не сохранение игры", "файл обрезан", "сохранение другой версии игры (%1$d, нужна %2$d)",
           "файл повреждён (лишние данные)", "файл повреждён (контрольная сумма не сходится)",
-          "файл повреждён (слишком большой)", "файл повреждён (заголовок)", "файл повреждён (не распаковывается)",
+          "файл повреждён (слишком большой)", "файл повреждён (заголовок)", "файл повреждён (размеры в заголовке неверны)", "файл повреждён (не распаковывается)",
           "неверное время таймеров", "неизвестный файл музыки", "неизвестный набор картинок",
           "неверная позиция музыки", "не удалось упаковать сохранение",
-          "не найдена папка для сохранений (не задан HOME)", "нет ячейки %1$d", "ячейка %1$d пуста"},
+          "не найдена папка для сохранений (не задан HOME)", "нет ячейки %1$d", "ячейка %1$d пуста",
+          "нет автосохранения %1$d", "автосохранение %1$d пусто"},
          {99, 99}},
         // A damaged field: "файл повреждён (...)" takes 124 pixels before the field's fault, which
         // names the longest field, and its ")" the last 8. The Russian fault of the longest names

@@ -95,6 +95,14 @@ TEST_F(Language, TheDataFolderOffersTheCataloguesItHasRussianFirst) {
     // A code without a catalogue, one that would leave the folder, Russian and repeats.
     WriteText("locale/LINGUAS", "# languages\nen fr\n../../x\nde # German\r\nru en\n");
     EXPECT_EQ(OfferedLanguages(files), (std::vector<std::string>{"ru", "en", "de"}));
+
+    // A list too large to read offers Russian alone, and says which file took the others.
+    std::string list = "en de\n";
+    list.resize(MaxInfoBytes + 1, ' ');
+    WriteText("locale/LINGUAS", list);
+    std::string problem;
+    EXPECT_EQ(OfferedLanguages(files, &problem), std::vector<std::string>{"ru"});
+    EXPECT_NE(problem.find("locale/LINGUAS: too large"), std::string::npos) << problem;
 }
 
 TEST_F(Language, SetLanguageLoadsACatalogueAndFallsBackToRussianWithAMessage) {
@@ -110,12 +118,18 @@ TEST_F(Language, SetLanguageLoadsACatalogueAndFallsBackToRussianWithAMessage) {
         const char* code;
         const char* says;
     };
+    std::vector<uint8_t> huge = MoFile({{"Радар", "Radar"}});
+    huge.resize(MaxCatalogueBytes + 1);
+    Write(CataloguePath("big"), huge);
     for (const Case& c : {Case{"xx", "damaged catalogue"}, Case{"de", "no catalogue"}, Case{"../en", "no language"},
-                          Case{"", "no language"}}) {
+                          Case{"", "no language"}, Case{"big", "too large"}}) {
         ASSERT_TRUE(SetLanguage(*w, files, "en", err));
         err.clear();
         EXPECT_FALSE(SetLanguage(*w, files, c.code, err)) << c.code;
         EXPECT_NE(err.find(c.says), std::string::npos) << c.code << ": " << err;
+        // The catalogue is named once, however the read failed.
+        const std::string path = CataloguePath(c.code);
+        EXPECT_EQ(err.find(path), err.rfind(path)) << c.code << ": " << err;
         EXPECT_EQ(LanguageCode(*w), "ru") << c.code;
         EXPECT_EQ(Tr(*w, "Радар"), "Радар") << c.code;
     }
@@ -132,6 +146,27 @@ TEST_F(Language, AResetWorldKeepsItsLanguage) {
     ResetWorld(*w);
     EXPECT_EQ(w->GameState, 0);
     EXPECT_EQ(Tr(*w, "Радар"), "Radar");
+}
+
+TEST_F(Language, AMapIsNamedInTheLanguageWhereTheCatalogueHasItsName) {
+    Write(CataloguePath("en"), MoFile({{"дуэль", "Duel"}}));
+    std::string err;
+    const struct {
+        const char* language;
+        const char* file;
+        const char* shown;
+    } cases[] = {
+        {"ru", "дуэль.map", "дуэль.map"},    // Russian shows the file's name, as ever
+        {"en", "дуэль.map", "Duel"},         // the file name stays, the player reads its name
+        {"en", "дуэль", "Duel"},             // as the replays and the saves name it
+        {"en", "своя.map", "своя.map"},      // a player's own map: its file's name
+        {"en", ".map", ".map"},
+        {"en", "", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SetLanguage(*w, files, c.language, err)) << err;
+        EXPECT_EQ(MapTitle(*w, c.file), c.shown) << c.language << " " << c.file;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/crash.h"
+
 namespace tv {
 
 void StderrErrors::Report(const std::string& text) {
     reported.push_back(text);
+    CrashNote("error: " + text);
     if (!quiet) std::fprintf(stderr, "error: %s\n", text.c_str());
 }
 

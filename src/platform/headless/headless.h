@@ -72,6 +72,7 @@ public:
     }
     bool Active() override { return active; }
     bool QuitRequested() override { return quit; }
+    void KeepOpen() override { quit = false; }
 
     int x = 0, y = 0;
     bool inPicture = true;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/crash.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_wm.h"
@@ -303,6 +304,7 @@ public:
     }
     bool Active() override { return active_; }
     bool QuitRequested() override { return quit_; }
+    void KeepOpen() override { quit_ = false; }
 
 private:
     // Takes a pointer position in window coordinates; false when it is off the picture.
@@ -479,6 +481,7 @@ public:
     explicit MessageBoxErrors(SdlDisplay& d) : display_(d) {}
     void Report(const std::string& text) override {
         std::fprintf(stderr, "error: %s\n", text.c_str());
+        CrashNote("error: " + text);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarvoss", text.c_str(), display_.window());
     }
 
