@@ -32,10 +32,11 @@ constexpr Expected Codes[] = {
     {AboutScreen, K::Menu, EscKey::Pressed},
     {ReplayScreen, K::Menu, EscKey::None},
     {KeysScreen, K::Menu, EscKey::None},
+    {QuitQuestion, K::Menu, EscKey::Pressed},
 };
 
 TEST(ScreensTest, EveryCodeFromOneToTwentyHasItsRecordAndHandlers) {
-    ASSERT_EQ(std::size(Codes), 21u);
+    ASSERT_EQ(std::size(Codes), 22u);
     for (const Expected& e : Codes) {
         const Screen* s = FindScreen(e.code);
         ASSERT_NE(s, nullptr) << e.code;
@@ -48,7 +49,7 @@ TEST(ScreensTest, EveryCodeFromOneToTwentyHasItsRecordAndHandlers) {
         // 8 is never entered, and takes no clicks.
         EXPECT_EQ(s->click != nullptr, e.code != 8) << s->name;
     }
-    for (int code : {-1, 0, 21, 27, 100, 255}) EXPECT_EQ(FindScreen(code), nullptr) << code;
+    for (int code : {-1, 0, 21, 27, 30, 100, 255}) EXPECT_EQ(FindScreen(code), nullptr) << code;
 }
 
 // The kinds agree with the tests the rest of the game makes on a bare code.
