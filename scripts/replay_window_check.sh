@@ -3,6 +3,8 @@
 # plays again headless to the same game: the quick start, a few clicks on the map, the run ended
 # by --quit-after; the replay that --record named and the one the replays folder kept must both
 # verify, and their final hash is the one the window game had at its end (the replay's close).
+# Then the replay is watched in a window at 16x and as fast as the machine can, each to its end
+# and the verified hash well before the run's end.
 #   bash scripts/replay_window_check.sh [BUILD]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,23 +24,12 @@ fail() {
     [[ -f "$work/game.txt" ]] && sed 's/^/  game: /' "$work/game.txt" >&2
     exit 1
 }
-wait_for() {
-    local limit="$1" t=0
-    shift
-    until "$@" >/dev/null 2>&1; do
-        sleep 0.2
-        t=$((t + 1))
-        ((t < limit * 5)) || return 1
-    done
-}
+source "$root/scripts/xvfb.sh"
 
 game="$build/tarvoss"
 data="$build/data"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb
 
 SDL_AUDIODRIVER=dummy "$game" --data "$data" --window --record "$work/game.tvr" --quit-after 30000 >"$work/game.txt" 2>&1 &
 game_pid=$!
@@ -69,4 +60,26 @@ for r in "$work/game.tvr" "${kept[0]}"; do
 done
 cmp -s <(grep hash "$work/verify.txt") <("$game" --headless --data "$data" --replay "$work/game.tvr" --verify | grep hash) ||
     fail "the two replays of one game end on different hashes"
+verified="$(sed -n 's/^hash: //p' "$work/verify.txt")"
+
+# Watched: the plate's speed chosen a second in, then the run ends 7 s later; 30 s of play take
+# under 2 s at 16x, and less as fast as the machine can.
+for speed in "16x 200" "max 244"; do
+    set -- $speed
+    SDL_AUDIODRIVER=dummy "$game" --data "$data" --window --replay "$work/game.tvr" --quit-after 8000 \
+        >"$work/game.txt" 2>&1 &
+    game_pid=$!
+    pids+=($game_pid)
+    wait_for 30 xdotool search --onlyvisible --name "^Tarvoss$" || fail "no window watched the replay"
+    wid="$(xdotool search --onlyvisible --name '^Tarvoss$' | head -1)"
+    sleep 1
+    click_at "$2" 536
+    wait "$game_pid" || fail "the window watching at $1 failed"
+    pids=("${pids[@]:0:1}")
+    line="$(grep '^replay watched:' "$work/game.txt")" || fail "the window watching at $1 said nothing of it"
+    read -r _ _ position _ length _ _ hash <<<"$line"
+    [[ "$position" == "$length" ]] || fail "watched at $1: $position of $length steps in the run"
+    [[ "$hash" == "$verified" ]] || fail "watched at $1 to the end, hash $hash, not the verified $verified"
+    log "watched at $1: $position steps to hash $hash"
+done
 log "passed"

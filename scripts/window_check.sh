@@ -26,16 +26,7 @@ fail() {
     [[ -f "$work/game.txt" ]] && sed 's/^/  game: /' "$work/game.txt" >&2
     exit 1
 }
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-    local limit="$1" t=0
-    shift
-    until "$@" >/dev/null 2>&1; do
-        sleep 0.2
-        t=$((t + 1))
-        ((t < limit * 5)) || return 1
-    done
-}
+source "$root/scripts/xvfb.sh"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 # A settings file of its own: the player's could ask for full screen or another size; and a data
@@ -43,11 +34,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_PICTURES_DIR="$work/pictures"
 game="$work/prefix/bin/tarvoss"
 
-# The X server picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb
 # Openbox runs its start-up command once it manages windows; a window mapped before that can
 # wait for ever inside SDL for the window manager to show it. TV_NO_WM=1: a bare X server.
 if [[ "${TV_NO_WM:-0}" == 1 ]]; then

@@ -123,6 +123,14 @@ void GameFields(Io& io, Game& g) {
     io.Text("LoadedMap", g.LoadedMap);
 }
 
+// The pace of the game's steps (its speed): saved with the game, outside its hash. No rule reads
+// it, a replay holds the steps it paced, and a game several people play keeps it at 1x.
+template <typename Io>
+void PaceFields(Io& io, Game& g) {
+    Field(io, "Speed", g.Speed);
+    Field(io, "SpeedCarry", g.SpeedCarry);
+}
+
 // What the one who saved was looking at: the screen, the view, the panels, the cars.
 template <typename Io>
 void ViewerFields(Io& io, Viewer& w) {
@@ -209,6 +217,7 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.PendingReplay);
     io.Skip(w.ReplayLines);
     io.Skip(w.ReplayChosen);
+    io.Skip(w.ReplayScroll);
     io.Skip(w.ReplayFolder);
 }
 

@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/datacheck.h"
 #include "app/datafolder.h"
+#include "app/hash.h"
 #include "app/replay.h"
 #include "app/runner.h"
 #include "app/settings.h"
@@ -161,6 +162,10 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
             keeper.ObserveWindow(sdl.Place(), clock.NowMs());
         }
         // Quit, the window closed, or a signal (SDL turns SIGINT and SIGTERM into a quit).
+        if (w.watch)
+            // Where the watching stood, for the one who checks it against the replay's verification.
+            std::printf("replay watched: %lld of %lld steps, hash %s\n", static_cast<long long>(w.watch->Position()),
+                        static_cast<long long>(w.watch->Length()), GameHashText(*w.game).c_str());
         recorder.Close(*w.game);
         keeper.Flush();
     } catch (const GameError& e) {

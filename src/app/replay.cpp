@@ -869,7 +869,10 @@ void RunReplayRequest(Viewer& w) {
     std::error_code ec;
     switch (request) {
         case ReplayRequest::None: return;
-        case ReplayRequest::List: w.ReplayChosen = 0; break;
+        case ReplayRequest::List:
+            w.ReplayChosen = 0;
+            w.ReplayScroll = 0;
+            break;
         case ReplayRequest::Keep:
             if (!have) return;
             if (std::filesystem::exists(mark, ec)) {

@@ -16,7 +16,8 @@
 
 namespace tv {
 
-constexpr uint32_t ReplayFormatVersion = 1;
+// 2: the start is a body of save format 3 (the game's pace); a replay of 1 is refused by its format.
+constexpr uint32_t ReplayFormatVersion = 2;
 // The game hash goes into the replay every this many ticks (a second of play at 20 ms a frame).
 constexpr int64_t ReplayHashTicks = 50;
 // Far above a real replay (tens of megabytes after hours of play); a bigger one is not read.

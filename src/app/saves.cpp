@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/assets.h"
+#include "sim/sim.h"
 #include "ui/screens.h"
 #include "world/texts.h"
 
@@ -258,7 +259,7 @@ bool CheckShell(const ShellState& s, std::string& error, const Viewer* lang) {
     // Due times lie at most one period after the instant of the save (the clock runs for years
     // before these bounds matter, and they keep the shift on loading from overflowing).
     constexpr uint64_t Limit = uint64_t(1) << 52;
-    const uint64_t ahead[4] = {5, 10, 4000, 0};
+    const uint64_t ahead[4] = {5, 10, Timer3Period(SlowestSpeed), 0};
     bool ok = s.clockMs < Limit;
     for (int i = 0; i < 4 && ok; ++i) ok = s.phase[i] <= s.clockMs + ahead[i];
     if (!ok) error = Say(lang, N_("неверное время таймеров"));
@@ -273,6 +274,7 @@ std::vector<uint8_t> EncodeBody(Viewer& w, bool withSnapshot) {
     BodyWriter out;
     out.out.reserve(size_t(withSnapshot ? 2 : 1) * sizeof(Game) / 2);
     GameFields(out, *w.game);
+    PaceFields(out, *w.game);
     ViewerFields(out, w);
     ShellState shell = CaptureShell(w);
     ShellFields(out, shell);
@@ -333,6 +335,9 @@ const char* UnplayableField(Viewer& w) {
     if (w.OptionsReturn != 0 && !leavable(w.OptionsReturn)) return "OptionsReturn";
     for (int k = 1; k <= CarCount; ++k)
         if (!flag(w.CarPlaced[k])) return "CarPlaced";
+    if (g.Speed < SlowestSpeed || g.Speed > FastestSpeed) return "Speed";
+    for (uint8_t c : g.SpeedCarry)
+        if (!flag(c)) return "SpeedCarry";
     if (!flag(g.SharedCosmetics)) return "SharedCosmetics";
     constexpr uint8_t Sides = 0x7e;  // bits 1 to 6
     if (g.PeopleSides & ~Sides) return "PeopleSides";
@@ -351,6 +356,7 @@ bool DecodeBody(Viewer& target, const uint8_t* p, size_t n, ShellState& shell,
                 std::vector<uint8_t>* snapshot, std::string& error, const Viewer* lang) {
     BodyReader in(p, n, lang);
     GameFields(in, *target.game);
+    PaceFields(in, *target.game);
     ViewerFields(in, target);
     ShellFields(in, shell);
     std::vector<uint8_t> ignored;
@@ -643,6 +649,7 @@ std::ptrdiff_t FirstUnsavedGameByte() {
     Game& g = *w->game;
     LayoutRecorder r(&g, sizeof(Game));
     GameFields(r, g);
+    PaceFields(r, g);
     r.Blob("StartSnapshot", g.StartSnapshot);
     LeftOutGameFields(r, g);
     return r.FirstGap(alignof(Game));

@@ -12,7 +12,7 @@
 
 namespace tv {
 
-constexpr uint32_t SaveFormatVersion = 2;
+constexpr uint32_t SaveFormatVersion = 3;
 // Far above any real save (a few megabytes); a bigger file is not read at all.
 constexpr size_t MaxSaveFileSize = size_t(64) << 20;
 

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/platform.h"
+#include "sim/sim.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -38,7 +39,8 @@ void Scheduler::RunInstant(uint64_t now) {
     }
     if (now >= t3_) {
         RunSequence(w_, [this] { Timer3Timer(w_); });
-        t3_ = now + Timer3Ms;
+        // The speed spaces the production out rather than doubling it up.
+        t3_ = now + Timer3Period(WorldSpeed(*w_.game));
     }
     const bool active = in.Active();
     if (active && now >= lastFrame_ + FrameMs) {

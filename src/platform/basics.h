@@ -27,6 +27,7 @@ enum Key : int {
     KeyNextBase, KeyNextRobot,  // the view jumps to the player's next base, next robot
     KeyHelp,        // the keys in force, over any screen
     KeyScreenshot,  // a picture of the screen into the player's pictures
+    KeySlower, KeyFaster,  // the world slower, faster
     KeyCount
 };
 

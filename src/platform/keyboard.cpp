@@ -174,6 +174,8 @@ constexpr Default Defaults[KeyCount] = {
     {KeyNextRobot, "next_robot", 21, 0}, // R
     {KeyHelp, "help", 58, 0},            // F1
     {KeyScreenshot, "screenshot", 69, 0},// F12
+    {KeySlower, "slower", 45, 86},       // -, Keypad -
+    {KeyFaster, "faster", 46, 87},       // =, Keypad +
 };
 
 constexpr bool InKeyOrder() {

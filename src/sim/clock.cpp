@@ -36,6 +36,20 @@ void ProductionStep(Game& g) {
         if (IsComputerSide(g, g.BaseTable[k][BldOwner])) ProduceRobot(g, k);
 }
 
+int WorldSpeed(const Game& g) {
+    // The demonstration behind the menus, and a game left, keep the timers' own pace.
+    if (g.GameSides == 0) return 0;
+    return g.Speed >= SlowestSpeed && g.Speed <= FastestSpeed ? g.Speed : 0;
+}
+
+int StepsDue(Game& g, PacedClock c) {
+    const int speed = WorldSpeed(g);
+    uint8_t& carry = g.SpeedCarry[int(c)];
+    const int halves = (carry & 1) + SpeedHalves(speed);
+    carry = uint8_t(halves & 1);
+    return halves / 2;
+}
+
 void TickStep(Game& g) {
     SimulationTick(g);
     ++g.TickCount;

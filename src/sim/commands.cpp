@@ -192,6 +192,14 @@ CommandOutcome SetPaused(Game& g, int on) {
     return Outcome::Done;
 }
 
+CommandOutcome SetSpeed(Game& g, int speed) {
+    const unsigned people = g.PeopleSides;
+    // More than one bit: a game several people play.
+    if (speed < SlowestSpeed || speed > FastestSpeed || (people & (people - 1)) != 0) return Outcome::Refused;
+    g.Speed = int8_t(speed);
+    return Outcome::Done;
+}
+
 CommandOutcome ApplyCommand(Game& g, const Command& c) {
     switch (c.kind) {
         case CommandKind::MountChassis: return MountChassis(g, c.side, c.a);
@@ -203,6 +211,7 @@ CommandOutcome ApplyCommand(Game& g, const Command& c) {
         case CommandKind::SetOrder: return SetOrder(g, c.side, c.a, c.b);
         case CommandKind::Pause: return SetPaused(g, c.a);
         case CommandKind::LeaveGame: g.GameSides = 0; return Outcome::Done;
+        case CommandKind::SetSpeed: return SetSpeed(g, c.a);
     }
     return Outcome::Refused;
 }

@@ -23,8 +23,9 @@ enum class CommandKind : uint8_t {
     SetOrder = 7,         // a: robot slot, b: order row of the unit screen (0..7)
     Pause = 8,            // a: 1 stops the world, 0 lets it go on
     LeaveGame = 9,        // the game is over for its players: nothing more decides it
+    SetSpeed = 10,        // a: the world's pace, SlowestSpeed..FastestSpeed (0 is 1x)
 };
-constexpr int CommandKindCount = 9;
+constexpr int CommandKindCount = 10;
 
 struct Command {
     uint8_t side = 0;
@@ -62,6 +63,8 @@ CommandOutcome ReleaseRobot(Game& g, int side, int base);
 CommandOutcome BuyResearch(Game& g, int side, int row);
 CommandOutcome SetOrder(Game& g, int side, int slot, int row);
 CommandOutcome SetPaused(Game& g, int on);
+// Only where one person plays: the others' timers would not follow.
+CommandOutcome SetSpeed(Game& g, int speed);
 // The cell before the base's gate holds something, or the base does not exist.
 bool BaseEntranceOccupied(const Game& g, int base);
 

@@ -34,6 +34,23 @@ void ClockStep(Game& g);
 // Timer 3: the slow counter and the computer sides' production.
 void ProductionStep(Game& g);
 
+// ---- The world's pace --------------------------------------------------------------------------
+// The speeds a player may choose: 0.5x, 1x (the timers' own), 2x and 3x.
+constexpr int SlowestSpeed = -1, FastestSpeed = 2;
+// The clocks the speed paces by their steps an instant: timers 1 and 2 and the frame's tick.
+// Timer 3 is paced by its period instead (Timer3Period): a base's second production at the
+// same instant would find its gate taken by the first.
+enum class PacedClock : uint8_t { Timer1 = 0, Timer2 = 1, Tick = 2 };
+// The steps of a paced clock over two of its instants at `speed`: 1, 2, 4 or 6.
+constexpr int SpeedHalves(int speed) { return speed < 0 ? 1 : 2 * (speed + 1); }
+// The speed the world runs at: the game's while a game is in progress, 1x behind the menus.
+int WorldSpeed(const Game& g);
+// How many steps clock `c` takes at this instant of it, by the world's speed; at 0.5x every
+// other instant takes one (the carry moves on).
+int StepsDue(Game& g, PacedClock c);
+// Timer 3's period at `speed`, in milliseconds: 8000, 4000, 2000 or 1333.
+constexpr uint64_t Timer3Period(int speed) { return uint64_t(8000 / SpeedHalves(speed)); }
+
 // ---- Robot orders and AI -----------------------------------------------------------------------
 void RobotThink(Game& w, int side, int slot);
 void MoveStep(Game& w, int heading, int side, int slot);

@@ -88,6 +88,12 @@ bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed) {
     w.KeysHeldBefore = held;
     const bool anyNew = pressed != 0 || anyKeyPressed;
     const int s = w.GameState;
+    // A watched replay: the pause keys are its plate's pause; the replayed game's own pause,
+    // recorded, is not the watcher's to lift.
+    if (w.watch && (pressed & Bit(KeyPause))) {
+        w.watch->SetPaused(!w.watch->Paused());
+        return true;
+    }
     // A pause left behind by a screen change (a script, the main menu) must not hold the world.
     if (w.game->Paused != 0 && !HoldsPause(s)) SetPause(w, false);
     if (w.game->Paused != 0 && CanPause(s)) {
@@ -101,6 +107,16 @@ bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed) {
     if (s == IntroScreen && anyNew) w.GameState = MainMenu;
     if (pressed & Bit(KeyEsc))
         if (const Screen* r = FindScreen(s); r && r->escKey == EscKey::Pressed) r->esc(w);
+    // The replay screen's list: the arrow keys move it a line.
+    if (s == ReplayScreen) {
+        if (pressed & Bit(KeyUp)) ScrollReplayList(w, -1);
+        if (pressed & Bit(KeyDown)) ScrollReplayList(w, 1);
+    }
+    if (CanPause(s)) {
+        const int speed = w.game->Speed;
+        if ((pressed & Bit(KeySlower)) && speed > SlowestSpeed) SetGameSpeed(w, speed - 1);
+        if ((pressed & Bit(KeyFaster)) && speed < FastestSpeed) SetGameSpeed(w, speed + 1);
+    }
     if ((pressed & Bit(KeyPause)) && SetPause(w, true)) return true;
     return false;
 }
@@ -169,7 +185,7 @@ void PutAboutScreen(Viewer& w) {
     PutText(w, 172, 258, 10, Black);
     TextBegin(w, Tr(w, "Клавиши:"));
     PutShadowed(w, 170, 290, 2, 1, 14, Silver);
-    PutKeyHelp(w, 172, 316, 19);
+    PutKeyHelp(w, 172, 314, 17);
     PutBackItem(w, AboutBack);
 }
 

@@ -32,7 +32,10 @@ bool SetPause(Viewer& w, bool on);
 // now, `anyKeyPressed` says some key (any at all, bound or not) went down since the last poll. A
 // new press of P or Pause stops the world; while paused a new press of Esc opens the in-game menu
 // with the world still paused, any other new press goes on; any new press on the title opens the
-// main menu; Esc leaves the end and about screens for the main menu. Returns true when the pause
+// main menu; Esc leaves the end and about screens for the main menu; on the screens that pause,
+// the speed keys (- and =, the keypad's - and +) slow the world down or speed it up; Up and Down
+// move the replay screen's list. While a replay
+// is watched, P and Pause pause and resume the watching instead. Returns true when the pause
 // took this poll (the other keys do nothing in it).
 bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed = false);
 // The notice over a paused screen, and a click on it.

@@ -61,6 +61,7 @@ void PutClockLine(Viewer& w) {
     // pictures takes the same random sequence.
     int r = CosmeticBelow(w, 2);
     PutShadowed(w, 450, 12, 0, 2, 16, FromBgr(uint32_t(32768 + 4 * int(w.game->AnimA) - 5 * r)));
+    PutSpeedMark(w);
 }
 
 void PutHudText(Viewer& w) {

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "sim/sim.h"
 #include "ui/endings.h"
 #include "ui/screens.h"
 #include "ui/ui.h"
@@ -118,6 +119,9 @@ const char* ColoursText(const Viewer& w) {
     return w.SideColours != 0 ? N_("Цвета сторон: различимые") : N_("Цвета сторон: обычные");
 }
 
+// TRANSLATORS: the options item of the world's speed, %1$s its value (0.5x, 1x, 2x, 3x).
+constexpr Item SpeedItem{N_("Скорость игры: %1$s"), 170, 335, 8, 170, 630, 335, 360};
+
 // The language after the world's among those the data folder offers, Russian after the last.
 void NextLanguage(Viewer& w) {
     Files& files = *w.platform->files;
@@ -193,10 +197,20 @@ void PutOptionsMenu(Viewer& w) {
         {ColoursText(w), 170, ColoursY, ColoursCode, 170, 630, ColoursY, ColoursY + CyclingH},
     };
     for (const Item& it : cycling) PutText(w, it.x, it.y, Tr(w, it.text), 20, Black);
+    const std::string_view speed = SpeedLabel(w.game->Speed);
+    TextFormat(w, Tr(w, SpeedItem.text), {speed});
+    PutText(w, SpeedItem.x, SpeedItem.y, 20, Black);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
     for (const Item& it : OptionItems) PutItem(w, it, 20, green);
     for (const Item& it : cycling) PutItem(w, it, 20, green);
+    TextFormat(w, Tr(w, SpeedItem.text), {speed});
+    TextColour c = green;
+    if (Inside(w, SpeedItem)) {
+        w.HoverItem = uint8_t(SpeedItem.code);
+        c = Lime;
+    }
+    PutText(w, SpeedItem.x + 2, SpeedItem.y + 1, 20, c);
 }
 
 // ---- The quit question ------------------------------------------------------------------------
@@ -369,6 +383,8 @@ void ClickOptionsMenu(Viewer& w) {
                                                                      : AutosaveEvery::Day;
             break;
         case ColoursCode: w.SideColours = w.SideColours != 0 ? 0 : 1; break;
+        // The next speed, the slowest after the fastest.
+        case 8: SetGameSpeed(w, w.game->Speed < FastestSpeed ? w.game->Speed + 1 : SlowestSpeed); break;
         case 100: w.GameState = uint8_t(OptionsGoBackTo(w)); break;
         default: break;
     }

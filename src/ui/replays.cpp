@@ -132,7 +132,9 @@ bool ClickWatchControls(Viewer& w) {
 namespace {
 
 constexpr int ListTop = 226, ListStep = 11, ListRows = 20;
-constexpr int BackCode = 100, PlayCode = 101, KeepCode = 102, DeleteCode = 103;
+constexpr int BackCode = 100, PlayCode = 101, KeepCode = 102, DeleteCode = 103, UpCode = 104, DownCode = 105;
+// The list's arrows, right of the title, and where the rows shown are counted.
+constexpr int ArrowsY = 200, UpX = 596, DownX = 618, ArrowWidth = 20, CountX = 470;
 
 struct ScreenButton {
     const char* text;
@@ -150,7 +152,13 @@ bool Inside(const Viewer& w, int x1, int x2, int y1, int y2) {
     return w.MouseX > x1 && w.MouseX < x2 && w.MouseY > y1 && w.MouseY < y2;
 }
 
+int MostScroll(const Viewer& w) { return std::max(0, int(w.ReplayLines.size()) - ListRows); }
+// A line deleted may leave the list shorter than where it stood.
+int Scroll(const Viewer& w) { return std::clamp(w.ReplayScroll, 0, MostScroll(w)); }
+
 }  // namespace
+
+void ScrollReplayList(Viewer& w, int lines) { w.ReplayScroll = std::clamp(Scroll(w) + lines, 0, MostScroll(w)); }
 
 void PutReplayScreen(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
@@ -159,15 +167,40 @@ void PutReplayScreen(Viewer& w) {
     PutShadowed(w, 170, 197, 2, 1, 20, Silver);
     w.HoverItem = 0;
     const TextColour green = MenuGreen(w);
+    const int scroll = Scroll(w);
+    if (MostScroll(w) > 0) {
+        // Which lines the rows show, and the arrows that move them, lit as the menus' items.
+        TextBegin(w);
+        TextAdd(w, scroll + 1);
+        TextAdd(w, "-");
+        TextAdd(w, scroll + ListRows);
+        TextAdd(w, " / ");
+        TextAdd(w, int64_t(w.ReplayLines.size()));
+        PutShadowed(w, CountX, ArrowsY + 6, 1, 1, 9, Silver);
+        const struct {
+            const char* text;
+            int x, code;
+            bool can;
+        } arrows[] = {{"▲", UpX, UpCode, scroll > 0}, {"▼", DownX, DownCode, scroll < MostScroll(w)}};
+        for (const auto& a : arrows) {
+            TextColour c = a.can ? green : Silver;
+            if (a.can && Inside(w, a.x - 4, a.x + ArrowWidth - 4, ArrowsY - 2, ArrowsY + 22)) {
+                w.HoverItem = uint8_t(a.code);
+                c = Lime;
+            }
+            TextBegin(w, a.text);
+            PutShadowed(w, a.x, ArrowsY, 1, 1, 14, c);
+        }
+    }
     if (w.ReplayLines.empty()) {
         TextBegin(w, Tr(w, "нет записанных игр"));
         PutShadowed(w, 170, ListTop, 1, 1, 10, Silver);
     }
-    const int rows = std::min<int>(int(w.ReplayLines.size()), ListRows);
+    const int rows = std::min<int>(int(w.ReplayLines.size()) - scroll, ListRows);
     for (int k = 0; k < rows; ++k) {
-        const ReplayLine& l = w.ReplayLines[size_t(k)];
+        const ReplayLine& l = w.ReplayLines[size_t(scroll + k)];
         const int y = ListTop + ListStep * k;
-        TextColour c = k + 1 == w.ReplayChosen ? Yellow : l.playable ? green : Silver;
+        TextColour c = scroll + k + 1 == w.ReplayChosen ? Yellow : l.playable ? green : Silver;
         if (Inside(w, 160, 640, y - 1, y + ListStep - 1)) {
             w.HoverItem = uint8_t(k + 1);
             c = Lime;
@@ -208,7 +241,11 @@ void PutReplayScreen(Viewer& w) {
 void ClickReplayScreen(Viewer& w) {
     const int code = w.HoverItem;
     const bool chosen = w.ReplayChosen >= 1 && size_t(w.ReplayChosen) <= w.ReplayLines.size();
-    if (code >= 1 && code <= ListRows && size_t(code) <= w.ReplayLines.size()) w.ReplayChosen = code;
+    // A row's code is its place on the screen; the line is that many below the scroll.
+    if (code >= 1 && code <= ListRows && size_t(Scroll(w) + code) <= w.ReplayLines.size())
+        w.ReplayChosen = Scroll(w) + code;
+    else if (code == UpCode) ScrollReplayList(w, -1);
+    else if (code == DownCode) ScrollReplayList(w, 1);
     else if (code == BackCode) w.GameState = GameTypeMenu;
     else if (code == PlayCode && chosen && w.ReplayLines[size_t(w.ReplayChosen - 1)].playable)
         w.PendingReplay = ReplayRequest::Play;

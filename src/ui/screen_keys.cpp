@@ -17,10 +17,10 @@ constexpr const char* KeyNames[KeyCount] = {
     N_("меню игры"),       N_("вид разработчика"), N_("запись робота"),   N_("маска местности"),
     N_("поиск пути"),      N_("прокрутка вверх"),  N_("прокрутка вниз"),  N_("прокрутка влево"),
     N_("прокрутка вправо"), N_("пауза"),            N_("следующая база"), N_("следующий робот"),
-    N_("список клавиш"),   N_("снимок экрана"),
+    N_("список клавиш"),   N_("снимок экрана"),   N_("игра медленнее"),  N_("игра быстрее"),
 };
 
-constexpr int RowTop = 218, RowHeight = 16;
+constexpr int RowTop = 216, RowHeight = 15, ItemsY = 480;
 constexpr int PlaceX[KeysPerAction] = {420, 530};
 constexpr int PlaceWidth = 105;
 constexpr int BackCode = 100, DefaultsCode = 101;
@@ -66,6 +66,7 @@ std::vector<std::string> HelpLines(Viewer& w) {
     line(Tr(w, "%1$s - следующая база, %2$s - следующий робот"),
          {KeysOf(w, KeyNextBase, true), KeysOf(w, KeyNextRobot, true)});
     line(Tr(w, "%1$s - этот список, %2$s - снимок экрана"), {KeysOf(w, KeyHelp, true), KeysOf(w, KeyScreenshot, true)});
+    line(Tr(w, "%1$s, %2$s - игра медленнее, быстрее"), {KeysOf(w, KeySlower, false), KeysOf(w, KeyFaster, false)});
     line(Tr(w, "%1$s, %2$s, %3$s, %4$s - виды для разработчика"),
          {KeysOf(w, KeyTab, false), KeysOf(w, Key1, false), KeysOf(w, Key2, false), KeysOf(w, Key3, false)});
     lines.emplace_back(Tr(w, "Alt+Enter - весь экран или окно"));
@@ -106,19 +107,19 @@ void PutKeysScreen(Viewer& w) {
             PutShadowed(w, PlaceX[p], y, 1, 0, 12, c);
         }
     }
-    if (!w.KeysMessage.empty()) PutText(w, 172, RowTop + RowHeight * KeyCount + 4, w.KeysMessage, 10, Black);
+    if (!w.KeysMessage.empty()) PutText(w, 172, RowTop + RowHeight * KeyCount + 2, w.KeysMessage, 10, Black);
     const struct {
         const char* text;
         int x, code, x2;
     } items[2] = {{N_("<<<  назад  <<<"), 170, BackCode, 400}, {N_("как было"), 470, DefaultsCode, 630}};
     for (const auto& it : items) {
         TextColour c = green;
-        if (InBox(w, it.x - 10, it.x2, 470, 500)) {
+        if (InBox(w, it.x - 10, it.x2, ItemsY - 2, ItemsY + 28)) {
             w.HoverItem = uint8_t(it.code);
             c = Lime;
         }
         TextBegin(w, Tr(w, it.text));
-        PutShadowed(w, it.x, 470, 2, 1, 20, c);
+        PutShadowed(w, it.x, ItemsY, 2, 1, 20, c);
     }
 }
 
@@ -176,7 +177,7 @@ void BindChosenKey(Viewer& w, int scancode) {
 
 void PutKeysPlate(Viewer& w) {
     if (!w.KeysShown) return;
-    constexpr Rect Plate{150, 130, 500, 226};
+    constexpr Rect Plate{150, 120, 500, 244};
     if (w.assets && w.canvas) DrawSmallPlate(w, Plate);
     TextFormat(w, Tr(w, "Клавиши (%1$s - закрыть)"), {KeysOf(w, KeyHelp, false)});
     PutShadowed(w, Plate.left + 20, Plate.top + 14, 2, 1, 14, Silver);

@@ -23,8 +23,10 @@ void SetFollowOffset(Viewer& w) {
 void TickGame(Viewer& w) {
     // A watched replay ticks by its own events.
     if (w.game->Paused != 0 || w.watch) return;
-    if (w.gameLog) w.gameLog->Tick(*w.game);
-    else TickStep(*w.game);
+    for (int n = StepsDue(*w.game, PacedClock::Tick); n > 0; --n) {
+        if (w.gameLog) w.gameLog->Tick(*w.game);
+        else TickStep(*w.game);
+    }
 }
 
 namespace {

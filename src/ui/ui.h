@@ -81,6 +81,8 @@ bool AskBeforeQuitting(Viewer& w);
 // The replay screen: the lines the shell read, a line chosen, then watch, keep or delete it.
 void PutReplayScreen(Viewer& w);
 void ClickReplayScreen(Viewer& w);
+// The replay screen's list moved by `lines` (down for more than 0), within the lines there are.
+void ScrollReplayList(Viewer& w, int lines);
 // The controls over the map view while a replay is watched (nothing without one); a click on the
 // map view goes to them alone then, so the watcher stays on the map view.
 void PutWatchControls(Viewer& w);
@@ -98,6 +100,14 @@ void PutKeyHelp(Viewer& w, int x, int y, int step);
 // notice of the last screenshot for a few seconds.
 void PutKeysPlate(Viewer& w);
 void PutNotice(Viewer& w);
+// ---- The world's pace -------------------------------------------------------------------------
+// Asks the game for `speed` (SlowestSpeed..FastestSpeed); false where it is refused (a game
+// several people play, a replay watched). The keys, the options item and their labels go by it.
+bool SetGameSpeed(Viewer& w, int speed);
+// The speed as the player reads it: 0.5x, 1x, 2x, 3x.
+std::string_view SpeedLabel(int speed);
+// The speed in the clock line, where it is not 1x.
+void PutSpeedMark(Viewer& w);
 
 // ---- In-game panels ---------------------------------------------------------------------------
 // A screen change of the panels: one panel slides out, another in, and the state follows.

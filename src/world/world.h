@@ -320,6 +320,12 @@ struct Game {
     int32_t StartRobots;     // side 1's robots when the game began
     int32_t RobotsBuilt, BasesTaken, FactoriesTaken;
     int32_t EndDay;          // DayCount when the game was decided
+    // The world's pace in a game one person plays: 0 is the timers' own (1x), -1 half of it, 1
+    // and 2 twice and three times (SpeedHalves, sim.h). No rule reads it: the shell runs the
+    // rules' steps by it.
+    int8_t Speed;
+    // A half step carried from one instant to the next by each paced clock (PacedClock), at 0.5x.
+    uint8_t SpeedCarry[3];
 
     // Not part of the data model: ticks run, for the scenario dumps.
     uint64_t TickCount;
@@ -441,6 +447,7 @@ struct ViewerState {
     ReplayRequest PendingReplay;
     std::vector<ReplayLine> ReplayLines;
     int32_t ReplayChosen;
+    int32_t ReplayScroll;  // the lines above the replay screen's first row
     std::string ReplayFolder;
 };
 

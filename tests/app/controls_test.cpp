@@ -196,7 +196,7 @@ TEST_F(Controls, AClickOnTheRadarsMapCentresTheViewThereAndGoesBackToTheBase) {
 // The place of game key k's first or second key on the keys screen.
 void PointAtPlace(Viewer& w, int k, int place) {
     w.MouseX = place == 0 ? 450 : 560;
-    w.MouseY = 218 + 16 * k + 8;
+    w.MouseY = 216 + 15 * k + 7;
     PutKeysScreen(w);
 }
 
@@ -239,7 +239,7 @@ TEST_F(Controls, TheKeysScreenBindsThePressedKeyAndSwapsAKeyBoundElsewhere) {
     // "как было" brings every key back.
     W().GameState = KeysScreen;
     W().MouseX = 500;
-    W().MouseY = 480;
+    W().MouseY = 490;
     PutKeysScreen(W());
     ClickKeysScreen(W());
     EXPECT_EQ(W().Keys, DefaultKeyBindings());

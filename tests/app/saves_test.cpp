@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "app/fields.h"
+#include "app/hash.h"
 #include "app/reflect.h"
 #include "app/saves.h"
 #include "platform/user_files.h"
+#include "sim/sim.h"
 #include "support/null_world.h"
 #include "support/testdata.h"
 
@@ -207,6 +209,9 @@ TEST(SaveFile, AValueTheGameNeverProducesIsRefusedNamingItsField) {
         {"UpgradeTable", [](Viewer& w) { w.game->UpgradeTable[2][UpgAvail] = 3; }},
         {"PanelTable", [](Viewer& w) { w.PanelTable[4][PanelOpen] = 2; }},
         {"Paused", [](Viewer& w) { w.game->Paused = 5; }},
+        {"Speed", [](Viewer& w) { w.game->Speed = FastestSpeed + 1; }},
+        {"Speed", [](Viewer& w) { w.game->Speed = SlowestSpeed - 1; }},
+        {"SpeedCarry", [](Viewer& w) { w.game->SpeedCarry[1] = 2; }},
         {"MapMaxX", [](Viewer& w) { w.game->MapMaxX = MapSize + 1; }},
         {"Hour", [](Viewer& w) { w.game->Hour = 24; }},
         {"GameSides", [](Viewer& w) { w.game->GameSides = 1; }},
@@ -259,6 +264,21 @@ TEST(SaveFile, EveryFieldOfTheRangeTableOutsideItsRangeIsRefusedByName) {
             EXPECT_NE(error.find(std::string("поля ") + r.field + ")"), std::string::npos) << r.field << " = " << value << ": " << error;
         }
     }
+}
+
+// The speed goes with the game into a save, outside the game hash: no rule reads it, and a
+// replay holds the steps it paced.
+TEST(SaveFile, TheSpeedIsSavedWithTheGameOutsideItsHash) {
+    WorldPtr a = NullWorld(), b = NullWorld();
+    a->GameState = MapView;
+    const uint64_t hash = GameHash(*a->game);
+    a->game->Speed = SlowestSpeed;
+    a->game->SpeedCarry[int(PacedClock::Tick)] = 1;
+    EXPECT_EQ(GameHash(*a->game), hash);
+    std::string error;
+    ASSERT_TRUE(LoadSave(*b, EncodeSave(*a), error)) << error;
+    EXPECT_EQ(b->game->Speed, SlowestSpeed);
+    EXPECT_EQ(b->game->SpeedCarry[int(PacedClock::Tick)], 1);
 }
 
 // The player's music, effects and cars are his own: a save made by another never changes them.

@@ -19,3 +19,4 @@ for s in "$here"/custom_*.tvs; do record "$(basename "$s" .tvs)" "$s"; done
 record quick_start "$root/tests/scenarios/playthrough.tvs"
 record duel_victory "$root/tests/scenarios/duel_victory.tvs"
 record duel_defeat "$root/tests/scenarios/duel_defeat.tvs"
+record speed "$root/tests/scenarios/speed.tvs"

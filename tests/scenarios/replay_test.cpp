@@ -135,6 +135,7 @@ TEST_F(Replays, ScriptedGamesPlayAgainToTheSameGame) {
         {"playthrough.tvs", GameOutcome::Undecided, true},      // the quick start: robots built, research, orders
         {"saves_custom_play.tvs", GameOutcome::Undecided, true},  // a custom game on the duel map from the menus
         {"determinism.tvs", GameOutcome::Undecided, true},      // every side played by the computer, set by the script
+        {"speed.tvs", GameOutcome::Undecided, true},            // the quick start at every speed, by the keys and the options
         {"restart_custom.tvs", GameOutcome::Undecided, false},  // closed at the restart
         {"duel_victory.tvs", GameOutcome::Won, false},
         {"duel_defeat.tvs", GameOutcome::Lost, false},
@@ -220,9 +221,11 @@ TEST_F(Replays, AWatchedReplayReachesTheGameItRecorded) {
         const fs::path out = fs::path(TV_BUILD_DIR) / "replays" / "watched" / name;
         fs::remove_all(out);
         fs::create_directories(out);
-        // Ten seconds of the replay, a click on the map and the pause key in between, then the rest.
+        // Ten seconds of the replay, a click on the map and the pause key in between (the watching
+        // paused for a second and resumed), then the rest.
         const std::string text = "ms 9000\nreplay " + replay.string() + "\nms 10000\nmouse 400 300\nframes 2\nclick\n" +
-                                 "key P down\nframes 2\nkey P up\nms " + std::to_string(whole.ticks * 20 + 30000) +
+                                 "key P down\nframes 2\nkey P up\nms 1000\nkey Pause down\nframes 2\nkey Pause up\n" +
+                                 "ms " + std::to_string(whole.ticks * 20 + 30000) +
                                  "\nhash " + (out / "end.hash").string() + "\n";
         ASSERT_EQ(RunScriptText(text, "run.tvs", data_, out, "log.txt"), 0) << Bytes(out / "log.txt");
         EXPECT_EQ(Bytes(out / "end.hash"), whole.hash + "\n");

@@ -101,6 +101,60 @@ TEST(Commands, TheRulesRefuseWhatTheSideMayNotDo) {
     }
 }
 
+// The speed is one person's choice: a game several people play stays at the timers' own pace.
+TEST(Commands, TheSpeedTakesItsFourValuesWhereOnePersonPlays) {
+    struct Case {
+        uint8_t people;
+        int speed;
+        CommandOutcome outcome;
+        int after;  // the game's speed afterwards, from 0
+    } cases[] = {
+        {0x02, -1, CommandOutcome::Done, -1},   {0x02, 2, CommandOutcome::Done, 2},
+        {0x00, 1, CommandOutcome::Done, 1},     // the world behind the menus
+        {0x02, -2, CommandOutcome::Refused, 0}, {0x02, 3, CommandOutcome::Refused, 0},
+        {0x06, 1, CommandOutcome::Refused, 0},  {0x42, -1, CommandOutcome::Refused, 0},
+    };
+    for (const Case& c : cases) {
+        GamePtr g = NewGame();
+        g->PeopleSides = c.people;
+        EXPECT_EQ(ApplyCommand(*g, {1, CommandKind::SetSpeed, c.speed}), c.outcome) << int(c.people) << " " << c.speed;
+        EXPECT_EQ(g->Speed, c.after) << int(c.people) << " " << c.speed;
+    }
+}
+
+// Each instant of a paced clock runs its step as often as the speed says; at 0.5x every other
+// instant runs one, each clock on its own count. Timer 3 comes sooner or later instead.
+TEST(Speed, EachInstantRunsTheStepsOfItsSpeed) {
+    struct Case {
+        int speed;
+        std::vector<int> steps;  // over six instants of one clock
+        uint64_t timer3;
+    } cases[] = {
+        {-1, {0, 1, 0, 1, 0, 1}, 8000},
+        {0, {1, 1, 1, 1, 1, 1}, 4000},
+        {1, {2, 2, 2, 2, 2, 2}, 2000},
+        {2, {3, 3, 3, 3, 3, 3}, 1333},
+    };
+    for (const Case& c : cases) {
+        GamePtr g = NewGame();
+        g->GameSides = 0x06;  // a game in progress
+        g->Speed = int8_t(c.speed);
+        std::vector<int> ticks, timer2;
+        for (int k = 0; k < 6; ++k) {
+            ticks.push_back(StepsDue(*g, PacedClock::Tick));
+            // Timer 2 at every other tick's instant: its carry is its own.
+            if (k % 2 == 0) timer2.push_back(StepsDue(*g, PacedClock::Timer2));
+        }
+        EXPECT_EQ(ticks, c.steps) << c.speed;
+        EXPECT_EQ(timer2, std::vector<int>(c.steps.begin(), c.steps.begin() + 3)) << c.speed;
+        EXPECT_EQ(Timer3Period(c.speed), c.timer3);
+        // Behind the menus, with no game in progress, the world keeps the timers' own pace.
+        g->GameSides = 0;
+        EXPECT_EQ(WorldSpeed(*g), 0);
+        EXPECT_EQ(StepsDue(*g, PacedClock::Tick), 1);
+    }
+}
+
 TEST(Commands, TheBytesOfEveryCommandComeBackAsTheyWent) {
     std::mt19937 rng(21);
     std::vector<uint8_t> stream;

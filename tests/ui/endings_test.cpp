@@ -128,6 +128,81 @@ TEST_F(EndingsTest, PauseStartsOnANewPressAndEndsOnTheNextNewPressOfAnyKey) {
     }
 }
 
+// A new press of a speed key steps the world's pace on the screens of a game, within 0.5x..3x;
+// a menu takes no step.
+TEST_F(EndingsTest, TheSpeedKeysStepThePaceWithinItsRange) {
+    Viewer& w = W();
+    w.GameState = MapView;
+    const struct {
+        uint32_t held;
+        int speed;
+    } steps[] = {
+        {Held(KeyFaster), 1}, {Held(KeyFaster), 1},  // held on: one step
+        {0, 1},               {Held(KeyFaster), 2},  {0, 2}, {Held(KeyFaster), 2},  // 3x is the fastest
+        {0, 2},               {Held(KeySlower), 1},  {0, 1}, {Held(KeySlower), 0},
+        {0, 0},               {Held(KeySlower), -1}, {0, -1}, {Held(KeySlower), -1},  // 0.5x the slowest
+    };
+    int n = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE("poll " + std::to_string(++n));
+        EXPECT_FALSE(PollOwnKeys(w, s.held));
+        EXPECT_EQ(w.game->Speed, s.speed);
+    }
+    PollOwnKeys(w, 0);
+    w.GameState = OptionsMenu;
+    PollOwnKeys(w, Held(KeyFaster));
+    EXPECT_EQ(w.game->Speed, -1);
+}
+
+// What the watching of a replay was asked to do.
+struct WatchSteps final : ReplayControls {
+    void Timer1(Viewer&) override {}
+    void Close(Viewer&) override {}
+    bool Paused() const override { return paused; }
+    void SetPaused(bool on) override { paused = on; }
+    int Speed() const override { return 1; }
+    void SetSpeed(int) override {}
+    void SkipAhead(int64_t) override {}
+    bool Skipping() const override { return false; }
+    bool Restart(Viewer&) override { return true; }
+    int64_t Position() const override { return 0; }
+    int64_t Length() const override { return 0; }
+    bool Ended() const override { return false; }
+    bool paused = false;
+};
+
+// While a replay is watched, P and Pause pause and resume the watching, as its plate's pause
+// does, whether or not the recorded game was paused then; the replayed game is not touched.
+TEST_F(EndingsTest, PAndPausePauseAndResumeAWatchedReplay) {
+    Viewer& w = W();
+    w.GameState = MapView;
+    WatchSteps watch;
+    w.watch = &watch;
+    const struct {
+        uint32_t held;
+        uint8_t recordedPause;
+        bool watchPaused;
+    } steps[] = {
+        {Held(KeyPause), 0, true},   {Held(KeyPause), 0, true},  // held on: one press
+        {0, 0, true},            {Held(KeyPause), 0, false},
+        {0, 1, false},           {Held(KeyPause), 1, true},  // a pause the replay holds
+        {Held(KeyNextRobot), 1, true},   {Held(KeyNextRobot) | Held(KeyPause), 1, false},
+    };
+    int n = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE("poll " + std::to_string(++n));
+        w.game->Paused = s.recordedPause;
+        PollOwnKeys(w, s.held);
+        EXPECT_EQ(watch.paused, s.watchPaused);
+        EXPECT_EQ(w.game->Paused, s.recordedPause);
+    }
+    // Nor does the watcher change the speed the replay plays the game at.
+    PollOwnKeys(w, 0);
+    PollOwnKeys(w, Held(KeyFaster));
+    EXPECT_EQ(w.game->Speed, 0);
+    w.watch = nullptr;
+}
+
 TEST_F(EndingsTest, OnlyTheScreensOfAGameInProgressPause) {
     Viewer& w = W();
     for (int s : {MapView, BaseScreen, UnitScreen, ResearchScreen, RadarScreen, StatisticsScreen, MainMenu,

@@ -290,6 +290,28 @@ TEST_F(MenusTest, QuittingARunningGameAsksFirstAndNoGoesBack) {
     EXPECT_TRUE(W().CloseRequested);
 }
 
+// The speed item goes through 1x, 2x, 3x, 0.5x and back, each a command, and shows the speed.
+TEST_F(MenusTest, TheSpeedItemCyclesTheSpeedsAndShowsIt) {
+    W().GameState = OptionsMenu;
+    for (int expected : {1, 2, -1, 0}) {
+        Pick(300, 345);
+        EXPECT_EQ(W().game->Speed, expected);
+    }
+    Pick(300, 361);  // below the item's rectangle (335, 360)
+    EXPECT_EQ(W().game->Speed, 0);
+    Pick(300, 345);
+    W().MouseX = W().MouseY = 0;
+    Draw();
+    EXPECT_EQ(At(172, 336)->text, "Скорость игры: 2x");
+    EXPECT_TRUE(Same(At(170, 335)->colour, Black));
+    EXPECT_EQ(At(172, 336)->points, 20);
+    // A game several people play keeps the timers' pace.
+    W().game->Speed = 0;
+    W().game->PeopleSides = 0x06;
+    Pick(300, 345);
+    EXPECT_EQ(W().game->Speed, 0);
+}
+
 // What the error report was asked to show.
 struct RecordedErrors : ErrorReport {
     void Report(const std::string& text) override { texts.push_back(text); }

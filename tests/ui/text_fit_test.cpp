@@ -47,6 +47,7 @@ constexpr Fit Fits[] = {
     {"версия 1.0.0, лицензия MIT, (c) The Tarvoss developers", 10, 172, 648, "menu plate ends at 648"},
     {"любая клавиша или щелчок здесь - дальше", 8, 272, 546, "pause notice (250, 550) and its bevel"},
     {"ПАУЗА", 40, 320, 546, "pause notice (250, 550) and its bevel"},
+    {"0.5x", 7, 286, 305, "the speed on the top bar's left end; its recess starts at 305"},
 };
 
 TEST(TextFit, EveryPanelTextEndsBeforeItsNeighbourInTheDefaultFace) {
@@ -92,6 +93,7 @@ const std::vector<PlaceGroup>& Places() {
          {"Она останется в автосохранении.", "Всё несохранённое будет потеряно."},
          {}},
         {{40, 172, 630, "quit question item rectangle (160, 630)"}, {".Да", ".Нет"}, {}},
+        {{20, 172, 630, "options speed rectangle (170, 630)"}, {"Скорость игры: %1$s"}, {"0.5x"}},
         {{14, 172, 630, "map list back rectangle (160, 630)"}, {"<<<  назад  <<<"}, {}},
         // The shipped maps' names: the map list's entries, the setup's "Карта:" line above, the
         // replay screen's map column (9 points from 275, its length column starts at 388), which
@@ -220,7 +222,7 @@ const std::vector<PlaceGroup>& Places() {
          {"Right", "Right", "Right", "Right"}},
         {{12, 172, 648, "key line of the keys in force, menu plate ends at 648"},
          {"%1$s - меню игры", "%1$s - пауза; любая клавиша - дальше", "%1$s - следующая база, %2$s - следующий робот",
-          "%1$s - этот список, %2$s - снимок экрана"},
+          "%1$s - этот список, %2$s - снимок экрана", "%1$s, %2$s - игра медленнее, быстрее"},
          {"P, Pause", "Escape"}},
         {{14, 172, 648, "F1 plate heading, plate ends at 650"}, {"Клавиши (%1$s - закрыть)"}, {"F1"}},
         // The options' scrolling speed and keys items, and the keys screen.
@@ -231,7 +233,7 @@ const std::vector<PlaceGroup>& Places() {
         {{12, 172, 415, "keys screen row: the first key starts at 420"},
          {"меню игры", "вид разработчика", "запись робота", "маска местности", "поиск пути", "прокрутка вверх",
           "прокрутка вниз", "прокрутка влево", "прокрутка вправо", "пауза", "следующая база", "следующий робот",
-          "список клавиш", "снимок экрана"},
+          "список клавиш", "снимок экрана", "игра медленнее", "игра быстрее"},
          {}},
         {{12, 420, 525, "keys screen: the place waiting for a key, the second starts at 530"}, {"...?"}, {}},
         {{20, 172, 460, "keys screen back: \"as at first\" starts at 470"}, {"<<<  назад  <<<"}, {}},
