@@ -127,7 +127,11 @@ int OnValue(void* user, const char* section, const char* name, const char* value
 
 std::string FormatSettings(const Settings& s) {
     std::string t = "[game]\n";
-    auto put = [&t](const char* key, const std::string& v) { t += std::string(key) + " = " + v + "\n"; };
+    // The INI reader takes " ;" for a comment, even right after the "=": the key ";" follows it
+    // with no space.
+    auto put = [&t](const char* key, const std::string& v) {
+        t += std::string(key) + (v.starts_with(';') ? " =" : " = ") + v + "\n";
+    };
     put("music", s.music ? "1" : "0");
     put("effects", s.effects ? "1" : "0");
     put("cars", s.cars ? "1" : "0");
