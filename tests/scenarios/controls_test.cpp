@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -20,8 +21,11 @@ TEST(Controls, KeysSettingsScreenshotsAndTheRadarThroughTheRunner) {
     test::TempFolder out("controls");
     std::ofstream(out.path() / "settings.ini")
         << "[game]\nkey_scroll_right = D\nkey_pause = Space\nkey_menu = Hyper\nscroll_speed = 3\n";
-    ASSERT_EQ(RunCommittedScript("controls.tvs", test::BuiltDataFolder(), out.path(), "log.txt"), 0)
-        << Bytes(out.path() / "log.txt");
+    // Run in the output folder, as scripts/outputs.sh runs it: the settings and pictures are its own.
+    std::ofstream(out.path() / "controls.tvs") << CommittedScript("controls.tvs", out.path());
+    const std::string cmd = "cd '" + out.str() + "' && " + std::string(TV_GAME_EXE) + " --headless --data '" +
+                            test::BuiltDataFolder() + "' --script controls.tvs > log.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Bytes(out.path() / "log.txt");
     auto dump = [&](const char* name) {
         std::ifstream f(out.path() / (std::string(name) + ".json"));
         return f.good() ? json::parse(f) : json::object();
@@ -48,7 +52,9 @@ TEST(Controls, KeysSettingsScreenshotsAndTheRadarThroughTheRunner) {
     ASSERT_TRUE(fs::exists(first));
     ASSERT_TRUE(fs::exists(second));
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path() / "pictures"), fs::directory_iterator{}), 2);
-    EXPECT_NE(Bytes(out.path() / "f12.texts").find("снимок экрана: " + first.string()), std::string::npos);
+    EXPECT_NE(Bytes(out.path() / "f12.texts").find("снимок экрана: pictures/tarvoss-2026-01-01-00-00-01.png"),
+              std::string::npos)
+        << Bytes(out.path() / "f12.texts");
     // The picture is the frame as drawn, without the notice that follows it.
     const RgbaImage shot = ReadPng(first.string()), after = ReadPng((out.path() / "after_f12.png").string());
     ASSERT_EQ(shot.rgba.size(), after.rgba.size());
