@@ -3,7 +3,8 @@
 # manager (openbox), SDL's dummy audio driver, and xdotool for the hands. It passes the title,
 # picks the quick start in the main menu and checks the map view in a screenshot of the window
 # (the side bar as the headless game draws it), the window's icon, and edge scrolling: the view
-# moves with the pointer on the window's edge and stays put once the pointer has left the window.
+# moves with the pointer on the window's edge and stays put once the pointer has left the window;
+# an arrow key scrolls it too, and F12 writes a picture of 800 x 600 into the pictures folder.
 #   bash scripts/window_check.sh [BUILD [SCREENSHOT]]       (TV_NO_WM=1: without the window manager)
 # BUILD defaults to build; the map view's screenshot is copied to SCREENSHOT when given.
 set -euo pipefail
@@ -30,7 +31,7 @@ source "$root/scripts/xvfb.sh"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 # A settings file of its own: the player's could ask for full screen or another size; and a data
 # home of its own for the replays every game leaves.
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_PICTURES_DIR="$work/pictures"
 game="$work/prefix/bin/tarvoss"
 
 start_xvfb
@@ -136,6 +137,25 @@ shot out
 outside="$(map_diff edge out)"
 ((outside <= noise + 20)) || fail "the view scrolls with the pointer outside the window ($outside% changed, $noise% by itself)"
 log "the view stays put with the pointer outside the window ($outside% changed, $noise% by itself)"
+
+# The keys as a player presses them: a real key press through the X server.
+xdotool mousemove --window "$wid" 400 300
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+sleep 1
+shot before_key
+xdotool keydown Left
+sleep 0.3
+xdotool keyup Left
+sleep 0.5
+shot after_key
+moved="$(map_diff before_key after_key)"
+((moved > noise + 20)) || fail "the Left key did not scroll the view ($moved% changed, $noise% by itself)"
+log "the Left key scrolls the view ($moved% of the map changed, $noise% by itself)"
+xdotool key F12
+wait_for 10 sh -c "ls '$XDG_PICTURES_DIR'/tarvoss/tarvoss-*.png" || fail "F12 wrote no picture into $XDG_PICTURES_DIR/tarvoss"
+picture="$(ls "$XDG_PICTURES_DIR"/tarvoss/tarvoss-*.png | head -1)"
+[[ "$(identify -format '%m %w x %h' "$picture")" == "PNG 800 x 600" ]] || fail "F12's $picture is no PNG of 800 x 600"
+log "F12 wrote $(basename "$picture")"
 
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the check"
 

@@ -52,6 +52,9 @@ void ResetSideStock(Viewer& w);
 // ---- Frame loop --------------------------------------------------------------------------------
 void DXTimer1Timer(Viewer& w);
 void PollKeys(Viewer& w);
+// The picture as it stands now into the screenshot folder (Viewer::PictureFolder, else the
+// player's), under a new name; the notice says where, or why not.
+void TakeScreenshot(Viewer& w);
 void FrameDispatch(Viewer& w);
 // The click event of the drawing surface.
 void DXDraw1Click(Viewer& w);

@@ -177,7 +177,7 @@ void LeftOutGameFields(Io& io, Game& g) {
 // What a save leaves out of the viewer: the side (the loading player's own), the player's
 // preferences, the program's own version, the text pass's scratch, the map list, the menus'
 // requests and messages, the save folder, the language (a save reads the same in every language),
-// the keys held at the last poll, the form's closing and the links to the outside.
+// the keys held at the last poll, the screenshot's notice, the form's closing and the links to the outside.
 template <typename Io>
 void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.Side);
@@ -205,6 +205,18 @@ void LeftOutViewerFields(Io& io, Viewer& w) {
     io.Skip(w.SaveFolder);
     io.Skip(w.Language);
     io.Skip(w.KeysHeldBefore);
+    io.Skip(w.Keys);
+    io.Skip(w.ScrollSpeed);
+    io.Skip(w.ScrollPhase);
+    io.Skip(w.JumpBase);
+    io.Skip(w.JumpRobot);
+    io.Skip(w.KeysShown);
+    io.Skip(w.ScreenshotWanted);
+    io.Skip(w.Notice);
+    io.Skip(w.NoticeUntil);
+    io.Skip(w.PictureFolder);
+    io.Skip(w.KeysChosen);
+    io.Skip(w.KeysMessage);
     io.Skip(w.CloseRequested);
     io.Skip(w.platform);
     io.Skip(w.assets);

@@ -19,6 +19,7 @@
 #include "app/reflect.h"
 #include "app/replay.h"
 #include "app/saves.h"
+#include "app/settings.h"
 #include "audio/audio.h"
 #include "platform/crash.h"
 #include "formats/png.h"
@@ -578,6 +579,16 @@ void AutosaveCommand(const ScriptLine& s) {
 void CloseCommand(const ScriptLine& s) { s.hp.input.quit = true; }
 
 void SavesCommand(const ScriptLine& s) { s.w.SaveFolder = s.Rest(1); }
+void PicturesCommand(const ScriptLine& s) { s.w.PictureFolder = s.Rest(1); }
+
+// The player's settings from FILE, read and put into the viewer as the real game does at start;
+// what the file gets wrong is printed as the game prints it.
+void SettingsCommand(const ScriptLine& s) {
+    std::string warning;
+    const Settings read = LoadSettings(s.Rest(1), warning);
+    if (!warning.empty()) std::cerr << "tarvoss: " << warning << "\n";
+    ApplySettings(read, s.w);
+}
 void ReplaysCommand(const ScriptLine& s) { s.w.ReplayFolder = s.Rest(1); }
 void CampaignCommand(const ScriptLine& s) { s.w.CampaignFolder = s.Rest(1); }
 
@@ -793,6 +804,8 @@ constexpr Handler Commands[] = {
     {"save", "SLOT", 1, SaveCommand},
     {"load", "SLOT", 1, LoadCommand},
     {"saves", "FOLDER", 1, SavesCommand},
+    {"pictures", "FOLDER", 1, PicturesCommand},
+    {"settings", "FILE", 1, SettingsCommand},
     {"autosave", "off|day|week", 1, AutosaveCommand},
     {"loadauto", "N", 1, LoadAutosaveCommand},
     {"close", "", 0, CloseCommand},
@@ -858,8 +871,9 @@ std::string ScriptHelp() {
     std::vector<std::string> routines, keys;
     for (const Handler& r : Routines) routines.push_back(form(r.name, r.usage));
     for (const KeyAlias& a : KeyAliases) keys.push_back(a.name);
-    for (const KeyboardKey& k : KeyboardKeys())
-        if (k.bound != KeyCount) keys.push_back(k.name);
+    for (const auto& game : DefaultKeyBindings().keys)
+        for (int16_t sc : game)
+            if (const KeyboardKey* k = sc != 0 ? FindScancode(sc) : nullptr) keys.push_back(k->name);
     list("Routines for call:", routines);
     list("Keys the game reads:", keys);
     text += "  and every other key by SDL's name: A to Z, 0 to 9, F1 to F24, Space, Backspace, Left Shift,\n"

@@ -2,10 +2,12 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "ui/lobby.h"
@@ -102,6 +104,25 @@ bool TakeValue(Settings& s, std::string_view key, const char* value) {
     if (key == "window_y") return ToPlace(value, -MaxPlace, s.windowY);
     if (key == "window_w") return ToPlace(value, MinWindowW, s.windowW);
     if (key == "window_h") return ToPlace(value, MinWindowH, s.windowH);
+    if (key == "scroll_speed") {
+        int v = 0;
+        if (!ToInt(value, 1, ScrollSpeeds, v)) return false;
+        s.scrollSpeed = v;
+        return true;
+    }
+    if (key.starts_with("key_")) {
+        const std::optional<Key> k = KeyBySettingName(key.substr(4));
+        if (!k) return true;  // a key of a newer game
+        if (!ParseBinding(value, s.keys.keys[*k])) return false;
+        // A key of the keyboard bound by two lines: the later one is the mistake.
+        for (int other = 0; other < KeyCount; ++other) {
+            if (other == *k || !(s.keysSet & (uint32_t{1} << other))) continue;
+            for (int16_t sc : s.keys.keys[*k])
+                if (sc != 0 && std::ranges::find(s.keys.keys[other], sc) != std::end(s.keys.keys[other])) return false;
+        }
+        s.keysSet |= uint32_t{1} << *k;
+        return true;
+    }
     return true;  // a key of a newer game
 }
 
@@ -119,7 +140,11 @@ int OnValue(void* user, const char* section, const char* name, const char* value
 
 std::string FormatSettings(const Settings& s) {
     std::string t = "[game]\n";
-    auto put = [&t](const char* key, const std::string& v) { t += std::string(key) + " = " + v + "\n"; };
+    // The INI reader takes " ;" for a comment, even right after the "=": the key ";" follows it
+    // with no space.
+    auto put = [&t](const char* key, const std::string& v) {
+        t += std::string(key) + (v.starts_with(';') ? " =" : " = ") + v + "\n";
+    };
     put("music", s.music ? "1" : "0");
     put("effects", s.effects ? "1" : "0");
     put("cars", s.cars ? "1" : "0");
@@ -143,6 +168,10 @@ std::string FormatSettings(const Settings& s) {
     if (!s.netAddress.empty()) put("net_address", s.netAddress);
     if (s.hostPort > 0) put("host_port", std::to_string(s.hostPort));
     if (s.joinPort > 0) put("join_port", std::to_string(s.joinPort));
+    if (s.scrollSpeed) put("scroll_speed", std::to_string(*s.scrollSpeed));
+    for (int k = 0; k < KeyCount; ++k)
+        if (s.keysSet & (uint32_t{1} << k))
+            put(("key_" + std::string(KeySettingName(Key(k)))).c_str(), FormatBinding(s.keys.keys[k]));
     return t;
 }
 
@@ -174,6 +203,20 @@ bool ParseSettings(const std::string& text, Settings& out, std::string& error) {
     const int line = ini_parse_string(kept.c_str(), OnValue, &r);
     if (line != 0) problems.push_back(line > 0 ? "line " + std::to_string(line) + " does not parse" : "cannot be read");
     for (const std::string& b : r.bad) problems.push_back("a value out of its range: " + b);
+    // A key the player bound leaves the game key that had it at first, whatever the order of the
+    // lines, so the file written reads back to the same keys.
+    auto boundByPlayer = [&s](int16_t sc) {
+        for (int k = 0; k < KeyCount; ++k)
+            if ((s.keysSet & (uint32_t{1} << k)) && std::ranges::find(s.keys.keys[k], sc) != std::end(s.keys.keys[k]))
+                return true;
+        return false;
+    };
+    for (int k = 0; k < KeyCount; ++k) {
+        if (s.keysSet & (uint32_t{1} << k)) continue;
+        for (int16_t& sc : s.keys.keys[k])
+            if (sc != 0 && boundByPlayer(sc)) sc = 0;
+        if (s.keys.keys[k][0] == 0) std::swap(s.keys.keys[k][0], s.keys.keys[k][1]);
+    }
     // A place or a size is used only whole.
     if (s.windowX.has_value() != s.windowY.has_value()) s.windowX = s.windowY = std::nullopt;
     if (s.windowW.has_value() != s.windowH.has_value()) s.windowW = s.windowH = std::nullopt;
@@ -222,14 +265,20 @@ bool SaveSettings(const std::filesystem::path& file, const Settings& s, std::str
 SettingsKeeper::SettingsKeeper(std::filesystem::path file, const Settings& stored, const Settings& run)
     : file_(std::move(file)), stored_(stored), run_(run) {}
 
+void ApplySettings(const Settings& s, Viewer& w) {
+    w.MusicOn = s.music ? 1 : 0;
+    w.EffectsOn = s.effects ? 1 : 0;
+    w.CarsOn = s.cars ? 1 : 0;
+    w.SkinChoice = s.skin;
+    w.AutosaveMode = s.autosave;
+    w.SideColours = s.distinctColours ? 1 : 0;
+    w.Keys = s.keys;
+    w.ScrollSpeed = uint8_t(s.scrollSpeed.value_or(DefaultScrollSpeed));
+    w.NetForm.used = {s.netName, s.netAddress, s.hostPort, s.joinPort};
+}
+
 void SettingsKeeper::Apply(Viewer& w) const {
-    w.MusicOn = run_.music ? 1 : 0;
-    w.EffectsOn = run_.effects ? 1 : 0;
-    w.CarsOn = run_.cars ? 1 : 0;
-    w.SkinChoice = run_.skin;
-    w.AutosaveMode = run_.autosave;
-    w.SideColours = run_.distinctColours ? 1 : 0;
-    w.NetForm.used = {run_.netName, run_.netAddress, run_.hostPort, run_.joinPort};
+    ApplySettings(run_, w);
     MediaPlayer& m = *w.platform->media;
     if (!run_.music && m.IsOpen() && m.IsPlaying()) m.Stop();
 }
@@ -237,14 +286,20 @@ void SettingsKeeper::Apply(Viewer& w) const {
 void SettingsKeeper::Observe(const Viewer& w) {
     const std::string_view code = LanguageCode(w);
     if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.CarsOn == cars_ && w.SkinChoice == skin_ &&
-        w.AutosaveMode == autosave_ && w.SideColours == colours_ && code == language_ &&
-        w.NetForm.used == net_)
+        w.AutosaveMode == autosave_ && w.SideColours == colours_ && code == language_ && w.ScrollSpeed == scroll_ &&
+        w.Keys == keys_ && w.NetForm.used == net_)
         return;
     const bool first = !seenWorld_;
     seenWorld_ = true;
     const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, cars = w.CarsOn != cars_;
     const bool skin = w.SkinChoice != skin_;
     const bool language = code != language_;
+    const bool scroll = w.ScrollSpeed != scroll_;
+    uint32_t keys = 0;
+    for (int k = 0; k < KeyCount; ++k)
+        if (!std::ranges::equal(w.Keys.keys[k], keys_.keys[k])) keys |= uint32_t{1} << k;
+    scroll_ = w.ScrollSpeed;
+    keys_ = w.Keys;
     const bool autosave = w.AutosaveMode != autosave_, colours = w.SideColours != colours_;
     autosave_ = w.AutosaveMode;
     colours_ = w.SideColours;
@@ -262,6 +317,12 @@ void SettingsKeeper::Observe(const Viewer& w) {
         if (cars) s.cars = cars_ != 0;
         if (skin && (skin_ == 1 || skin_ == 2)) s.skin = skin_;
         if (language) s.language = language_;
+        if (scroll && scroll_ >= 1 && scroll_ <= ScrollSpeeds) s.scrollSpeed = scroll_;
+        for (int k = 0; k < KeyCount; ++k)
+            if (keys & (uint32_t{1} << k)) {
+                std::ranges::copy(keys_.keys[k], s.keys.keys[k]);
+                s.keysSet |= uint32_t{1} << k;
+            }
         if (autosave) s.autosave = autosave_;
         if (colours) s.distinctColours = colours_ != 0;
         if (net.name != wasNet.name) s.netName = net.name;

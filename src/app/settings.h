@@ -31,10 +31,16 @@ struct Settings {
     // What the player last hosted and joined a network game with (empty, 0: never).
     std::string netName, netAddress;
     int hostPort = 0, joinPort = 0;
+    // The keys: bit k of keysSet for each game key the player bound (only those are written);
+    // the others are the defaults.
+    KeyBindings keys = DefaultKeyBindings();
+    uint32_t keysSet = 0;
+    std::optional<int> scrollSpeed;  // 1 .. ScrollSpeeds, as ScrollSpeed; absent: the default
     bool operator==(const Settings&) const = default;
 };
 
-// The file's text; every key is written, the language, place and size only when known.
+// The file's text; every key is written, the language, place and size only when known, the
+// bindings and the scrolling speed only when the player chose them.
 std::string FormatSettings(const Settings& s);
 // Reads the [game] section over the defaults, value by value: a line that does not parse, a line
 // too long to read whole (comments may be of any length) or a value out of its range is left at
@@ -42,6 +48,9 @@ std::string FormatSettings(const Settings& s);
 // are skipped, so a newer game's file still reads. Bytes that are no text (a NUL) are refused
 // whole, `out` untouched.
 bool ParseSettings(const std::string& text, Settings& out, std::string& error);
+
+// The settings' part of the viewer (what Apply puts in, without the music's stop).
+void ApplySettings(const Settings& s, Viewer& w);
 
 // $XDG_CONFIG_HOME/tarvoss/settings.ini; empty when there is no home folder at all.
 std::filesystem::path SettingsFile();
@@ -90,8 +99,8 @@ public:
         Write();
     }
 
-    // Puts this run's sound, cars, skin and network forms into the world after start-up (music
-    // off stops the track).
+    // Puts this run's sound, cars, skin, keys, scrolling and network forms into the world after
+    // start-up (music off stops the track).
     void Apply(Viewer& w) const;
     // After each instant of the game: the options and setup screens' choices, and the name,
     // address and ports of the last network game hosted or joined.
@@ -112,8 +121,9 @@ private:
     std::filesystem::path file_;
     Settings stored_, run_;
     bool seenWorld_ = false;
-    int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0, colours_ = 0;
+    int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0, colours_ = 0, scroll_ = 0;
     AutosaveEvery autosave_ = AutosaveEvery::Day;
+    KeyBindings keys_{};
     std::string language_;
     NetForms::Used net_;
     std::optional<WindowPlace> lastPlace_;

@@ -37,6 +37,24 @@ void WritePng(const std::string& path, const RgbaImage& img) {
     png_destroy_write_struct(&png, &info);
 }
 
+std::vector<uint8_t> EncodePng(const RgbaImage& img) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(img.width);
+    image.height = png_uint_32(img.height);
+    image.format = PNG_FORMAT_RGBA;
+    if (img.width <= 0 || img.height <= 0 || img.rgba.size() != size_t(img.width) * size_t(img.height) * 4)
+        throw std::runtime_error("no picture to write");
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, img.rgba.data(), 0, nullptr))
+        throw std::runtime_error(std::string("libpng: ") + image.message);
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, img.rgba.data(), 0, nullptr))
+        throw std::runtime_error(std::string("libpng: ") + image.message);
+    out.resize(size);
+    return out;
+}
+
 RgbaImage ReadPng(const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -16,6 +16,8 @@ struct RgbaImage {
 // Throws std::runtime_error on failure.
 void WritePng(const std::string& path, const RgbaImage& img);
 RgbaImage ReadPng(const std::string& path);
+// The PNG file's bytes, for a caller that writes them its own way.
+std::vector<uint8_t> EncodePng(const RgbaImage& img);
 
 // RGB565 <-> RGBA8. Pixels equal to `key` become fully transparent when transparentKey is set;
 // on the way back, pixels with alpha below 128 become the key.

@@ -32,9 +32,17 @@ struct Input {
     // Pointer position in screen pixels, clamped to 0..799, 0..599.
     virtual int PointerX() = 0;
     virtual int PointerY() = 0;
-    // Held state of a bound key as of the last Update() (a controller's first button reads as Esc).
-    // A key pressed and let go since the Update() before counts as held once.
-    virtual bool Held(Key k) = 0;
+    // Held state of a key of the keyboard by its scancode (platform/keyboard.h) as of the last
+    // Update(). A key pressed and let go since the Update() before counts as held once.
+    virtual bool ScancodeHeld(int scancode) = 0;
+    // A controller's first button, which acts as Esc.
+    virtual bool ControllerFirstButton() { return false; }
+    // The scancode of a key that went down since the Update() before (as of the last Update()),
+    // 0 for none: the key a player binds on the keys screen.
+    virtual int PressedScancode() { return 0; }
+    // The key's label in the keyboard layout in use ("Q", or "Й" on a Russian one); the
+    // scancode's name where the layout gives none.
+    virtual std::string KeyLabel(int scancode);
     // Some key, any at all and not only the bound ones, went down since the Update() before (as
     // of the last Update()): "press any key".
     virtual bool AnyKeyPressed() = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace tv {
 
@@ -40,6 +41,85 @@ bool WriteAll(int fd, const uint8_t* p, size_t size) {
 
 std::filesystem::path UserDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
 std::filesystem::path UserConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+
+// As the reference lookup of the XDG user directories reads the file: a line
+// `XDG_NAME_DIR="$HOME/sub"` or `XDG_NAME_DIR="/abs"`, backslash escaping the next character;
+// the last line naming the variable counts.
+std::filesystem::path UserDirFromFile(const std::string& text, const std::string& var, const std::string& home) {
+    std::string found;
+    bool any = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        auto skip = [&line] {
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        };
+        skip();
+        if (!line.starts_with(var)) continue;
+        line.remove_prefix(var.size());
+        skip();
+        if (line.empty() || line.front() != '=') continue;
+        line.remove_prefix(1);
+        skip();
+        if (line.empty() || line.front() != '"') continue;
+        line.remove_prefix(1);
+        std::string value;
+        if (line.starts_with("$HOME")) {
+            line.remove_prefix(5);
+            if (!line.empty() && line.front() != '/' && line.front() != '"') continue;
+            value = home;
+        } else if (line.empty() || line.front() != '/') {
+            continue;
+        }
+        bool closed = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                closed = true;
+                break;
+            }
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            value += line[i];
+        }
+        if (!closed) continue;
+        found = value;
+        any = true;
+    }
+    if (!any || found.empty()) return {};
+    auto plain = [](const std::string& t) {
+        std::filesystem::path p = std::filesystem::path(t).lexically_normal();
+        return p.has_relative_path() && p.filename().empty() ? p.parent_path() : p;
+    };
+    const std::filesystem::path p = plain(found);
+    // A folder set to the home folder itself is switched off.
+    if (!home.empty() && p == plain(home)) return {};
+    return p;
+}
+
+std::filesystem::path UserPicturesDir() {
+    const char* v = std::getenv("XDG_PICTURES_DIR");
+    if (v && v[0] == '/') return v;
+    const char* home = std::getenv("HOME");
+    const std::string h = home && home[0] == '/' ? home : "";
+    std::filesystem::path config;
+    const char* c = std::getenv("XDG_CONFIG_HOME");
+    if (c && c[0] == '/') config = c;
+    else if (!h.empty()) config = std::filesystem::path(h) / ".config";
+    else return {};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadUserFile(config / "user-dirs.dirs", 64 * 1024, bytes, error)) return {};
+    return UserDirFromFile(std::string(bytes.begin(), bytes.end()), "XDG_PICTURES_DIR", h);
+}
+
+std::filesystem::path ScreenshotDir() {
+    const std::filesystem::path pictures = UserPicturesDir();
+    if (!pictures.empty()) return pictures / "tarvoss";
+    const std::filesystem::path data = UserDataDir();
+    return data.empty() ? data : data / "screenshots";
+}
 
 std::filesystem::path WriteTempFile(const std::filesystem::path& target, const void* data,
                                     size_t size, std::string& error) {
@@ -102,6 +182,30 @@ bool WriteFileAtomically(const std::filesystem::path& target, const void* data, 
                          std::string& error) {
     const std::filesystem::path temp = WriteTempFile(target, data, size, error);
     return !temp.empty() && CommitTempFile(temp, target, error);
+}
+
+bool WriteNewFile(const std::filesystem::path& folder, const std::string& stem, const std::string& extension,
+                  const void* data, size_t size, std::filesystem::path& written, std::string& error) {
+    const std::filesystem::path first = folder / (stem + extension);
+    const std::filesystem::path temp = WriteTempFile(first, data, size, error);
+    if (temp.empty()) return false;
+    // A hard link is made only where no file of that name is: nothing is ever written over.
+    for (int n = 1; n <= 99; ++n) {
+        const std::filesystem::path target = n == 1 ? first : folder / (stem + "-" + std::to_string(n) + extension);
+        if (::link(temp.c_str(), target.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            written = target;
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = Why(target, "cannot create");
+            ::unlink(temp.c_str());
+            return false;
+        }
+    }
+    error = first.string() + ": a hundred files of that name already";
+    ::unlink(temp.c_str());
+    return false;
 }
 
 bool ReadUserFile(const std::filesystem::path& path, size_t maxSize, std::vector<uint8_t>& out,

@@ -22,6 +22,9 @@ void DrawTerrain(const Viewer& w);
 // Paints the pick mask under the pointer, reads the pixel there and clears the canvas again;
 // the colour tells which neighbour of the pointer's block is hovered (none without a canvas).
 std::optional<uint16_t> PickHoverCell(const Viewer& w);
+// The middle of some cell the viewer has seen would lie on the picture with the view's top
+// cell at (viewX, viewY): the scrolling keeps such a view once it has one.
+bool ShowsSeenLand(const Viewer& w, int64_t viewX, int64_t viewY);
 void DrawCellCursor(const Viewer& w);
 void DrawPointer(const Viewer& w);
 void DrawHoverFeedback(const Viewer& w);

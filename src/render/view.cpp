@@ -38,6 +38,19 @@ void DrawTerrain(const Viewer& w) {
     }
 }
 
+bool ShowsSeenLand(const Viewer& w, int64_t viewX, int64_t viewY) {
+    // The terrain pass's window of cells around the view, unshifted by a follow or a shake.
+    for (int i = -4; i <= 15; ++i) {
+        for (int j = -4; j <= 15; ++j) {
+            const int64_t x = viewX + i, y = viewY + j;
+            const int cx = 400 + 50 * (i - j), cy = 29 * (i + j) - 20;
+            if (cx < 0 || cx >= ScreenW || cy < 0 || cy >= ScreenH) continue;
+            if (OnPlayableMap(w, x, y) && SeenAt(w, x, y) != 0) return true;
+        }
+    }
+    return false;
+}
+
 std::optional<uint16_t> PickHoverCell(const Viewer& w) {
     if (!CanPaint(w)) return std::nullopt;
     Canvas& c = *w.canvas;

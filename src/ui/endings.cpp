@@ -90,7 +90,7 @@ bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed) {
     const int s = w.GameState;
     // A watched replay: the pause keys are its plate's pause; the replayed game's own pause,
     // recorded, is not the watcher's to lift.
-    if (w.watch && (pressed & (Bit(KeyP) | Bit(KeyPause)))) {
+    if (w.watch && (pressed & Bit(KeyPause))) {
         w.watch->SetPaused(!w.watch->Paused());
         return true;
     }
@@ -117,7 +117,7 @@ bool PollOwnKeys(Viewer& w, uint32_t held, bool anyKeyPressed) {
         if ((pressed & Bit(KeySlower)) && speed > SlowestSpeed) SetGameSpeed(w, speed - 1);
         if ((pressed & Bit(KeyFaster)) && speed < FastestSpeed) SetGameSpeed(w, speed + 1);
     }
-    if ((pressed & (Bit(KeyP) | Bit(KeyPause))) && SetPause(w, true)) return true;
+    if ((pressed & Bit(KeyPause)) && SetPause(w, true)) return true;
     return false;
 }
 
@@ -191,21 +191,9 @@ void PutAboutScreen(Viewer& w) {
     Heading(w, "Tarvoss", MenuGreen(w));
     TextFormat(w, Tr(w, "версия %1$s, лицензия MIT, (c) The Tarvoss developers"), {TV_VERSION});
     PutText(w, 172, 258, 10, Black);
-    constexpr const char* Keys[] = {
-        // TRANSLATORS: the key names before each " - " are the keys' own labels.
-        N_("Мышь - выбор, приказы, кнопки; у края экрана - прокрутка"),
-        N_("Esc - меню игры"),
-        N_("P, Pause - пауза; любая клавиша - дальше"),
-        N_("Tab, 1, 2, 3 - виды для разработчика"),
-        N_("Alt+Enter - весь экран или окно"),
-    };
     TextBegin(w, Tr(w, "Клавиши:"));
     PutShadowed(w, 170, 290, 2, 1, 14, Silver);
-    int y = 320;
-    for (const char* k : Keys) {
-        PutText(w, 172, y, Tr(w, k), 12, Black);
-        y += 26;
-    }
+    PutKeyHelp(w, 172, 314, 17);
     PutBackItem(w, AboutBack);
 }
 

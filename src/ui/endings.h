@@ -14,9 +14,10 @@ constexpr bool CanPause(int state) {
 }
 
 // The screens a paused game may stand on: its own, and the in-game menu with the screens it
-// opens (the slots, the options), so that a paused game can be saved.
+// opens (the slots, the options and their keys screen), so that a paused game can be saved.
 constexpr bool HoldsPause(int state) {
-    return CanPause(state) || state == GameMenu || state == SaveScreen || state == LoadScreen || state == OptionsMenu;
+    return CanPause(state) || state == GameMenu || state == SaveScreen || state == LoadScreen || state == OptionsMenu ||
+           state == KeysScreen;
 }
 
 // The world stands still: paused, or on the end screens (which show it as the game was decided).

@@ -24,6 +24,15 @@ bool Inside(const Viewer& w, const Item& it) {
     return w.MouseX > it.x1 && w.MouseX < it.x2 && w.MouseY > it.y1 && w.MouseY < it.y2;
 }
 
+constexpr const char* ScrollSpeedItems[ScrollSpeeds + 1] = {
+    "", N_("Прокрутка: медленная"), N_("Прокрутка: обычная"), N_("Прокрутка: быстрая"),
+    N_("Прокрутка: очень быстрая")};
+
+const char* ItemText(const Viewer& w, const Item& it) {
+    if (it.text) return it.text;
+    return ScrollSpeedItems[w.ScrollSpeed >= 1 && w.ScrollSpeed <= ScrollSpeeds ? w.ScrollSpeed : DefaultScrollSpeed];
+}
+
 void PutVersion(Viewer& w) {
     TextFormat(w, Tr(w, "Ver:%1$s"), {w.VersionLabel});
     PutText(w, 700, 580, 6, Aqua);
@@ -35,7 +44,7 @@ void PutItem(Viewer& w, const Item& it, int points, TextColour colour) {
         w.HoverItem = uint8_t(it.code);
         colour = Lime;
     }
-    PutText(w, it.x + 2, it.y + 1, Tr(w, it.text), points, colour);
+    PutText(w, it.x + 2, it.y + 1, Tr(w, ItemText(w, it)), points, colour);
 }
 
 // ---- Main menu and in-game menu ---------------------------------------------------------------
@@ -82,7 +91,7 @@ void PutSimpleMenu(Viewer& w, const Item (&items)[N], int points) {
 // TRANSLATORS: the language item names the language of the catalogue in that language.
 constexpr const char* LanguageItem = N_("Язык: русский");
 
-constexpr Item OptionItems[8] = {
+constexpr Item OptionItems[10] = {
     {N_("ДА"), 180, 260, 5, 180, 200, 260, 290},
     {N_("НЕТ"), 250, 260, 6, 250, 300, 260, 290},
     {N_("ДА"), 180, 200, 1, 180, 230, 200, 230},
@@ -91,6 +100,8 @@ constexpr Item OptionItems[8] = {
     {N_("НЕТ"), 250, 230, 4, 250, 300, 230, 260},
     {N_("<<<  назад  <<<"), 170, 470, 100, 170, 350, 470, 500},
     {LanguageItem, 170, 300, 7, 170, 630, 300, 330},
+    {nullptr, 170, 360, 9, 170, 630, 360, 385},  // the scrolling speed: its text names the speed
+    {N_("Клавиши..."), 170, 385, 10, 170, 630, 385, 410},
 };
 
 // The options' cycling items: one line each below the language's, its text the choice in force.
@@ -183,6 +194,8 @@ void PutOptionsMenu(Viewer& w) {
         PutText(w, 250, o.y, Tr(w, "НЕТ"), 20, o.on ? Black : Yellow);
     }
     PutText(w, 170, 300, Tr(w, LanguageItem), 20, Black);
+    for (const Item& it : OptionItems)
+        if (it.code == 9 || it.code == 10) PutText(w, it.x, it.y, Tr(w, ItemText(w, it)), 20, Black);
     const Item cycling[2] = {
         {AutosaveText(w), 170, AutosaveY, AutosaveCode, 170, 630, AutosaveY, AutosaveY + CyclingH},
         {ColoursText(w), 170, ColoursY, ColoursCode, 170, 630, ColoursY, ColoursY + CyclingH},
@@ -364,6 +377,12 @@ void ClickOptionsMenu(Viewer& w) {
         case 5: w.CarsOn = 1; break;
         case 6: w.CarsOn = 0; break;
         case 7: NextLanguage(w); break;
+        case 9: w.ScrollSpeed = uint8_t(w.ScrollSpeed >= 1 && w.ScrollSpeed < ScrollSpeeds ? w.ScrollSpeed + 1 : 1); break;
+        case 10:
+            w.KeysChosen = 0;
+            w.KeysMessage.clear();
+            w.GameState = KeysScreen;
+            break;
         case AutosaveCode:
             w.AutosaveMode = w.AutosaveMode == AutosaveEvery::Day    ? AutosaveEvery::Week
                              : w.AutosaveMode == AutosaveEvery::Week ? AutosaveEvery::Off

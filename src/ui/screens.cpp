@@ -66,6 +66,7 @@ constexpr Screen Screens[] = {
     Menu(CampaignScreen, "campaign", PutCampaignScreen, ClickCampaignScreen),
     Menu(BriefingScreen, "briefing", PutBriefing, ClickBriefing),
     {MissionEndScreen, K::End, "mission end", EndScreenPasses, PutMissionEnd, ClickMissionEnd, E::Pressed, EscFromMissionEnd},
+    Menu(KeysScreen, "keys", PutKeysScreen, ClickKeysScreen),
     {QuitQuestion, K::Menu, "quit question", MenuScreenPasses, PutQuitQuestion, ClickQuitQuestion, E::Pressed,
      QuitAnswerNo},
 };

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "render/assets.h"
+#include "ui/steps.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -37,6 +40,17 @@ void PutStatisticsBlock(Viewer& w) {
         TextFormat(w, Tr(w, l.label), {w.game->SideCounts[w.Side][l.counter]});
         PutShadowed(w, p + l.dx + 1, l.y, -1, 0, 8, Blue);
     }
+}
+
+// A click on the whole map's cells also centres the view there; every click goes back to the
+// base screen, the one way the radar leads.
+void ClickRadarScreen(Viewer& w) {
+    // Cell (x, y) is the dot at (x + panel + 150, y + 40), as the whole-map pass draws it.
+    const int64_t x = int64_t(w.MouseX) - w.PanelTable[RadarPanel][PanelPos] - 150, y = int64_t(w.MouseY) - 40;
+    const int64_t maxX = std::min(w.game->MapMaxX, MapSize), maxY = std::min(w.game->MapMaxY, MapSize);
+    if (w.PanelTable[RadarPanel][PanelOpen] == 1 && x >= 1 && x <= maxX && y >= 1 && y <= maxY)
+        CentreViewOn(w, int(x), int(y));
+    SwitchScreen(w, RadarPanel, BasePanel, BaseScreen);
 }
 
 // ---- The explained screens ----------------------------------------------------------------------
@@ -152,7 +166,6 @@ void PutRadarText(Viewer& w) {
     Label(w, q + 10, 524, Tr(w, "щелчок - назад"), 8);
 }
 
-void ClickRadarScreen(Viewer& w) { SwitchScreen(w, RadarPanel, BasePanel, BaseScreen); }
 void ClickStatisticsScreen(Viewer& w) { SwitchScreen(w, StatisticsPanel, BasePanel, BaseScreen); }
 
 }  // namespace tv

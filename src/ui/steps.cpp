@@ -1,5 +1,7 @@
 #include "ui/steps.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "render/render.h"
 #include "sim/commands.h"
@@ -27,24 +29,73 @@ void TickGame(Viewer& w) {
     }
 }
 
+namespace {
+
+constexpr uint32_t Bit(int k) { return uint32_t{1} << k; }
+
+// One move of the view by (dx, dy) cells where the bound allows it; a move that would take the
+// last seen cell off the picture is not made, so the view is never lost in the unexplored dark.
+void Move(Viewer& w, int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
+    const int32_t x = w.ViewX + dx, y = w.ViewY + dy;
+    if (ShowsSeenLand(w, w.ViewX, w.ViewY) && !ShowsSeenLand(w, x, y)) return;
+    w.ViewX = x;
+    w.ViewY = y;
+}
+
+// The four tests of the edges, each on its own, so a corner applies two of them.
+void ScrollStep(Viewer& w, bool up, bool left, bool down, bool right) {
+    const int32_t maxX = w.game->MapMaxX - 9, maxY = w.game->MapMaxY - 9;
+    if (up) Move(w, w.ViewX > 0 ? -1 : 0, w.ViewY > 0 ? -1 : 0);
+    if (left) Move(w, w.ViewX > 0 ? -1 : 0, w.ViewY < maxY ? 1 : 0);
+    if (down) Move(w, w.ViewX < maxX ? 1 : 0, w.ViewY < maxY ? 1 : 0);
+    if (right) Move(w, w.ViewX < maxX ? 1 : 0, w.ViewY > 0 ? -1 : 0);
+}
+
+}  // namespace
+
 void EdgeScroll(Viewer& w) {
+    const uint32_t keys = w.KeysHeldBefore;  // as this frame's poll found them
+    bool up = keys & Bit(KeyUp), left = keys & Bit(KeyLeft), down = keys & Bit(KeyDown), right = keys & Bit(KeyRight);
     // The last position seen before the pointer left would otherwise scroll on to the map's edge.
-    if (!w.platform->input->PointerInPicture()) return;
-    if (w.MouseY <= 0) {
-        if (w.ViewX > 0) --w.ViewX;
-        if (w.ViewY > 0) --w.ViewY;
+    if (w.platform->input->PointerInPicture()) {
+        up = up || w.MouseY <= 0;
+        left = left || w.MouseX <= 0;
+        down = down || w.MouseY > 598;
+        right = right || w.MouseX > 798;
     }
-    if (w.MouseX <= 0) {
-        if (w.ViewX > 0) --w.ViewX;
-        if (w.ViewY < w.game->MapMaxY - 9) ++w.ViewY;
-    }
-    if (w.MouseY > 598) {
-        if (w.ViewX < w.game->MapMaxX - 9) ++w.ViewX;
-        if (w.ViewY < w.game->MapMaxY - 9) ++w.ViewY;
-    }
-    if (w.MouseX > 798) {
-        if (w.ViewX < w.game->MapMaxX - 9) ++w.ViewX;
-        if (w.ViewY > 0) --w.ViewY;
+    if (!up && !left && !down && !right) return;
+    const int speed = w.ScrollSpeed >= 1 && w.ScrollSpeed <= ScrollSpeeds ? w.ScrollSpeed : DefaultScrollSpeed;
+    const int halves = w.ScrollPhase + ScrollHalfCells[speed];
+    w.ScrollPhase = uint8_t(halves % 2);
+    for (int i = 0; i < halves / 2; ++i) ScrollStep(w, up, left, down, right);
+}
+
+void CentreViewOn(Viewer& w, int x, int y) {
+    // The cell in the middle of the picture is six cells down both axes from the top one.
+    w.ViewX = std::clamp(x - 6, 0, std::max(0, w.game->MapMaxX - 9));
+    w.ViewY = std::clamp(y - 6, 0, std::max(0, w.game->MapMaxY - 9));
+}
+
+void JumpToNext(Viewer& w, Key k) {
+    const Game& g = *w.game;
+    if (w.Side < 1 || w.Side > SideCount) return;
+    if (k == KeyNextBase) {
+        for (int n = 1; n <= BaseCount; ++n) {
+            const int b = (std::clamp(w.JumpBase, 0, BaseCount) + n - 1) % BaseCount + 1;
+            if (g.BaseTable[b][BldOwner] != w.Side) continue;
+            w.JumpBase = b;
+            CentreViewOn(w, g.BaseTable[b][BldX], g.BaseTable[b][BldY]);
+            return;
+        }
+    } else if (k == KeyNextRobot) {
+        for (int n = 1; n <= RobotSlots; ++n) {
+            const int r = (std::clamp(w.JumpRobot, 0, RobotSlots) + n - 1) % RobotSlots + 1;
+            if (g.ROBOTS[w.Side][r][Life] <= 0) continue;
+            w.JumpRobot = r;
+            CentreViewOn(w, g.ROBOTS[w.Side][r][X], g.ROBOTS[w.Side][r][Y]);
+            return;
+        }
     }
 }
 

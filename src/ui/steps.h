@@ -15,8 +15,14 @@ const int32_t* SelectedUnit(const Viewer& w);
 void SetFollowOffset(Viewer& w);
 // The world's step of a frame (none while paused).
 void TickGame(Viewer& w);
-// The view scrolls while the pointer rests on an edge of the picture.
+// The view scrolls while the pointer rests on an edge of the picture or an arrow key is held,
+// at the scrolling speed of the options.
 void EdgeScroll(Viewer& w);
+// The view with cell (x, y) in the middle of the picture, within the scrolling's bounds.
+void CentreViewOn(Viewer& w, int x, int y);
+// KeyNextBase, KeyNextRobot: the view on the player's next base or living robot after the last
+// one jumped to (nothing when there is none).
+void JumpToNext(Viewer& w, Key k);
 // Moves every panel one stride toward its open or closed stop. Runs right before DrawPanels.
 void SlidePanels(Viewer& w);
 // The view, then the panels slid one step. The slide moves nothing the view's passes read, so

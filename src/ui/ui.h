@@ -88,6 +88,18 @@ void ScrollReplayList(Viewer& w, int lines);
 void PutWatchControls(Viewer& w);
 bool ClickWatchControls(Viewer& w);
 
+// The keys screen of the options: a click on a place waits for a key (BindChosenKey, from the
+// keys' poll), "как было" binds the keys as they were at first.
+void PutKeysScreen(Viewer& w);
+void ClickKeysScreen(Viewer& w);
+// The key pressed for the place waiting for one; a key bound elsewhere swaps places with the old.
+void BindChosenKey(Viewer& w, int scancode);
+// The keys in force, a line each from (x, y) `step` apart.
+void PutKeyHelp(Viewer& w, int x, int y, int step);
+// Over every screen at the frame's end: the keys in force while F1 has them shown, and the
+// notice of the last screenshot for a few seconds.
+void PutKeysPlate(Viewer& w);
+void PutNotice(Viewer& w);
 // ---- The world's pace -------------------------------------------------------------------------
 // Asks the game for `speed` (SlowestSpeed..FastestSpeed); false where it is refused (a game
 // several people play, a replay watched). The keys, the options item and their labels go by it.

@@ -43,6 +43,7 @@ void ResetWorld(Viewer& w) {
     std::string saves = std::move(w.SaveFolder);
     std::string replays = std::move(w.ReplayFolder);
     std::string campaign = std::move(w.CampaignFolder);
+    std::string pictures = std::move(w.PictureFolder);
     w.~Viewer();
     new (&w) Viewer{};
     w.game = game;
@@ -63,6 +64,7 @@ void ResetWorld(Viewer& w) {
     w.SaveFolder = std::move(saves);
     w.ReplayFolder = std::move(replays);
     w.CampaignFolder = std::move(campaign);
+    w.PictureFolder = std::move(pictures);
     w.Side = 1;
 }
 

@@ -167,6 +167,7 @@ constexpr int VictoryScreen = 17, DefeatScreen = 18, AboutScreen = 19, ReplayScr
 constexpr int NetMenu = 21, NetHostScreen = 22, NetJoinScreen = 23, LobbyScreen = 24;
 constexpr bool IsNetScreen(int state) { return state >= NetMenu && state <= LobbyScreen; }
 constexpr int CampaignScreen = 25, BriefingScreen = 26, MissionEndScreen = 27;
+constexpr int KeysScreen = 28;
 constexpr int QuitQuestion = 29;
 
 // The screens of a game in progress: Esc pauses them, effects sound, the clock line shows.
@@ -175,8 +176,14 @@ constexpr bool IsPlayScreen(int state) { return state >= MapView && state <= Res
 constexpr bool IsMenuScreen(int state) {
     return state == MainMenu || (state >= GameTypeMenu && state <= GameMenu) || state == SaveScreen ||
            state == LoadScreen || state == AboutScreen || state == ReplayScreen || IsNetScreen(state) ||
-           state == CampaignScreen || state == BriefingScreen || state == QuitQuestion;
+           state == CampaignScreen || state == BriefingScreen || state == KeysScreen || state == QuitQuestion;
 }
+
+// The scrolling speeds of the options: cells a frame at the edges and by the arrow keys, in
+// halves (speed 2, one cell a frame, is the game's own).
+constexpr int ScrollSpeeds = 4;
+constexpr uint8_t DefaultScrollSpeed = 2;
+constexpr int ScrollHalfCells[ScrollSpeeds + 1] = {0, 1, 2, 4, 6};
 
 // A game start asked for by a menu click (carried out by the shell once the click's handler returns)
 enum class GameStart : uint8_t { None, DefaultWorld, CustomGame, Restart, Mission };
@@ -417,6 +424,8 @@ struct ViewerState {
     // The player's preferences
     uint8_t MusicOn, EffectsOn, CarsOn;
     std::string VersionLabel;
+    KeyBindings Keys = DefaultKeyBindings();
+    uint8_t ScrollSpeed = DefaultScrollSpeed;  // 1 .. ScrollSpeeds (ScrollCellsPerFrame)
 
     // The viewer's own stream for cosmetic draws where the game's is not shared.
     uint32_t CosmeticSeed;
@@ -446,6 +455,19 @@ struct ViewerState {
     uint8_t SideColours;
     std::string SaveFolder;              // where the slots are; empty: the player's data folder
     uint32_t KeysHeldBefore; // bit k: key k was held at the previous poll (a pause ends on a new press)
+    uint8_t ScrollPhase;     // the slow scrolling steps every other frame
+    int32_t JumpBase, JumpRobot;  // the base and the robot slot the view jumped to last
+    bool KeysShown;          // the plate of the keys in force (F1)
+    bool ScreenshotWanted;   // the frame being drawn is written as a picture once presented
+    // A short line over every screen (where a screenshot went) until the frame counter reaches
+    // NoticeUntil.
+    std::string Notice;
+    uint64_t NoticeUntil;
+    std::string PictureFolder;  // where screenshots go; empty: the player's pictures folder
+    // The keys screen: the place waiting for a key (1 + 2 * key + place; 0: none) and what the
+    // last binding did.
+    int32_t KeysChosen;
+    std::string KeysMessage;
 
     // Not part of the data model: run counters for the scenario dumps.
     uint64_t FrameCount;

@@ -33,23 +33,23 @@ TEST_F(FrameTest, AKeyHeldOverManyFramesTogglesItsViewOnce) {
                  {Key3, &Viewer::DebugPaths}};
     for (const auto& v : views) {
         SCOPED_TRACE(int(v.key));
-        hp_.input.held[v.key] = true;
+        hp_.input.SetKey(v.key, true);
         for (int i = 0; i < 5; ++i) PollKeys(*w_);
         EXPECT_EQ((*w_).*v.flag, 1) << "held over five frames";
-        hp_.input.held[v.key] = false;
+        hp_.input.SetKey(v.key, false);
         PollKeys(*w_);
         EXPECT_EQ((*w_).*v.flag, 1) << "the release toggles nothing";
-        hp_.input.held[v.key] = true;
+        hp_.input.SetKey(v.key, true);
         PollKeys(*w_);
         PollKeys(*w_);
         EXPECT_EQ((*w_).*v.flag, 0) << "the next press toggles back";
-        hp_.input.held[v.key] = false;
+        hp_.input.SetKey(v.key, false);
         PollKeys(*w_);
     }
 }
 
 TEST_F(FrameTest, EscPausesPlayStatesOnly) {
-    hp_.input.held[KeyEsc] = true;
+    hp_.input.SetKey(KeyEsc, true);
     // The screen to go back to is recorded apart: the setup choices stay as they were.
     for (int state : {1, 2, 3, 4}) {
         w_->GameState = uint8_t(state);
@@ -185,18 +185,18 @@ TEST_F(FrameTest, APausedFrameDrawsWithoutATickAndTheEndScreensStandStill) {
 
 TEST_F(FrameTest, APollOfThePauseKeyTakesTheFrameAndAHeldKeyDoesNotGoOn) {
     w_->GameState = MapView;
-    hp_.input.held[KeyP] = true;
-    hp_.input.held[KeyTab] = true;
+    hp_.input.SetKey(KeyPause, true);
+    hp_.input.SetKey(KeyTab, true);
     PollKeys(*w_);
     EXPECT_EQ(w_->game->Paused, 1);
     EXPECT_EQ(w_->DebugOverlay, 0) << "the pausing poll reads no other key";
     PollKeys(*w_);
     EXPECT_EQ(w_->game->Paused, 1);
-    hp_.input.held[KeyP] = false;
-    hp_.input.held[KeyX] = true;
+    hp_.input.SetKey(KeyPause, false);
+    hp_.input.SetKey(*FindKeyboardKey("X"), true);
     PollKeys(*w_);
     EXPECT_EQ(w_->game->Paused, 0);
-    hp_.input.held[KeyX] = false;
+    hp_.input.SetKey(*FindKeyboardKey("X"), false);
     PollKeys(*w_);
     EXPECT_EQ(w_->DebugOverlay, 0) << "Tab was held before the pause, not pressed";
 }
@@ -219,7 +219,7 @@ TEST_F(FrameTest, AnyKeyAtAllGoesOnAndEndsTheTitle) {
 TEST_F(FrameTest, EscOnThePauseOpensTheInGameMenuWithTheWorldStillPaused) {
     w_->GameState = BaseScreen;
     w_->game->Paused = 1;
-    hp_.input.held[KeyEsc] = true;
+    hp_.input.SetKey(KeyEsc, true);
     PollKeys(*w_);
     EXPECT_EQ(w_->GameState, GameMenu);
     EXPECT_EQ(w_->ResumeScreen, BaseScreen);
@@ -228,20 +228,20 @@ TEST_F(FrameTest, EscOnThePauseOpensTheInGameMenuWithTheWorldStillPaused) {
     EXPECT_EQ(w_->game->Paused, 1) << "the held Esc and the menu's frames leave the pause";
     EXPECT_EQ(w_->game->TickCount, ticks);
     // ".Продолжить": back to the paused screen, where a key goes on.
-    hp_.input.held[KeyEsc] = false;
+    hp_.input.SetKey(KeyEsc, false);
     w_->HoverItem = 1;
     ClickGameMenu(*w_);
     EXPECT_EQ(w_->GameState, BaseScreen);
     DXTimer1Timer(*w_);
     EXPECT_EQ(w_->game->Paused, 1);
-    hp_.input.held[KeyX] = true;
+    hp_.input.SetKey(*FindKeyboardKey("X"), true);
     DXTimer1Timer(*w_);
     EXPECT_EQ(w_->game->Paused, 0);
 }
 
 TEST_F(FrameTest, AFrameThatCannotDrawDoesNoWork) {
     hp_.display.canDraw = false;
-    hp_.input.held[KeyTab] = true;
+    hp_.input.SetKey(KeyTab, true);
     DXTimer1Timer(*w_);
     EXPECT_EQ(w_->DebugOverlay, 0);
     EXPECT_EQ(hp_.display.presented, 0u);

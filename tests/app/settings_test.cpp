@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/headless/headless.h"
+#include "platform/keyboard.h"
 #include "support/testdata.h"
 
 namespace tv::test::app {
@@ -113,6 +114,82 @@ TEST(Settings, ABadValueIsNamedAndTakesItsDefaultTheOthersKept) {
     std::string error;
     using namespace std::string_literals;
     EXPECT_FALSE(ParseSettings("[game]\nmusic = 0\0\n"s, s, error));
+}
+
+// The keys by SDL's names for the keys of the keyboard, each game key read on its own.
+TEST(Settings, KeyBindingsAreReadBindingByBinding) {
+    auto sc = [](const char* name) { return int16_t(FindKeyboardKey(name)->scancode); };
+    const KeyBindings& d = DefaultKeyBindings();
+    struct Case {
+        const char* line;
+        bool good;
+        Key key;
+        int16_t first, second;  // the game key's keys after the line
+    } cases[] = {
+        {"key_scroll_up = W", true, KeyUp, sc("W"), 0},
+        {"key_scroll_up = w,Keypad 8", true, KeyUp, sc("W"), sc("Keypad 8")},
+        {"key_scroll_up =  Up , Keypad 8 ", true, KeyUp, sc("Up"), sc("Keypad 8")},
+        {"key_screenshot = ,", true, KeyScreenshot, sc(","), 0},
+        {"key_screenshot = ,,F12", true, KeyScreenshot, sc(","), sc("F12")},
+        {"key_screenshot = F12,;", true, KeyScreenshot, sc("F12"), sc(";")},
+        {"key_screenshot =;", true, KeyScreenshot, sc(";"), 0},
+        {"key_screenshot =;,F12", true, KeyScreenshot, sc(";"), sc("F12")},
+        {"key_pause = Hyper", false, KeyPause, d.keys[KeyPause][0], d.keys[KeyPause][1]},
+        {"key_pause = P,Pause,Space", false, KeyPause, d.keys[KeyPause][0], d.keys[KeyPause][1]},
+        {"key_pause = P,P", false, KeyPause, d.keys[KeyPause][0], d.keys[KeyPause][1]},
+        {"key_pause =", false, KeyPause, d.keys[KeyPause][0], d.keys[KeyPause][1]},
+        {"key_future_thing = Q", true, KeyPause, d.keys[KeyPause][0], d.keys[KeyPause][1]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // Beside a good line of another game key, which stays whatever this one does.
+        const std::string text = std::string("[game]\nkey_help = H\n") + c.line + "\n";
+        Settings s;
+        std::string error;
+        EXPECT_EQ(ParseSettings(text, s, error), c.good) << error;
+        if (!c.good) {
+            EXPECT_NE(error.find(c.line), std::string::npos) << error;
+        }
+        EXPECT_EQ(s.keys.keys[c.key][0], c.first);
+        EXPECT_EQ(s.keys.keys[c.key][1], c.second);
+        EXPECT_EQ(s.keys.keys[KeyHelp][0], sc("H"));
+        // What was read comes back from the text written.
+        Settings back;
+        ASSERT_TRUE(ParseSettings(FormatSettings(s), back, error)) << FormatSettings(s) << error;
+        EXPECT_EQ(back, s);
+    }
+}
+
+TEST(Settings, AKeyBoundByThePlayerLeavesItsDefaultAndTwoLinesOnOneKeyAreAMistake) {
+    auto sc = [](const char* name) { return int16_t(FindKeyboardKey(name)->scancode); };
+    Settings s;
+    std::string error;
+    // B is the next base's by default: the pause takes it, the next base is left with none.
+    ASSERT_TRUE(ParseSettings("[game]\nkey_pause = B\n", s, error)) << error;
+    EXPECT_EQ(s.keys.keys[KeyPause][0], sc("B"));
+    EXPECT_EQ(s.keys.keys[KeyNextBase][0], 0);
+    EXPECT_EQ(FormatSettings(s).find("key_next_base"), std::string::npos) << "only what the player chose is written";
+    // What counts is the last line of each game key, whatever came before it: the file written
+    // then reads back to the same keys.
+    ASSERT_TRUE(ParseSettings("[game]\nkey_pause = B\nkey_pause = Space\nkey_screenshot = none\n", s, error)) << error;
+    EXPECT_EQ(s.keys.keys[KeyNextBase][0], sc("B"));
+    EXPECT_EQ(s.keys.keys[KeyScreenshot][0], 0);
+    Settings back;
+    ASSERT_TRUE(ParseSettings(FormatSettings(s), back, error)) << FormatSettings(s) << error;
+    EXPECT_EQ(back, s);
+    EXPECT_NE(FormatSettings(s).find("key_screenshot = none\n"), std::string::npos);
+    // Two lines of the player on one key: the later is refused, the earlier stays.
+    EXPECT_FALSE(ParseSettings("[game]\nkey_pause = B\nkey_help = B\n", s, error));
+    EXPECT_NE(error.find("key_help = B"), std::string::npos) << error;
+    EXPECT_EQ(s.keys.keys[KeyPause][0], sc("B"));
+    EXPECT_EQ(s.keys.keys[KeyHelp][0], DefaultKeyBindings().keys[KeyHelp][0]);
+    // The scrolling speed, and nothing of the keys when the player chose none.
+    ASSERT_TRUE(ParseSettings("[game]\nscroll_speed = 4\n", s, error)) << error;
+    EXPECT_EQ(s.scrollSpeed, 4);
+    EXPECT_FALSE(ParseSettings("[game]\nscroll_speed = 5\n", s, error));
+    EXPECT_FALSE(s.scrollSpeed.has_value());
+    EXPECT_EQ(FormatSettings(Settings{}).find("key_"), std::string::npos);
+    EXPECT_EQ(FormatSettings(Settings{}).find("scroll_speed"), std::string::npos);
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -332,6 +409,28 @@ TEST_F(SettingsFileTest, TheNetworkNameAddressAndPortsAreRemembered) {
     PlayingWorld next;
     SettingsKeeper(file_, stored, stored).Apply(*next.w);
     EXPECT_EQ(next.w->NetForm.used, pw.w->NetForm.used);
+}
+
+TEST_F(SettingsFileTest, KeysBoundOnTheKeysScreenAndTheScrollingSpeedAreWrittenAloneOfTheDefaults) {
+    SettingsKeeper keeper(file_, Settings{}, Settings{});
+    PlayingWorld pw;
+    keeper.Apply(*pw.w);
+    keeper.Observe(*pw.w);
+    EXPECT_EQ(keeper.writes(), 0);
+    pw.w->Keys.keys[KeyUp][0] = int16_t(FindKeyboardKey("W")->scancode);
+    pw.w->ScrollSpeed = 3;
+    keeper.Observe(*pw.w);
+    EXPECT_EQ(keeper.writes(), 1);
+    std::ifstream f(file_);
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("key_scroll_up = W,Keypad 8\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("scroll_speed = 3\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("key_scroll_down"), std::string::npos) << "a key the player never bound: " << text;
+    std::string warning;
+    PlayingWorld next;
+    SettingsKeeper(file_, LoadSettings(file_, warning), LoadSettings(file_, warning)).Apply(*next.w);
+    EXPECT_EQ(next.w->Keys, pw.w->Keys);
+    EXPECT_EQ(next.w->ScrollSpeed, 3);
 }
 
 TEST_F(SettingsFileTest, TheWindowIsWrittenOnceItHasSettled) {

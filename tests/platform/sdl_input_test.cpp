@@ -324,16 +324,19 @@ TEST_F(SdlOnX, AKeyTappedBetweenTwoFramesCountsOnce) {
         tv::Key key;
     } taps[] = {{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyEsc}, {SDL_SCANCODE_TAB, SDLK_TAB, KeyTab},
                 {SDL_SCANCODE_KP_8, SDLK_KP_8, KeyUp}};
+    auto held = [this](tv::Key k) { return (HeldKeys(input(), DefaultKeyBindings()) & (1u << k)) != 0; };
     for (const Tap& t : taps) {
         input().Update();
-        EXPECT_FALSE(input().Held(t.key));
+        EXPECT_FALSE(held(t.key));
         Key(SDL_KEYDOWN, t.scan, t.sym);
         Key(SDL_KEYUP, t.scan, t.sym);
         input().Pump();
         input().Update();
-        EXPECT_TRUE(input().Held(t.key)) << "the tap was lost";
+        EXPECT_TRUE(held(t.key)) << "the tap was lost";
+        EXPECT_EQ(input().PressedScancode(), int(t.scan)) << "the key a keys screen binds";
         input().Update();
-        EXPECT_FALSE(input().Held(t.key)) << "the tap counted twice";
+        EXPECT_FALSE(held(t.key)) << "the tap counted twice";
+        EXPECT_EQ(input().PressedScancode(), 0);
     }
 }
 
@@ -370,7 +373,7 @@ TEST(KeyboardKeys, TheNamesAreSdlsScancodeNames) {
         EXPECT_STREQ(k.name, SDL_GetScancodeName(SDL_Scancode(k.scancode))) << k.scancode;
         EXPECT_EQ(FindKeyboardKey(k.name), &k);
     }
-    EXPECT_EQ(FindKeyboardKey("keypad 8")->bound, KeyUp);
+    EXPECT_EQ(BoundTo(DefaultKeyBindings(), FindKeyboardKey("keypad 8")->scancode), KeyUp);
     EXPECT_EQ(FindKeyboardKey("Hyper"), nullptr);
 }
 

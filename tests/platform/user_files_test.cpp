@@ -65,6 +65,58 @@ TEST_F(UserFilesTest, FoldersFollowXdgWithTheHomeFallback) {
     EXPECT_TRUE(UserDataDir().empty());
 }
 
+TEST(UserDirs, ThePicturesLineIsReadAsTheUserDirectoriesSay) {
+    const struct {
+        const char* text;
+        const char* dir;  // empty: none
+    } cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/p/Bilder"},
+        {"# comment\n  XDG_PICTURES_DIR = \"/srv/pics/\"\n", "/srv/pics"},
+        {"XDG_PICTURES_DIR=\"$HOME/My\\\"Pics\"\n", "/home/p/My\"Pics"},
+        {"XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/home/p/b"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},          // the home folder: switched off
+        {"XDG_PICTURES_DIR=\"$HOME\"\n", ""},
+        {"XDG_PICTURES_DIR=\"relative/pics\"\n", ""},   // neither $HOME nor absolute
+        {"XDG_PICTURES_DIR=$HOME/unquoted\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/unclosed\n", ""},
+        {"XDG_PICTURES_DIRX=\"/x\"\n", ""},
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UserDirFromFile(c.text, "XDG_PICTURES_DIR", "/home/p"), fs::path(c.dir)) << c.text;
+}
+
+TEST_F(UserFilesTest, ScreenshotsGoToThePicturesFolderElseTheDataHome) {
+    SaveEnv("XDG_PICTURES_DIR");
+    ::setenv("HOME", dir_.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(ScreenshotDir(), dir_ / ".local/share/tarvoss/screenshots") << "no user-dirs.dirs";
+    fs::create_directories(dir_ / ".config");
+    std::ofstream(dir_ / ".config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n";
+    EXPECT_EQ(ScreenshotDir(), dir_ / "Pictures/tarvoss");
+    ::setenv("XDG_PICTURES_DIR", "/shots", 1);
+    EXPECT_EQ(ScreenshotDir(), fs::path("/shots/tarvoss")) << "the variable comes first";
+}
+
+TEST_F(UserFilesTest, ANewFileNeverTakesTheNameOfOneThatIsThere) {
+    std::filesystem::path a, b, c;
+    std::string error;
+    std::ofstream(dir_ / "shot-3.png") << "old";
+    ASSERT_TRUE(WriteNewFile(dir_, "shot", ".png", "1", 1, a, error)) << error;
+    ASSERT_TRUE(WriteNewFile(dir_, "shot", ".png", "2", 1, b, error)) << error;
+    ASSERT_TRUE(WriteNewFile(dir_, "shot", ".png", "4", 1, c, error)) << error;
+    EXPECT_EQ(a, dir_ / "shot.png");
+    EXPECT_EQ(b, dir_ / "shot-2.png");
+    EXPECT_EQ(c, dir_ / "shot-4.png");
+    EXPECT_EQ(Contents(dir_ / "shot-3.png"), "old");
+    EXPECT_EQ(Contents(c), "4");
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 4) << "no temporary file is left";
+}
+
 TEST_F(UserFilesTest, AtomicWriteReplacesOnlyAtTheRename) {
     const fs::path target = dir_ / "sub" / "slot1.sav";
     std::string error;

@@ -185,7 +185,7 @@ TEST(LanguagesOtherScreens, EnglishShowsNothingRussianOnThePauseEndAboutAndSlotS
     };
     constexpr Seen Expected[] = {
         {"about", "Keys:"},
-        {"about", "Esc - game menu"},
+        {"about", "Escape - game menu"},
         {"about", "<<<  back  <<<"},
         {"pause", "PAUSED"},
         {"pause", "press any key or click here to go on"},

@@ -109,15 +109,15 @@ TEST_F(EndingsTest, PauseStartsOnANewPressAndEndsOnTheNextNewPressOfAnyKey) {
     w.GameState = MapView;
     const KeyStep steps[] = {
         {0, 0, false},
-        {Held(KeyP), 1, true},                      // a new press of P pauses
-        {Held(KeyP), 1, true},                      // held on, it does not go on
+        {Held(KeyPause), 1, true},                      // a new press of P pauses
+        {Held(KeyPause), 1, true},                      // held on, it does not go on
         {0, 1, true},
         {Held(KeyTab), 0, true},                    // any new press goes on, and does nothing else
         {Held(KeyTab), 0, false},
-        {Held(KeyTab) | Held(KeyPause), 1, true},   // the Pause key
+        {Held(KeyTab) | Held(KeyPause), 1, true},   // a new press pauses again
         {Held(KeyTab), 1, true},                    // a release is no press
         {Held(KeyTab), 1, true},
-        {Held(KeyTab) | Held(KeyX), 0, true},       // any new press goes on
+        {Held(KeyTab) | Held(KeyNextRobot), 0, true},       // any new press goes on
     };
     int n = 0;
     for (const KeyStep& s : steps) {
@@ -183,10 +183,10 @@ TEST_F(EndingsTest, PAndPausePauseAndResumeAWatchedReplay) {
         uint8_t recordedPause;
         bool watchPaused;
     } steps[] = {
-        {Held(KeyP), 0, true},   {Held(KeyP), 0, true},  // held on: one press
+        {Held(KeyPause), 0, true},   {Held(KeyPause), 0, true},  // held on: one press
         {0, 0, true},            {Held(KeyPause), 0, false},
-        {0, 1, false},           {Held(KeyP), 1, true},  // a pause the replay holds
-        {Held(KeyX), 1, true},   {Held(KeyX) | Held(KeyPause), 1, false},
+        {0, 1, false},           {Held(KeyPause), 1, true},  // a pause the replay holds
+        {Held(KeyNextRobot), 1, true},   {Held(KeyNextRobot) | Held(KeyPause), 1, false},
     };
     int n = 0;
     for (const auto& s : steps) {
@@ -210,13 +210,13 @@ TEST_F(EndingsTest, OnlyTheScreensOfAGameInProgressPause) {
         w.GameState = uint8_t(s);
         w.game->Paused = 0;
         w.KeysHeldBefore = 0;
-        PollOwnKeys(w, Held(KeyP));
+        PollOwnKeys(w, Held(KeyPause));
         EXPECT_EQ(w.game->Paused, CanPause(s) ? 1 : 0) << "state " << s;
         EXPECT_EQ(SetPause(w, true), CanPause(s)) << "state " << s;
     }
     // A pause left over from a screen that has changed since holds nothing, but on the in-game
     // menu and the screens it opens, where a paused game is saved.
-    for (int s : {MainMenu, IntroScreen, NewGameSetup, GameMenu, SaveScreen, LoadScreen, OptionsMenu}) {
+    for (int s : {MainMenu, IntroScreen, NewGameSetup, GameMenu, SaveScreen, LoadScreen, OptionsMenu, KeysScreen}) {
         w.GameState = uint8_t(s);
         w.game->Paused = 1;
         EXPECT_FALSE(PollOwnKeys(w, 0)) << "state " << s;
@@ -231,9 +231,9 @@ TEST_F(EndingsTest, KeysOnTheTitleTheEndAndTheAboutScreensLeadToTheMainMenu) {
         uint32_t held;
         int after;
     } cases[] = {
-        {IntroScreen, Held(KeyX), MainMenu},      {IntroScreen, 0, IntroScreen},
+        {IntroScreen, Held(KeyNextRobot), MainMenu},      {IntroScreen, 0, IntroScreen},
         {VictoryScreen, Held(KeyEsc), MainMenu},  {DefeatScreen, Held(KeyEsc), MainMenu},
-        {AboutScreen, Held(KeyEsc), MainMenu},    {VictoryScreen, Held(KeyX), VictoryScreen},
+        {AboutScreen, Held(KeyEsc), MainMenu},    {VictoryScreen, Held(KeyNextRobot), VictoryScreen},
         {MainMenu, Held(KeyEsc), MainMenu},
     };
     for (const auto& c : cases) {

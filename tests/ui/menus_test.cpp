@@ -209,6 +209,30 @@ TEST_F(MenusTest, OptionsToggleAndShowTheSettings) {
     EXPECT_EQ(At(182, 201)->points, 20);
 }
 
+// The scrolling speed's item names the speed and goes round the four; the keys item opens the
+// keys screen, whose back returns to the options.
+TEST_F(MenusTest, TheScrollingSpeedGoesRoundAndTheKeysItemOpensTheKeysScreen) {
+    W().GameState = OptionsMenu;
+    W().ScrollSpeed = DefaultScrollSpeed;
+    W().MouseX = W().MouseY = 0;
+    Draw();
+    EXPECT_EQ(At(172, 361)->text, "Прокрутка: обычная");
+    for (const char* next : {"Прокрутка: быстрая", "Прокрутка: очень быстрая", "Прокрутка: медленная", "Прокрутка: обычная"}) {
+        Pick(300, 372);
+        W().MouseX = W().MouseY = 0;
+        Draw();
+        EXPECT_EQ(At(172, 361)->text, next);
+    }
+    EXPECT_EQ(W().ScrollSpeed, DefaultScrollSpeed);
+    Pick(300, 397);
+    EXPECT_EQ(W().GameState, KeysScreen);
+    W().MouseX = 250;
+    W().MouseY = 485;
+    Draw();
+    HandleClick(W());
+    EXPECT_EQ(W().GameState, OptionsMenu);
+}
+
 TEST_F(MenusTest, TheAutosaveItemGoesRoundItsChoicesAndTheColoursItemToggles) {
     W().GameState = OptionsMenu;
     W().AutosaveMode = AutosaveEvery::Day;

@@ -35,10 +35,12 @@ constexpr Expected Codes[] = {
     {NetJoinScreen, K::Menu, EscKey::Pressed}, {LobbyScreen, K::Menu, EscKey::Pressed},
     {CampaignScreen, K::Menu, EscKey::None},   {BriefingScreen, K::Menu, EscKey::None},
     {MissionEndScreen, K::End, EscKey::Pressed},
+    {KeysScreen, K::Menu, EscKey::None},
+    {QuitQuestion, K::Menu, EscKey::Pressed},
 };
 
 TEST(ScreensTest, EveryCodeFromOneToTheLastHasItsRecordAndHandlers) {
-    ASSERT_EQ(std::size(Codes), 27u);
+    ASSERT_EQ(std::size(Codes), 29u);
     for (const Expected& e : Codes) {
         const Screen* s = FindScreen(e.code);
         ASSERT_NE(s, nullptr) << e.code;
@@ -53,7 +55,7 @@ TEST(ScreensTest, EveryCodeFromOneToTheLastHasItsRecordAndHandlers) {
         // Only the network's forms and its lobby have text fields.
         EXPECT_EQ(s->typed != nullptr, e.code >= NetHostScreen && e.code <= LobbyScreen) << s->name;
     }
-    for (int code : {-1, 0, 28, 100, 255}) EXPECT_EQ(FindScreen(code), nullptr) << code;
+    for (int code : {-1, 0, 30, 100, 255}) EXPECT_EQ(FindScreen(code), nullptr) << code;
 }
 
 // The kinds agree with the tests the rest of the game makes on a bare code.

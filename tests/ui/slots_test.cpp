@@ -17,7 +17,7 @@ public:
     void Update() override {}
     int PointerX() override { return 0; }
     int PointerY() override { return 0; }
-    bool Held(Key k) override { return k == KeyEsc && esc; }
+    bool ScancodeHeld(int sc) override { return sc == DefaultKeyBindings().keys[KeyEsc][0] && esc; }
     bool AnyKeyPressed() override { return false; }
     void Pump() override {}
     bool TakeClick() override { return false; }

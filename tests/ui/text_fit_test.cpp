@@ -213,10 +213,44 @@ const std::vector<PlaceGroup>& Places() {
          {"версия %1$s, лицензия MIT, (c) The Tarvoss developers"},
          {"10.10.10"}},
         {{14, 172, 648, "about keys heading, menu plate ends at 648"}, {"Клавиши:"}, {}},
+        // The keys in force, on the about screen and the F1 plate (from 172 too), with the labels of
+        // the default keys.
         {{12, 172, 648, "about key line, menu plate ends at 648"},
-         {"Мышь - выбор, приказы, кнопки; у края экрана - прокрутка", "Esc - меню игры",
-          "P, Pause - пауза; любая клавиша - дальше", "Tab, 1, 2, 3 - виды для разработчика",
-          "Alt+Enter - весь экран или окно"},
+         {"Мышь - выбор, приказы, кнопки; у края экрана - прокрутка", "Alt+Enter - весь экран или окно"},
+         {}},
+        {{12, 172, 648, "key line of the keys in force, menu plate ends at 648"},
+         {"%1$s, %2$s, %3$s, %4$s - прокрутка", "%1$s, %2$s, %3$s, %4$s - виды для разработчика"},
+         {"Right", "Right", "Right", "Right"}},
+        {{12, 172, 648, "key line of the keys in force, menu plate ends at 648"},
+         {"%1$s - меню игры", "%1$s - пауза; любая клавиша - дальше", "%1$s - следующая база, %2$s - следующий робот",
+          "%1$s - этот список, %2$s - снимок экрана", "%1$s, %2$s - игра медленнее, быстрее"},
+         {"P, Pause", "Escape"}},
+        {{14, 172, 648, "F1 plate heading, plate ends at 650"}, {"Клавиши (%1$s - закрыть)"}, {"F1"}},
+        // The options' scrolling speed and keys items, and the keys screen.
+        {{20, 172, 630, "options item rectangle (170, 630)"},
+         {"Прокрутка: медленная", "Прокрутка: обычная", "Прокрутка: быстрая", "Прокрутка: очень быстрая", "Клавиши..."},
+         {}},
+        {{14, 172, 648, "keys screen heading, menu plate ends at 648"}, {"Клавиши"}, {}},
+        {{12, 172, 415, "keys screen row: the first key starts at 420"},
+         {"меню игры", "вид разработчика", "запись робота", "маска местности", "поиск пути", "прокрутка вверх",
+          "прокрутка вниз", "прокрутка влево", "прокрутка вправо", "пауза", "следующая база", "следующий робот",
+          "список клавиш", "снимок экрана", "игра медленнее", "игра быстрее"},
+         {}},
+        {{12, 420, 525, "keys screen: the place waiting for a key, the second starts at 530"}, {"...?"}, {}},
+        {{20, 172, 460, "keys screen back: \"as at first\" starts at 470"}, {"<<<  назад  <<<"}, {}},
+        {{20, 472, 630, "keys screen item rectangle ends at 630"}, {"как было"}, {}},
+        {{10, 172, 648, "keys screen message line, menu plate ends at 648"},
+         {"нажмите клавишу для: %1$s", "все клавиши - как были с начала", "эту клавишу назначить нельзя"},
+         {"прокрутка вправо"}},
+        {{10, 172, 648, "keys screen message line, menu plate ends at 648"},
+         {"%1$s - %2$s", "%1$s - %2$s, как и было", "%1$s - %2$s; %3$s - теперь %4$s"},
+         {"следующий робот", "Keypad 8", "прокрутка вправо", "Right, Keypad 6"}},
+        // Where the last screenshot went, along the screen's foot.
+        {{8, 11, 790, "screenshot notice, the screen ends at 800"},
+         {"снимок экрана: %1$s", "снимок не записан: %1$s"},
+         {"/home/player/Pictures/tarvoss/tarvoss-2026-12-31-23-59-59-2.png"}},
+        {{8, 150, 790, "screenshot notice: why not, the screen ends at 800"},
+         {"не найдена папка для снимков (не задан HOME)"},
          {}},
         // The explained screens: the part under the pointer below the base screen's parts panel
         // (its frame ends at 790); the charts' group names on the chart above each group, their
@@ -418,7 +452,8 @@ std::string Formatted(std::string_view message, const std::vector<TextArg>& args
         case 0: FormatText(out, message, {}); break;
         case 1: FormatText(out, message, {args[0]}); break;
         case 2: FormatText(out, message, {args[0], args[1]}); break;
-        default: FormatText(out, message, {args[0], args[1], args[2]}); break;
+        case 3: FormatText(out, message, {args[0], args[1], args[2]}); break;
+        default: FormatText(out, message, {args[0], args[1], args[2], args[3]}); break;
     }
     return out;
 }

@@ -26,13 +26,16 @@ void ScriptedInput::SetKey(const KeyboardKey& k, bool down) {
         if (k.scancode == EditBackspace) Type("\b");
         if (k.scancode == EditEnter) Type("\r");
     }
-    if (down && down_.insert(k.scancode).second) keyWentDown = true;
+    if (down && down_.insert(k.scancode).second) {
+        keyWentDown = true;
+        if (lastDown_ == 0) lastDown_ = k.scancode;
+    }
     if (!down) down_.erase(k.scancode);
-    if (k.bound == KeyCount) return;
-    bool any = false;
-    for (const KeyboardKey& other : KeyboardKeys())
-        if (other.bound == k.bound && down_.contains(other.scancode)) any = true;
-    held[k.bound] = any;
+}
+
+void ScriptedInput::SetKey(Key k, bool down) {
+    if (k < 0 || k >= KeyCount) return;
+    if (const KeyboardKey* key = FindScancode(DefaultKeyBindings().keys[size_t(k)][0])) SetKey(*key, down);
 }
 
 }  // namespace tv

@@ -55,14 +55,18 @@ public:
         keyWentDown = false;
         typed_.swap(pendingText);
         pendingText.clear();
+        pressedScancode_ = lastDown_;
+        lastDown_ = 0;
     }
     int PointerX() override { return x; }
     int PointerY() override { return y; }
-    bool Held(Key k) override { return k >= 0 && k < KeyCount && held[k]; }
+    bool ScancodeHeld(int scancode) override { return down_.contains(scancode); }
     bool AnyKeyPressed() override { return anyPressed_; }
-    // A key of the keyboard (KeyboardKeys) down or up; a bound key is held while any of its
-    // keys is down.
+    int PressedScancode() override { return pressedScancode_; }
+    // A key of the keyboard (KeyboardKeys) down or up.
     void SetKey(const KeyboardKey& k, bool down);
+    // The first key bound to game key `k` by default, down or up.
+    void SetKey(Key k, bool down);
     bool PointerInPicture() override { return inPicture; }
     void WantText(bool on) override { wantText = on; }
     std::string_view Typed() override { return wantText ? std::string_view(typed_) : std::string_view(); }
@@ -80,7 +84,6 @@ public:
 
     int x = 0, y = 0;
     bool inPicture = true;
-    bool held[KeyCount] = {};
     bool keyWentDown = false;  // since the last Update()
     int clicks = 0;
     bool active = true, quit = false;
@@ -91,6 +94,7 @@ private:
     std::string typed_;
     std::set<int> down_;  // scancodes
     bool anyPressed_ = false;
+    int lastDown_ = 0, pressedScancode_ = 0;
 };
 
 class RecordingWaves : public WaveDevice {

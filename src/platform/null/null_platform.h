@@ -22,7 +22,7 @@ public:
     void Update() override {}
     int PointerX() override { return 0; }
     int PointerY() override { return 0; }
-    bool Held(Key) override { return false; }
+    bool ScancodeHeld(int) override { return false; }
     bool AnyKeyPressed() override { return false; }
     void Pump() override {}
     bool TakeClick() override { return false; }

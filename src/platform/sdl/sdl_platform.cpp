@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,18 @@
 namespace tv {
 
 namespace {
+
+// SDL names a letter key of a Cyrillic layout by its small letter; the keys' caps show capitals.
+std::string UpperCyrillic(std::string s) {
+    if (s.size() != 2) return s;
+    auto a = static_cast<unsigned char>(s[0]), b = static_cast<unsigned char>(s[1]);
+    if (a == 0xD0 && b >= 0xB0 && b <= 0xBF) b = static_cast<unsigned char>(b - 0x20);
+    else if (a == 0xD1 && b >= 0x80 && b <= 0x8F) a = 0xD0, b = static_cast<unsigned char>(b + 0x20);
+    else if (a == 0xD1 && b == 0x91) a = 0xD0, b = 0x81;
+    s[0] = char(a);
+    s[1] = char(b);
+    return s;
+}
 
 class SdlClock : public Clock {
 public:
@@ -310,24 +323,34 @@ public:
     }
     void Update() override {
         SDL_PumpEvents();
-        const Uint8* k = SDL_GetKeyboardState(nullptr);
-        for (bool& h : held_) h = false;
-        for (const KeyboardKey& kk : KeyboardKeys())
-            if (kk.bound != KeyCount) held_[kk.bound] = held_[kk.bound] || k[kk.scancode];
-        if (pad_ && SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A)) held_[KeyEsc] = true;
+        int count = 0;
+        const Uint8* k = SDL_GetKeyboardState(&count);
         // A tap that began and ended between two frames is held for this one.
-        for (int i = 0; i < KeyCount; ++i) {
-            held_[i] = held_[i] || pressed_[i];
-            pressed_[i] = false;
+        for (int i = 0; i < ScancodeCount; ++i) {
+            held_[size_t(i)] = (i < count && k[i]) || tapped_[size_t(i)];
+            tapped_[size_t(i)] = false;
         }
+        padHeld_ = padPressed_ || (pad_ && SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_A));
+        padPressed_ = false;
         anyPressed_ = anyPending_;
         anyPending_ = false;
         typed_.swap(pendingText_);
         pendingText_.clear();
+        pressedScancode_ = pendingScancode_;
+        pendingScancode_ = 0;
     }
     int PointerX() override { return x_; }
     int PointerY() override { return y_; }
-    bool Held(Key k) override { return k >= 0 && k < KeyCount && held_[k]; }
+    bool ScancodeHeld(int sc) override { return sc >= 0 && sc < ScancodeCount && held_[size_t(sc)]; }
+    bool ControllerFirstButton() override { return padHeld_; }
+    int PressedScancode() override { return pressedScancode_; }
+    std::string KeyLabel(int sc) override {
+        // The layout's own label of the key at that place; SDL gives the scancode's name for a
+        // key whose layout has no character.
+        const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(sc)));
+        if (name && *name) return UpperCyrillic(name);
+        return Input::KeyLabel(sc);
+    }
     bool AnyKeyPressed() override { return anyPressed_; }
     bool PointerInPicture() override { return inside_; }
     void WantText(bool on) override {
@@ -362,12 +385,14 @@ public:
                         break;
                     }
                     anyPending_ = true;
-                    for (const KeyboardKey& kk : KeyboardKeys())
-                        if (kk.bound != KeyCount && kk.scancode == int(e.key.keysym.scancode)) pressed_[kk.bound] = true;
+                    if (const int sc = int(e.key.keysym.scancode); sc > 0 && sc < ScancodeCount) {
+                        tapped_[size_t(sc)] = true;
+                        if (pendingScancode_ == 0) pendingScancode_ = sc;
+                    }
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
                     anyPending_ = true;
-                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) pressed_[KeyEsc] = true;
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padPressed_ = true;
                     break;
                 case SDL_WINDOWEVENT:
                     display_.OnWindowEvent(e.window);
@@ -409,8 +434,10 @@ private:
 
     SdlDisplay& display_;
     SDL_GameController* pad_ = nullptr;
-    bool held_[KeyCount] = {};
-    bool pressed_[KeyCount] = {};
+    static constexpr int ScancodeCount = SDL_NUM_SCANCODES;
+    std::array<bool, ScancodeCount> held_{}, tapped_{};
+    bool padHeld_ = false, padPressed_ = false;
+    int pendingScancode_ = 0, pressedScancode_ = 0;
     bool anyPending_ = false, anyPressed_ = false;
     int x_ = ScreenW / 2, y_ = ScreenH / 2, clicks_ = 0;
     bool active_ = true, quit_ = false, inside_ = true;
