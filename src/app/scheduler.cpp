@@ -29,7 +29,7 @@ void Scheduler::RunInstant(uint64_t now) {
     if (w_.lobby) w_.lobby->Service(now);
     while (in.TakeClick()) DXDraw1Click(w_);
     if (in.QuitRequested()) {
-        if (AskBeforeQuitting(w_)) in.KeepOpen();
+        if (!in.QuitSignalled() && AskBeforeQuitting(w_)) in.KeepOpen();
         else quit_ = true;
     }
     // A late timer fires once and is rescheduled from now, never catching up.

@@ -60,6 +60,8 @@ struct Input {
     virtual bool TakeClick() = 0;       // consumes one waiting click
     virtual bool Active() = 0;          // the application has the focus
     virtual bool QuitRequested() = 0;
+    // The request came from a signal (SIGTERM, SIGINT), not from the player: no question then.
+    virtual bool QuitSignalled() { return false; }
     // The program was asked to close and stays open (the player is asked first): the request is
     // forgotten, and the next one is seen anew.
     virtual void KeepOpen() {}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,19 @@
 namespace tv {
 
 namespace {
+
+// A terminal's Ctrl+C or the system's SIGTERM ends the game at once: nobody is there to answer
+// the quit question, and the replay and settings must be closed before the process is killed.
+volatile std::sig_atomic_t termSignalled = 0;
+extern "C" void OnTermSignal(int) { termSignalled = 1; }
+
+void TakeTermSignals() {
+    struct sigaction act{};
+    act.sa_handler = OnTermSignal;
+    sigemptyset(&act.sa_mask);
+    sigaction(SIGTERM, &act, nullptr);
+    sigaction(SIGINT, &act, nullptr);
+}
 
 // SDL names a letter key of a Cyrillic layout by its small letter; the keys' caps show capitals.
 std::string UpperCyrillic(std::string s) {
@@ -413,7 +427,8 @@ public:
         return true;
     }
     bool Active() override { return active_; }
-    bool QuitRequested() override { return quit_; }
+    bool QuitRequested() override { return quit_ || termSignalled != 0; }
+    bool QuitSignalled() override { return termSignalled != 0; }
     void KeepOpen() override { quit_ = false; }
 
 private:
@@ -655,6 +670,8 @@ SdlPlatform::SdlPlatform(const std::string& dataFolder, const SdlOptions& option
         SDL_Quit();
         throw GameError(NoDisplayText(why));
     }
+    // After SDL's own handlers, which would make a signal a window's close.
+    TakeTermSignals();
     impl_ = std::make_unique<Impl>(dataFolder, options);
     impl_->display.Create();
     SetWindowIconFromData(impl_->display.window(), dataFolder);
