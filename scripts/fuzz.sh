@@ -21,6 +21,8 @@ run_one() {
         script | recipe | listjson) len=8192 ;;
         # Above a real save (115 KB packed), so that whole files are fuzzed (its mutator repacks them).
         save) len=262144 ;;
+        # Above the committed game's replay (294 KB), so that a whole recording is read.
+        replay) len=524288 ;;
     esac
     mkdir -p "$work/$name/corpus" "$work/$name/findings"
     # -timeout: one input of any target finishes in well under a second; 30 s is a hang.

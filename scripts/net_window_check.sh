@@ -28,22 +28,11 @@ fail() {
     for f in "$work"/game-*.txt; do [[ -f "$f" ]] && sed "s/^/  $(basename "$f" .txt): /" "$f" >&2; done
     exit 1
 }
-wait_for() {
-    local limit="$1" t=0
-    shift
-    until "$@" >/dev/null 2>&1; do
-        sleep 0.2
-        t=$((t + 1))
-        ((t < limit * 5)) || return 1
-    done
-}
+source "$root/scripts/xvfb.sh"
 
 game="$build/tarvoss"
 data="$build/data"
-Xvfb -displayfd 3 -screen 0 1700x700x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb 1700x700x24
 
 declare -A wid
 start() {  # NAME X: a game of its own settings and data home, its window at X

@@ -13,8 +13,9 @@ wait_for() {
 }
 
 # The X server picks a free display itself and writes its number; DISPLAY names it after.
+#   start_xvfb [SCREEN]   (default 1280x1024x24)
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
     pids+=($!)
     wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
     export DISPLAY=":$(head -1 "$work/display")"

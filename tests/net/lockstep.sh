@@ -96,7 +96,7 @@ script() {  # NAME: the player's script from its opening lines on stdin
 }
 
 run() {  # NAME: runs its script in the background
-    (cd "$work" && exec timeout 280 "$game" --headless --data "$data" --script "$1.tvs" > "$1.out" 2> "$1.err") &
+    (cd "$work" && exec timeout "${TV_NET_PLAYER_TIMEOUT:-280}" "$game" --headless --data "$data" --script "$1.tvs" > "$1.out" 2> "$1.err") &
 }
 # The player to be killed runs as the process itself (a SIGKILL to timeout would miss it); the
 # others' timeouts and the case's own bound it.
