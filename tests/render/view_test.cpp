@@ -253,6 +253,70 @@ TEST(DrawTerrain, ShakeMovesTheTerrainAgainstTheObjects) {
 
 // ---- Pick ---------------------------------------------------------------------------------------
 
+// The terrain pass right after the frame's fill, which leaves out what the tiles cover, against
+// the fill in full and each tile drawn in turn: diamonds of the land tiles' size (a veil with key
+// pixels inside, a tile or two with holes), random views, follow shifts, shakes, map sizes, seen
+// and veiled cells, the mask view on and off, on a canvas holding the frame before.
+TEST(DrawTerrain, SameAsTheFullFillOnRandomViewsAndMaps) {
+    std::mt19937 rng(2702);
+    auto diamond = [](uint16_t colour, bool veil, int hole) {
+        return Painted(100, 58, [=](int x, int y) {
+            if (std::abs(x + 0.5 - 50) / 50 + std::abs(y + 0.5 - 29) / 29 > 1) return Key;
+            if (veil && (x + y) % 2) return Key;
+            if (hole && (x * 7 + y * 3) % hole == 0) return Key;
+            return uint16_t(colour + x);
+        });
+    };
+    Scene fast, plain;
+    for (Scene* s : {&fast, &plain}) {
+        for (int i = 0; i < 12; ++i) s->L(ListLand)[i] = diamond(Colour(ListLand, i), i == 0, i == 5 ? 9 : 0);
+        for (int i = 0; i < 8; ++i) s->L(ListWater)[i] = diamond(Colour(ListWater, i), false, i == 3 ? 4 : 0);
+    }
+    for (int round = 0; round < 60; ++round) {
+        const int maxX = 5 + int(rng() % 40), maxY = 5 + int(rng() % 40);
+        const int viewX = int(rng() % 50) - 10, viewY = int(rng() % 50) - 10;
+        const int follow[2] = {int(rng() % 201) - 100, int(rng() % 121) - 60};
+        const int shake = int(rng() % 11) - 5, anim = int(rng() % 8), mask = int(rng() % 3) == 0;
+        const int seenShare = int(rng() % 4);  // how many cells stay never seen
+        std::vector<int32_t> cells;
+        for (int x = 0; x < 60; ++x)
+            for (int y = 0; y < 60; ++y) {
+                const int r = int(rng() % 8);
+                cells.push_back(r < seenShare ? 0 : r == 7 ? 2 : 1);
+                cells.push_back(int(rng() % 12));
+                cells.push_back(int(rng() % 5 == 0));
+                cells.push_back(int(rng() % 5 == 0));
+            }
+        for (Scene* s : {&fast, &plain}) {
+            Viewer& w = s->W();
+            w.game->MapMaxX = maxX;
+            w.game->MapMaxY = maxY;
+            w.ViewX = viewX;
+            w.ViewY = viewY;
+            w.FollowDX = follow[0];
+            w.FollowDY = follow[1];
+            w.ScreenShake = shake;
+            w.game->AnimA = anim;
+            w.DebugMask = mask;
+            size_t k = 0;
+            for (int x = 0; x < 60; ++x)
+                for (int y = 0; y < 60; ++y) {
+                    s->Layer(Visibility, x, y) = cells[k++];
+                    s->Layer(Terrain, x, y) = cells[k++];
+                    s->Layer(Occupant, x, y) = cells[k++];
+                    s->Layer(Mask, x, y) = cells[k++];
+                }
+            s->canvas.Fill(0);
+        }
+        DrawTerrain(fast.W());
+        DrawTerrainPlain(plain.W());
+        ASSERT_TRUE(SameCanvas(fast.canvas, plain.canvas))
+            << "round " << round << ", first difference at " << FirstDifference(fast.canvas, plain.canvas);
+        // The next round draws over this one's picture, as a frame does over the one before.
+        for (int i = 0; i < ScreenW * ScreenH; ++i) fast.canvas.Pixels()[i] = plain.canvas.Pixels()[i] = uint16_t(i * 5 + round);
+    }
+}
+
 TEST(PickHoverCell, FiveMaskColoursAndTheirCorrections) {
     struct Case {
         int mx, my;  // inside block u = 3, v = 4 (300.., 232..)
