@@ -1,7 +1,6 @@
 #include "render/canvas.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace tv {
 
@@ -164,95 +163,8 @@ template <typename Op>
 }  // namespace
 
 void Canvas::Fill(uint16_t colour) {
-    fillOwed_ = true;
-    fillColour_ = colour;
+    std::fill(px_.begin(), px_.end(), colour);
     blank_ = colour == 0;
-}
-
-void Canvas::FillNow() const {
-    std::fill(px_.begin(), px_.end(), fillColour_);
-    fillOwed_ = false;
-}
-
-namespace {
-
-constexpr int RowWords = (ScreenW + 63) / 64;
-
-// Bits [a, b) of a row's words.
-inline void SetBits(uint64_t* row, int a, int b) {
-    int wa = a >> 6;
-    const int wb = (b - 1) >> 6;
-    const uint64_t first = ~uint64_t{0} << (a & 63);
-    const uint64_t last = ~uint64_t{0} >> (63 - ((b - 1) & 63));
-    if (wa == wb) {
-        row[wa] |= first & last;
-        return;
-    }
-    row[wa++] |= first;
-    for (; wa < wb; ++wa) row[wa] = ~uint64_t{0};
-    row[wb] |= last;
-}
-
-}  // namespace
-
-void Canvas::DrawPlainAll(std::span<const PlainDraw> draws) {
-    if (fillOwed_) {
-        covered_.assign(size_t(RowWords) * ScreenH, 0);
-        // The columns each draw's solid runs write, as DrawPlain works them out.
-        for (const PlainDraw& d : draws) {
-            const Image* img = Item(*d.list, d.item);
-            if (!img || img->cropW == 0) continue;
-            const int64_t left = int64_t(d.x) + img->cropX, top = int64_t(d.y) + img->cropY;
-            const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(left + img->cropW, ScreenW);
-            const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(top + img->cropH, ScreenH);
-            if (x0 >= x1 || y0 >= y1) continue;
-            const bool indexed = img->transparent && img->rows.size() == size_t(img->cropH);
-            if (img->transparent && !indexed) continue;
-            for (int64_t yy = y0; yy < y1; ++yy) {
-                int64_t a = x0, b = x1;
-                if (indexed) {
-                    const uint32_t span = img->rows[size_t(yy - top)];
-                    if ((span >> 31) == 0) continue;
-                    a = std::max(a, left + int64_t(span & 0xFFFF));
-                    b = std::min(b, left + int64_t((span >> 16) & 0x7FFF));
-                    if (a >= b) continue;
-                }
-                SetBits(&covered_[size_t(yy) * RowWords], int(a), int(b));
-            }
-        }
-        // Only the rest is filled.
-        const uint16_t colour = fillColour_;
-        for (int y = 0; y < ScreenH; ++y) {
-            const uint64_t* bits = &covered_[size_t(y) * RowWords];
-            uint16_t* row = &px_[size_t(y) * ScreenW];
-            int x = 0;
-            while (x < ScreenW) {
-                // The first covered pixel at or after x, then the first uncovered one after it.
-                int end = x;
-                while (end < ScreenW) {
-                    const uint64_t w = bits[end >> 6] >> (end & 63);
-                    if (w & 1) break;
-                    end = w ? end + std::countr_zero(w) : (end | 63) + 1;
-                }
-                end = std::min(end, ScreenW);
-                std::fill(row + x, row + end, colour);
-                x = end;
-                while (x < ScreenW) {
-                    const uint64_t w = ~bits[x >> 6] >> (x & 63);
-                    if (w & 1) break;
-                    x = w ? x + std::countr_zero(w) : (x | 63) + 1;
-                }
-                x = std::min(x, ScreenW);
-            }
-        }
-        fillOwed_ = false;
-    }
-    for (const PlainDraw& d : draws) DrawPlain(*d.list, d.item, d.x, d.y);
-}
-
-void Canvas::DrawPlainAllPlain(std::span<const PlainDraw> draws) {
-    Settle();
-    for (const PlainDraw& d : draws) DrawPlain(*d.list, d.item, d.x, d.y);
 }
 
 uint16_t Canvas::PlainPixelOnBlank(const ImageList& list, int item, int x, int y, int px, int py) {
@@ -281,13 +193,11 @@ bool Canvas::CoversScreen(const ImageList& list, int item, int x, int y) {
 }
 
 uint16_t Canvas::ReadPixel(int x, int y) const {
-    Settle();
     if (unsigned(x) >= unsigned(ScreenW) || unsigned(y) >= unsigned(ScreenH)) return 0;
     return px_[size_t(y) * ScreenW + x];
 }
 
 void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
-    Settle();
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || img->cropW == 0) return;
@@ -323,7 +233,6 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
 void Canvas::DrawPlainPart(const ImageList& list, int item, Rect part, int x, int y) {
     const Image* img = Item(list, item);
     if (!img || img->cropW == 0 || part.width <= 0 || part.height <= 0) return;
-    Settle();
     blank_ = false;
     // The part cut to the crop box, then to the screen.
     const int64_t sx0 = std::max<int64_t>(part.left, img->cropX);
@@ -380,7 +289,6 @@ TV_WIDE_LANES void AlphaUnder(uint16_t* px, const Image& img, Rect r, int opacit
 }  // namespace
 
 void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength) {
-    Settle();
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || strength <= 0) return;
@@ -393,7 +301,6 @@ void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength, int 
         DrawAdd(list, item, r, strength);
         return;
     }
-    Settle();
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || strength <= 0) return;
@@ -402,7 +309,6 @@ void Canvas::DrawAdd(const ImageList& list, int item, Rect r, int strength, int 
 
 void Canvas::DrawAlphaUnder(const ImageList& list, int item, Rect r, int opacity, const ImageList& coverList,
                             int coverItem, int cx, int cy) {
-    Settle();
     blank_ = false;
     const Image* img = Item(list, item);
     if (!img || opacity <= 0) return;

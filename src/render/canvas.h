@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "platform/basics.h"
@@ -15,12 +14,6 @@ using ImageList = std::vector<Image>;
 
 struct Rect {
     int left, top, width, height;
-};
-
-// One DrawPlain: item `item` of `*list` with its top-left corner at (x, y).
-struct PlainDraw {
-    const ImageList* list;
-    int item, x, y;
 };
 
 // n pixels from `from` to `to` (the two do not overlap) in blocks of fixed size, the last block
@@ -50,34 +43,27 @@ public:
 
     // Whoever takes the pixels to write may change any of them.
     uint16_t* Pixels() {
-        Settle();
         blank_ = false;
         return px_.data();
     }
-    const uint16_t* Pixels() const {
-        Settle();
-        return px_.data();
-    }
+    const uint16_t* Pixels() const { return px_.data(); }
 
     // Offers the buffer to `take`, which may keep it and put another of the same size in its
     // place (any pixels); true when it did.
     template <typename Take>
     bool HandOver(Take&& take) {
-        Settle();
         if (!take(px_)) return false;
         if (px_.size() != size_t(ScreenW) * ScreenH) px_.assign(size_t(ScreenW) * ScreenH, 0);
         blank_ = false;
         return true;
     }
 
-    // Made when the pixels are next needed, so that DrawPlainAll can leave out what it covers.
     void Fill(uint16_t colour);
     // Every pixel is 0: nothing was drawn since Fill(0).
     bool Blank() const { return blank_; }
     // Raw value at (x, y); 0 off the screen.
     uint16_t ReadPixel(int x, int y) const;
     void WritePixel(int x, int y, uint16_t c) {
-        Settle();
         blank_ = false;
         if (unsigned(x) < unsigned(ScreenW) && unsigned(y) < unsigned(ScreenH)) px_[size_t(y) * ScreenW + x] = c;
     }
@@ -85,11 +71,6 @@ public:
     // Item `item` of `list` at its own size with its top-left corner at (x, y). An item that does
     // not exist draws nothing.
     void DrawPlain(const ImageList& list, int item, int x, int y);
-    // The draws one after the other. Right after a Fill, the pixels their solid runs overwrite
-    // are not filled first.
-    void DrawPlainAll(std::span<const PlainDraw> draws);
-    // The same by Fill, then DrawPlain one by one: the reference of DrawPlainAll.
-    void DrawPlainAllPlain(std::span<const PlainDraw> draws);
     // The part `part` of the item (in the item's own coordinates, crop box or not) at its own
     // size with its top-left corner at (x, y); key pixels are left out.
     void DrawPlainPart(const ImageList& list, int item, Rect part, int x, int y);
@@ -112,19 +93,8 @@ public:
     static uint16_t PlainPixelOnBlank(const ImageList& list, int item, int x, int y, int px, int py);
 
 private:
-    // Makes a Fill still owed.
-    void Settle() const {
-        if (fillOwed_) FillNow();
-    }
-    void FillNow() const;
-
-    // mutable: a Fill still owed is made by whoever reads first, a reader too.
-    mutable std::vector<uint16_t> px_;
-    mutable bool fillOwed_ = false;
-    uint16_t fillColour_ = 0;
+    std::vector<uint16_t> px_;
     bool blank_ = true;
-    // Per screen row, a bit per pixel that DrawPlainAll's draws overwrite.
-    std::vector<uint64_t> covered_;
 };
 
 // RGB565 helpers

@@ -19,8 +19,6 @@ struct ScreenPoint {
 ScreenPoint CellToScreen(const Viewer& w, int x, int y, int shake);
 ScreenPoint SubCellShift(int px, int py);
 void DrawTerrain(const Viewer& w);
-// The same by each draw in turn onto a canvas filled in full: the reference of DrawTerrain.
-void DrawTerrainPlain(const Viewer& w);
 // Paints the pick mask under the pointer, reads the pixel there and clears the canvas again;
 // the colour tells which neighbour of the pointer's block is hovered (none without a canvas).
 std::optional<uint16_t> PickHoverCell(const Viewer& w);

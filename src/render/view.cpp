@@ -1,7 +1,5 @@
 // The isometric projection, the terrain pass, the colour-keyed pick of the hovered cell, the
 // cursor, the pointer and the hover feedback of the map view.
-#include <vector>
-
 #include "render/draw_support.h"
 #include "render/render.h"
 
@@ -13,10 +11,9 @@ ScreenPoint CellToScreen(const Viewer& w, int x, int y, int shake) { return Cell
 
 ScreenPoint SubCellShift(int px, int py) { return Shift(px, py); }
 
-namespace {
-
-// The terrain's draws in the order they are made.
-void TerrainDraws(const Viewer& w, std::vector<PlainDraw>& out) {
+void DrawTerrain(const Viewer& w) {
+    if (!CanPaint(w)) return;
+    Canvas& c = *w.canvas;
     const ImageList& land = List(w, ListLand);
     const ImageList& water = List(w, ListWater);
     for (int i = -4; i <= 15; ++i) {
@@ -25,38 +22,21 @@ void TerrainDraws(const Viewer& w, std::vector<PlainDraw>& out) {
             const ScreenPoint p = CellPos(w, x, y, -int64_t(w.ScreenShake));
             // Cells past the 500 x 500 storage count as off the map even if MapMaxX says more.
             if (!OnPlayableMap(w, x, y)) {
-                out.push_back({&water, w.game->AnimA, p.x, p.y});
+                c.DrawPlain(water, w.game->AnimA, p.x, p.y);
                 continue;
             }
             if (p.x < -100 || p.x > 850 || p.y < -70 || p.y > 600) continue;
             const int vis = SeenAt(w, x, y);
             if (vis == 0) continue;
-            out.push_back({&land, w.game->MapLayers[Terrain][x][y], p.x, p.y});
-            if (vis == 2) out.push_back({&land, 0, p.x, p.y});
+            c.DrawPlain(land, w.game->MapLayers[Terrain][x][y], p.x, p.y);
+            if (vis == 2) c.DrawPlain(land, 0, p.x, p.y);
             if (w.DebugMask > 0) {
-                if (w.game->MapLayers[Occupant][x][y] > 0) out.push_back({&land, 4, p.x, p.y});
-                if (w.game->MapLayers[Mask][x][y] > 0) out.push_back({&land, 0, p.x, p.y});
+                if (w.game->MapLayers[Occupant][x][y] > 0) c.DrawPlain(land, 4, p.x, p.y);
+                if (w.game->MapLayers[Mask][x][y] > 0) c.DrawPlain(land, 0, p.x, p.y);
             }
         }
     }
 }
-
-void TerrainPass(const Viewer& w, bool plain) {
-    if (!CanPaint(w)) return;
-    thread_local std::vector<PlainDraw> draws;
-    draws.clear();
-    TerrainDraws(w, draws);
-    if (plain)
-        w.canvas->DrawPlainAllPlain(draws);
-    else
-        w.canvas->DrawPlainAll(draws);
-}
-
-}  // namespace
-
-void DrawTerrain(const Viewer& w) { TerrainPass(w, false); }
-
-void DrawTerrainPlain(const Viewer& w) { TerrainPass(w, true); }
 
 std::optional<uint16_t> PickHoverCell(const Viewer& w) {
     if (!CanPaint(w)) return std::nullopt;

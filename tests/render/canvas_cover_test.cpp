@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -119,58 +118,6 @@ TEST(CopyRun, SameAsACopyAtEveryLengthAndOffset) {
         CopyRun(fast.data() + b, from.data() + a, n);
         std::copy(from.begin() + a, from.begin() + a + n, plain.begin() + b);
         ASSERT_EQ(fast, plain) << "length " << n << " from " << a << " to " << b;
-    }
-}
-
-// A diamond like a land tile, solid or with key pixels inside, keyed or opaque, indexed or not.
-Image RandomTile(std::mt19937& rng) {
-    constexpr uint16_t K = 0xF81F;
-    const int w = 2 + int(rng() % 140), h = 2 + int(rng() % 80);
-    const int holes = int(rng() % 3);  // 0: none, 1: a few, 2: many
-    std::vector<uint16_t> full(size_t(w) * h, K);
-    for (int y = 0; y < h; ++y) {
-        const int half = w / 2 - std::abs(2 * y - h) * w / (2 * h);
-        for (int x = w / 2 - half; x < w / 2 + half; ++x) {
-            uint16_t v = uint16_t(rng() | 1);
-            if (v == K) v = 1;
-            if (holes && rng() % (holes == 1 ? 200 : 5) == 0) v = K;
-            full[size_t(y) * w + x] = v;
-        }
-    }
-    Image img = MakeImage("t", w, h, full, K, rng() % 8 != 0);
-    if (rng() % 10 == 0) img.rows.clear();  // no row index: every pixel read
-    return img;
-}
-
-// The draws after a fill that leaves out what they cover, against the fill in full and each
-// draw in turn: random tiles at random places on and off the screen, on a canvas holding any
-// pixels, after a fill of any colour or none.
-TEST(DrawPlainAll, SameAsAFullFillAndEachDraw) {
-    std::mt19937 rng(2701);
-    for (int round = 0; round < 150; ++round) {
-        ImageList tiles;
-        const int kinds = 1 + int(rng() % 5);
-        for (int k = 0; k < kinds; ++k) tiles.push_back(RandomTile(rng));
-        std::vector<PlainDraw> draws(rng() % 400);
-        const int cell = 20 + int(rng() % 100);
-        for (PlainDraw& d : draws) {
-            const int spread = rng() % 4 == 0 ? 2000 : 0;  // now and then far off the screen
-            d = {&tiles, int(rng() % unsigned(kinds + 1)), int(rng() % 17) * cell / 2 - 150 - spread / 2 + int(rng() % (spread + 1)),
-                 int(rng() % 25) * cell / 3 - 100};
-        }
-        Canvas fast, plain;
-        const uint16_t seed = uint16_t(rng());
-        for (int i = 0; i < ScreenW * ScreenH; ++i) fast.Pixels()[i] = plain.Pixels()[i] = uint16_t(seed + i * 13);
-        const int fill = int(rng() % 3);  // 0: none, 1: black, 2: another colour
-        if (fill) {
-            const uint16_t colour = fill == 1 ? 0 : uint16_t(rng());
-            fast.Fill(colour);
-            plain.Fill(colour);
-        }
-        fast.DrawPlainAll(draws);
-        plain.DrawPlainAllPlain(draws);
-        ASSERT_TRUE(std::equal(fast.Pixels(), fast.Pixels() + ScreenW * ScreenH, plain.Pixels()))
-            << "round " << round << ", " << draws.size() << " draws, fill " << fill;
     }
 }
 
