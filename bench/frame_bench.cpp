@@ -2,9 +2,11 @@
 // default world with the real data folder, and the single passes of the heaviest screens.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 
@@ -70,6 +72,17 @@ void BM_Frame(benchmark::State& st) {
 BENCHMARK(BM_Frame)->ArgName("GameState")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(9)->Arg(10)
     ->Arg(11)->Arg(12)->Arg(13)->Arg(14)
     ->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the frame's figures: one copy of the whole 800 x 600 picture.
+void BM_CopyPicture(benchmark::State& st) {
+    std::vector<uint16_t> from(size_t(ScreenW) * ScreenH, 1), to(from.size());
+    for (auto _ : st) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(to.data());
+}
+BENCHMARK(BM_CopyPicture)->Unit(benchmark::kMicrosecond);
 
 // One pass alone on a prepared screen.
 enum Pass { Terrain_, Objects_, Panels_, HudText_, Backdrop_, Tick_ };

@@ -87,7 +87,8 @@ void DXTimer1Timer(Viewer& w) {
         w.ScreenshotWanted = false;
         TakeScreenshot(w);
     }
-    if (w.canvas) d.Present(w.canvas->Pixels());
+    if (w.canvas && !w.canvas->HandOver([&d](std::vector<uint16_t>& px) { return d.TakeFrame(px); }))
+        d.Present(w.canvas->Pixels());
 }
 
 void PollKeys(Viewer& w) {

@@ -19,6 +19,13 @@ struct Display {
     virtual bool CanDraw() = 0;
     // Shows a finished 800x600 RGB565 frame (scaled and letterboxed by the implementation).
     virtual void Present(const uint16_t* pixels) = 0;
+    // Shows a finished frame by taking its buffer (ScreenW x ScreenH pixels) as it is, and hands
+    // back a buffer of the same size whose pixels are any. False: nothing was taken, and the
+    // frame is to be shown by Present.
+    virtual bool TakeFrame(std::vector<uint16_t>& pixels) {
+        (void)pixels;
+        return false;
+    }
     virtual void SetTitle(const std::string& title) = 0;
     virtual void ToggleFullscreen() = 0;
     // Enter the game's display mode (start-up's last step); throws GameError when it cannot.

@@ -220,7 +220,7 @@ void Canvas::DrawPlain(const ImageList& list, int item, int x, int y) {
         uint16_t* dst = &px_[size_t(yy) * ScreenW + size_t(left + a)];
         const int n = b - a;
         if (solid) {
-            std::copy(src, src + n, dst);
+            CopyRun(dst, src, n);
             continue;
         }
         // Every pixel of the row is stored (the old value where the key is), so that the loop

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/basics.h"
@@ -15,6 +16,27 @@ struct Rect {
     int left, top, width, height;
 };
 
+// n pixels from `from` to `to` (the two do not overlap) in blocks of fixed size, the last block
+// overlapping the one before: a row run of a picture is too short for memmove's set-up to pay.
+inline void CopyRun(uint16_t* to, const uint16_t* from, int n) {
+    if (n >= 16) {
+        int i = 0;
+        for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 32);
+        if (i < n) std::memcpy(to + n - 16, from + n - 16, 32);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 8, from + n - 8, 16);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 4, from + n - 4, 8);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 2, from + n - 2, 4);
+    } else if (n == 1) {
+        to[0] = from[0];
+    }
+}
+
 class Canvas {
 public:
     Canvas() : px_(size_t(ScreenW) * ScreenH, 0) {}
@@ -25,6 +47,16 @@ public:
         return px_.data();
     }
     const uint16_t* Pixels() const { return px_.data(); }
+
+    // Offers the buffer to `take`, which may keep it and put another of the same size in its
+    // place (any pixels); true when it did.
+    template <typename Take>
+    bool HandOver(Take&& take) {
+        if (!take(px_)) return false;
+        if (px_.size() != size_t(ScreenW) * ScreenH) px_.assign(size_t(ScreenW) * ScreenH, 0);
+        blank_ = false;
+        return true;
+    }
 
     void Fill(uint16_t colour);
     // Every pixel is 0: nothing was drawn since Fill(0).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "app/app.h"
 #include "platform/headless/headless.h"
 #include "ui/steps.h"
@@ -253,6 +256,30 @@ TEST_F(FrameTest, AFrameThatCannotDrawDoesNoWork) {
     EXPECT_EQ(w_->MouseX, 123);
     EXPECT_EQ(w_->MouseY, 45);
     EXPECT_EQ(hp_.display.presented, 1u);
+}
+
+// The headless display keeps the canvas's own buffer in place of a copy: random frames handed
+// over keep what a copy keeps, frame after frame, with or without frames kept, and the canvas
+// always holds a whole picture.
+TEST(HeadlessFrames, TheBufferTakenKeepsWhatACopyKeeps) {
+    std::mt19937 rng(27);
+    for (const bool keep : {true, false}) {
+        Canvas canvas;
+        HeadlessDisplay taking, copying;
+        taking.keepFrames = copying.keepFrames = keep;
+        for (int frame = 0; frame < 6; ++frame) {
+            uint16_t* px = canvas.Pixels();
+            for (int i = 0; i < ScreenW * ScreenH; ++i) px[i] = uint16_t(rng());
+            copying.Present(canvas.Pixels());
+            if (!canvas.HandOver([&](std::vector<uint16_t>& p) { return taking.TakeFrame(p); }))
+                taking.Present(canvas.Pixels());
+            ASSERT_EQ(taking.last, copying.last) << "frame " << frame << (keep ? "" : ", frames not kept");
+            ASSERT_EQ(taking.presented, copying.presented);
+            ASSERT_FALSE(canvas.Blank());
+            canvas.WritePixel(ScreenW - 1, ScreenH - 1, 1);  // the whole picture is there to draw on
+            ASSERT_EQ(canvas.ReadPixel(ScreenW - 1, ScreenH - 1), 1);
+        }
+    }
 }
 
 TEST_F(FrameTest, SchedulerOrdersTimersBeforeTheFrameAndNeverCatchesUp) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -53,6 +54,7 @@ TEST(CanvasCover, AgreesWithDrawingOnRandomPictures) {
     EXPECT_FALSE(Canvas::CoversScreen(none, 0, 0, 0));
 }
 
+
 }  // namespace
 }  // namespace tv::test::render
 
@@ -100,6 +102,22 @@ TEST(CanvasCover, AlphaUnderACoverMatchesTheFullDraw) {
         under.DrawAlphaUnder(pic, 0, r, opacity, cover, rng() % 8 ? 0 : 5, cx, cy);  // 5: no such cover
         under.DrawPlain(cover, 0, cx, cy);
         ASSERT_TRUE(std::equal(full.Pixels(), full.Pixels() + ScreenW * ScreenH, under.Pixels())) << "round " << round;
+    }
+}
+
+
+// The block copy against std::copy at every length a row run can have, from every alignment,
+// with the pixels on either side left alone.
+TEST(CopyRun, SameAsACopyAtEveryLengthAndOffset) {
+    std::mt19937 rng(27);
+    std::vector<uint16_t> from(1200);
+    for (uint16_t& v : from) v = uint16_t(rng());
+    for (int n = 0; n <= ScreenW; ++n) {
+        const int a = int(rng() % 17), b = int(rng() % 17);
+        std::vector<uint16_t> fast(1200, 0x5555), plain(1200, 0x5555);
+        CopyRun(fast.data() + b, from.data() + a, n);
+        std::copy(from.begin() + a, from.begin() + a + n, plain.begin() + b);
+        ASSERT_EQ(fast, plain) << "length " << n << " from " << a << " to " << b;
     }
 }
 

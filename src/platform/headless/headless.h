@@ -34,6 +34,14 @@ public:
         if (keepFrames) last.assign(pixels, pixels + size_t(ScreenW) * ScreenH);
         ++presented;
     }
+    // The frame kept is the canvas's own buffer, exchanged for the one kept before: no copy.
+    bool TakeFrame(std::vector<uint16_t>& pixels) override {
+        if (!keepFrames) return false;
+        if (last.size() != pixels.size()) last.assign(pixels.size(), 0);
+        last.swap(pixels);
+        ++presented;
+        return true;
+    }
     void SetTitle(const std::string& t) override { title = t; }
     void ToggleFullscreen() override { fullscreen = !fullscreen; }
     void Initialise() override {
