@@ -36,6 +36,49 @@ inline bool Consider(const Game& w, int x, int y, uint32_t v, uint32_t ownFirst,
     return false;
 }
 
+// The plain scan of column cells ya .. yb (ya <= yb). Returns true once nothing can come nearer.
+bool ScanColumn(const Game& w, const int32_t* column, int ya, int yb, int x, int y, uint32_t ownFirst,
+                TargetChoice& best) {
+#if defined(__SSE2__)
+    if (yb - ya >= 3) {
+        // Four cells per test: most of a window is empty ground, buildings or the own side's
+        // units. Unsigned ranges become signed ones by flipping the top bit. The last group may
+        // overlap the one before it, which only looks at a cell twice (a second look never
+        // replaces the first: ties keep the first).
+        const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
+        const __m128i own = _mm_set1_epi32(int32_t(ownFirst));
+        const __m128i ownLimit = _mm_set1_epi32(int32_t(uint32_t(SlotCount) ^ 0x80000000u));
+        auto enemies = [&](int cy) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + cy));
+            const __m128i isCode = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
+            const __m128i isOwn = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, own), flip), ownLimit);
+            return _mm_andnot_si128(isOwn, isCode);
+        };
+        // Most columns hold no enemy at all: one test for the whole column first.
+        __m128i hit = _mm_setzero_si128();
+        for (int cy = ya;; cy += 4) {
+            if (cy > yb - 3) cy = yb - 3;
+            hit = _mm_or_si128(hit, enemies(cy));
+            if (cy == yb - 3) break;
+        }
+        if (_mm_movemask_epi8(hit) == 0) return false;
+        for (int cy = ya;; cy += 4) {
+            if (cy > yb - 3) cy = yb - 3;
+            const int m = _mm_movemask_epi8(enemies(cy));
+            for (int k = 0; k < 4; ++k)
+                if (((m >> (4 * k)) & 1) && Consider(w, x, y, uint32_t(column[cy + k]), ownFirst, best)) return true;
+            if (cy == yb - 3) break;
+        }
+        return false;
+    }
+#endif
+    for (int cy = ya; cy <= yb; ++cy)
+        if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return true;
+    return false;
+}
+
 }  // namespace
 
 TargetChoice SearchTarget(const Game& w, int side, int x, int y, int r) {
@@ -44,49 +87,8 @@ TargetChoice SearchTarget(const Game& w, int side, int x, int y, int r) {
     const int x0 = int(std::max<int64_t>(int64_t(x) - r, 1)), x1 = int(std::min<int64_t>(int64_t(x) + r, 499));
     const int y0 = int(std::max<int64_t>(int64_t(y) - r, 1)), y1 = int(std::min<int64_t>(int64_t(y) + r, 499));
     const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
-#if defined(__SSE2__)
-    // Four cells per test: most of a window is empty ground, buildings or the own side's units.
-    // Unsigned ranges become signed ones by flipping the top bit.
-    const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
-    const __m128i own = _mm_set1_epi32(int32_t(ownFirst));
-    const __m128i ownLimit = _mm_set1_epi32(int32_t(uint32_t(SlotCount) ^ 0x80000000u));
-#endif
-    for (int cx = x0; cx <= x1; ++cx) {
-        const int32_t* column = w.MapLayers[Occupant][cx];
-#if defined(__SSE2__)
-        if (y1 - y0 >= 3) {
-            // Groups of four cells; the last group may overlap the one before it, which only
-            // looks at a cell twice (a second look never replaces the first: ties keep the first).
-            auto enemies = [&](int cy) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + cy));
-                const __m128i isCode = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
-                const __m128i isOwn = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, own), flip), ownLimit);
-                return _mm_andnot_si128(isOwn, isCode);
-            };
-            // Most columns hold no enemy at all: one test for the whole column first.
-            __m128i hit = _mm_setzero_si128();
-            for (int cy = y0;; cy += 4) {
-                if (cy > y1 - 3) cy = y1 - 3;
-                hit = _mm_or_si128(hit, enemies(cy));
-                if (cy == y1 - 3) break;
-            }
-            if (_mm_movemask_epi8(hit) == 0) continue;
-            for (int cy = y0;; cy += 4) {
-                if (cy > y1 - 3) cy = y1 - 3;
-                const int m = _mm_movemask_epi8(enemies(cy));
-                for (int k = 0; k < 4; ++k)
-                    if (((m >> (4 * k)) & 1) && Consider(w, x, y, uint32_t(column[cy + k]), ownFirst, best))
-                        return best;
-                if (cy == y1 - 3) break;
-            }
-            continue;
-        }
-#endif
-        for (int cy = y0; cy <= y1; ++cy)
-            if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return best;
-    }
+    for (int cx = x0; cx <= x1 && y0 <= y1; ++cx)
+        if (ScanColumn(w, w.MapLayers[Occupant][cx], y0, y1, x, y, ownFirst, best)) return best;
     return best;
 }
 
@@ -107,8 +109,12 @@ inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
     return t[X] == x && t[Y] == y;
 }
 
-// Whether every unit code in the block stands on the cell its unit records.
-bool BlockClean(const Game& w, int bx, int by) {
+// Reads the block for this epoch: its unit codes of each side, and whether every one stands on
+// the cell its unit records (marked clean) or not.
+void ReadBlock(Game& w, int bx, int by) {
+    uint16_t* n = w.TargetBlockUnits[bx][by];
+    std::fill(n, n + SideCount + 1, uint16_t(0));
+    bool clean = true;
     const int xa = std::max(bx * Block, 1), xb = std::min(bx * Block + Block - 1, MapSize);
     const int ya = std::max(by * Block, 1), yb = std::min(by * Block + Block - 1, MapSize);
     for (int x = xa; x <= xb; ++x) {
@@ -128,23 +134,58 @@ bool BlockClean(const Game& w, int bx, int by) {
             if (_mm_movemask_epi8(hit) == 0) continue;
         }
 #endif
-        for (int y = ya; y <= yb; ++y)
-            if (!CodeAtHome(w, uint32_t(column[y]), x, y)) return false;
+        for (int y = ya; y <= yb; ++y) {
+            const uint32_t v = uint32_t(column[y]);
+            if (v - 1u >= uint32_t(SideCount * SlotCount)) continue;
+            ++n[0];
+            ++n[(v - 1u) / SlotCount + 1];
+            if (clean && !CodeAtHome(w, v, x, y)) clean = false;
+        }
     }
-    return true;
+    w.TargetBlockMark[bx][by] = 2 * w.TargetEpoch + (clean ? 0 : 1);
 }
 
-// Whether the window's every unit code stands on its unit's cell, the blocks looked at once per
-// epoch.
-bool WindowClean(Game& w, int x0, int x1, int y0, int y1) {
-    const uint32_t clean = 2 * w.TargetEpoch;
+struct WindowBlocks {
+    bool clean = true;  // every unit code in them stands on its unit's cell
+    bool enemies = false;
+};
+
+// The window's blocks, each read once per epoch.
+WindowBlocks ReadWindow(Game& w, int side, int x0, int x1, int y0, int y1) {
+    WindowBlocks b;
     for (int bx = x0 / Block; bx <= x1 / Block; ++bx)
         for (int by = y0 / Block; by <= y1 / Block; ++by) {
-            uint32_t& mark = w.TargetBlockMark[bx][by];
-            if (mark != clean && mark != clean + 1) mark = BlockClean(w, bx, by) ? clean : clean + 1;
-            if (mark != clean) return false;
+            if (w.TargetBlockMark[bx][by] >> 1 != w.TargetEpoch) ReadBlock(w, bx, by);
+            b.clean = b.clean && w.TargetBlockMark[bx][by] == 2 * w.TargetEpoch;
+            const uint16_t* n = w.TargetBlockUnits[bx][by];
+            b.enemies = b.enemies || n[0] != n[side];
         }
-    return true;
+    return b;
+}
+
+// The plain search's answer, read only from the window's blocks that hold an enemy code (its
+// blocks read in this epoch): every cell passed over holds no enemy, which the plain scan
+// would pass over too.
+TargetChoice BlockSearch(const Game& w, int side, int x, int y, int x0, int x1, int y0, int y1) {
+    TargetChoice best;
+    const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
+    for (int bx = x0 / Block; bx <= x1 / Block; ++bx) {
+        const int ca = std::max(x0, bx * Block), cb = std::min(x1, bx * Block + Block - 1);
+        // The rows of the window in blocks with an enemy, as runs of whole blocks.
+        int runs[2 * (RingSearchLimit * 2 / Block + 2)];
+        int count = 0;
+        for (int by = y0 / Block; by <= y1 / Block; ++by) {
+            const uint16_t* n = w.TargetBlockUnits[bx][by];
+            if (n[0] == n[side]) continue;
+            const int ra = std::max(y0, by * Block), rb = std::min(y1, by * Block + Block - 1);
+            if (count > 0 && runs[count - 1] == ra - 1) runs[count - 1] = rb;
+            else runs[count++] = ra, runs[count++] = rb;
+        }
+        for (int cx = ca; cx <= cb && count > 0; ++cx)
+            for (int k = 0; k < count; k += 2)
+                if (ScanColumn(w, w.MapLayers[Occupant][cx], runs[k], runs[k + 1], x, y, ownFirst, best)) return best;
+    }
+    return best;
 }
 
 // The plain search's answer when every unit code in the window stands on its unit's own cell:
@@ -179,8 +220,8 @@ TargetChoice RingSearch(const Game& w, int side, int x, int y, int r, int x0, in
         }
         if (x + d <= x1 && wholeColumn(x + d, t)) return t;
     }
-    // Nothing near: the rest of the window is read faster by the plain form's column tests.
-    return r > RingsFirst ? SearchTarget(w, side, x, y, r) : TargetChoice{};
+    // Nothing near: the rest of the window is read faster by the column tests.
+    return r > RingsFirst ? BlockSearch(w, side, x, y, x0, x1, y0, y1) : TargetChoice{};
 }
 
 }  // namespace
@@ -201,7 +242,9 @@ TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r) {
     const int x0 = std::max(x - r, 1), x1 = std::min(x + r, 499);
     const int y0 = std::max(y - r, 1), y1 = std::min(y + r, 499);
     if (x0 > x1 || y0 > y1) return {};
-    if (!WindowClean(w, x0, x1, y0, y1)) return SearchTarget(w, side, x, y, r);
+    const WindowBlocks b = ReadWindow(w, side, x0, x1, y0, y1);
+    if (!b.enemies) return {};
+    if (!b.clean) return BlockSearch(w, side, x, y, x0, x1, y0, y1);
     return RingSearch(w, side, x, y, r, x0, x1, y0, y1);
 }
 

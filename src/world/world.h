@@ -319,6 +319,9 @@ struct Game {
     uint32_t TargetEpoch;
     int32_t TargetPassLive;
     uint32_t TargetBlockMark[TargetBlocks][TargetBlocks];
+    // For a block marked in this epoch, its unit codes of each side (index 0: of all sides), so
+    // that a window's blocks without an enemy are not read; kept by SetOccupant in the pass.
+    uint16_t TargetBlockUnits[TargetBlocks][TargetBlocks][SideCount + 1];
     // Not part of the data model: the unit pass searches its targets by the plain form only
     // (for comparisons of the two).
     bool PlainTargetSearch;
