@@ -1,6 +1,7 @@
 #include "sim/targeting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -37,7 +38,7 @@ inline bool Consider(const Game& w, int x, int y, uint32_t v, uint32_t ownFirst,
 }
 
 // The plain scan of column cells ya .. yb (ya <= yb). Returns true once nothing can come nearer.
-bool ScanColumn(const Game& w, const int32_t* column, int ya, int yb, int x, int y, uint32_t ownFirst,
+[[gnu::always_inline]] inline bool ScanColumn(const Game& w, const int32_t* column, int ya, int yb, int x, int y, uint32_t ownFirst,
                 TargetChoice& best) {
 #if defined(__SSE2__)
     if (yb - ya >= 3) {
@@ -100,6 +101,8 @@ constexpr int Block = Game::TargetBlock;
 constexpr int RingSearchLimit = 16;
 // The rings searched one by one; past them the plain form searches the window.
 constexpr int RingsFirst = 3;
+// The ring search is tried first from this many enemy codes in the window's blocks.
+constexpr int RingsFromEnemies = 16;
 
 // Whether the unit code v, if it is one, stands on (x, y) by its unit's record.
 inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
@@ -109,45 +112,52 @@ inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
     return t[X] == x && t[Y] == y;
 }
 
-// Reads the block for this epoch: its unit codes of each side, and whether every one stands on
-// the cell its unit records (marked clean) or not.
+// Reads the block for this epoch: its unit codes of each side and their cells, and whether every
+// one stands on the cell its unit records (marked clean) or not.
 void ReadBlock(Game& w, int bx, int by) {
     uint16_t* n = w.TargetBlockUnits[bx][by];
     std::fill(n, n + SideCount + 1, uint16_t(0));
     bool clean = true;
     const int xa = std::max(bx * Block, 1), xb = std::min(bx * Block + Block - 1, MapSize);
     const int ya = std::max(by * Block, 1), yb = std::min(by * Block + Block - 1, MapSize);
+    for (int x = bx * Block; x < bx * Block + Block; ++x) w.TargetUnitRows[x][by] = 0;
+    uint32_t columns = 0;
     for (int x = xa; x <= xb; ++x) {
         const int32_t* column = w.MapLayers[Occupant][x];
+        uint32_t rows = 0;
 #if defined(__SSE2__)
-        // Most of a block is ground, buildings and reservations: one test for a whole column
-        // of the block first.
         if (yb - ya == Block - 1) {
             const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
             const __m128i one = _mm_set1_epi32(1);
             const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
-            __m128i hit = _mm_setzero_si128();
-            for (int y = ya; y <= yb; y += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + y));
-                hit = _mm_or_si128(hit, _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit));
+            for (int k = 0; k < Block; k += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + ya + k));
+                const __m128i code = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
+                rows |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(code))) << k;
             }
-            if (_mm_movemask_epi8(hit) == 0) continue;
-        }
+        } else
 #endif
-        for (int y = ya; y <= yb; ++y) {
+        {
+            for (int y = ya; y <= yb; ++y)
+                if (uint32_t(column[y]) - 1u < uint32_t(SideCount * SlotCount)) rows |= 1u << (y - by * Block);
+        }
+        w.TargetUnitRows[x][by] = uint16_t(rows);
+        if (rows != 0) columns |= 1u << (x - bx * Block);
+        for (uint32_t m = rows; m != 0; m &= m - 1) {
+            const int y = by * Block + std::countr_zero(m);
             const uint32_t v = uint32_t(column[y]);
-            if (v - 1u >= uint32_t(SideCount * SlotCount)) continue;
             ++n[0];
             ++n[(v - 1u) / SlotCount + 1];
             if (clean && !CodeAtHome(w, v, x, y)) clean = false;
         }
     }
+    w.TargetUnitColumns[bx][by] = uint16_t(columns);
     w.TargetBlockMark[bx][by] = 2 * w.TargetEpoch + (clean ? 0 : 1);
 }
 
 struct WindowBlocks {
     bool clean = true;  // every unit code in them stands on its unit's cell
-    bool enemies = false;
+    int enemies = 0;    // unit codes of other sides in them
 };
 
 // The window's blocks, each read once per epoch.
@@ -158,32 +168,40 @@ WindowBlocks ReadWindow(Game& w, int side, int x0, int x1, int y0, int y1) {
             if (w.TargetBlockMark[bx][by] >> 1 != w.TargetEpoch) ReadBlock(w, bx, by);
             b.clean = b.clean && w.TargetBlockMark[bx][by] == 2 * w.TargetEpoch;
             const uint16_t* n = w.TargetBlockUnits[bx][by];
-            b.enemies = b.enemies || n[0] != n[side];
+            b.enemies += n[0] - n[side];
         }
     return b;
 }
 
-// The plain search's answer, read only from the window's blocks that hold an enemy code (its
-// blocks read in this epoch): every cell passed over holds no enemy, which the plain scan
-// would pass over too.
-TargetChoice BlockSearch(const Game& w, int side, int x, int y, int x0, int x1, int y0, int y1) {
+// The plain search's answer, its cells visited in the plain order but only those that hold a
+// unit code (the window's blocks read in this epoch); no other cell can be chosen.
+TargetChoice CellSearch(const Game& w, int side, int x, int y, int x0, int x1, int y0, int y1) {
     TargetChoice best;
     const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
+    const int b0 = y0 / Block, b1 = y1 / Block;
     for (int bx = x0 / Block; bx <= x1 / Block; ++bx) {
-        const int ca = std::max(x0, bx * Block), cb = std::min(x1, bx * Block + Block - 1);
-        // The rows of the window in blocks with an enemy, as runs of whole blocks.
-        int runs[2 * (RingSearchLimit * 2 / Block + 2)];
-        int count = 0;
-        for (int by = y0 / Block; by <= y1 / Block; ++by) {
-            const uint16_t* n = w.TargetBlockUnits[bx][by];
-            if (n[0] == n[side]) continue;
-            const int ra = std::max(y0, by * Block), rb = std::min(y1, by * Block + Block - 1);
-            if (count > 0 && runs[count - 1] == ra - 1) runs[count - 1] = rb;
-            else runs[count++] = ra, runs[count++] = rb;
+        // The block column's columns that hold a unit code in any of the window's blocks.
+        uint32_t columns = 0;
+        for (int by = b0; by <= b1; ++by) columns |= w.TargetUnitColumns[bx][by];
+        const int left = bx * Block;
+        if (bx == x0 / Block) columns &= ~0u << (x0 - left);
+        if (bx == x1 / Block) columns &= (2u << (x1 - left)) - 1u;
+        for (; columns != 0; columns &= columns - 1) {
+            const int cx = left + std::countr_zero(columns);
+            const uint16_t* rows = w.TargetUnitRows[cx];
+            const int32_t* column = w.MapLayers[Occupant][cx];
+            for (int by = b0; by <= b1; ++by) {
+                uint32_t m = rows[by];
+                if (m == 0) continue;
+                const int base = by * Block;
+                if (by == b0) m &= ~0u << (y0 - base);
+                if (by == b1) m &= (2u << (y1 - base)) - 1u;
+                for (; m != 0; m &= m - 1) {
+                    const int cy = base + std::countr_zero(m);
+                    if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return best;
+                }
+            }
         }
-        for (int cx = ca; cx <= cb && count > 0; ++cx)
-            for (int k = 0; k < count; k += 2)
-                if (ScanColumn(w, w.MapLayers[Occupant][cx], runs[k], runs[k + 1], x, y, ownFirst, best)) return best;
     }
     return best;
 }
@@ -221,7 +239,7 @@ TargetChoice RingSearch(const Game& w, int side, int x, int y, int r, int x0, in
         if (x + d <= x1 && wholeColumn(x + d, t)) return t;
     }
     // Nothing near: the rest of the window is read faster by the column tests.
-    return r > RingsFirst ? BlockSearch(w, side, x, y, x0, x1, y0, y1) : TargetChoice{};
+    return r > RingsFirst ? CellSearch(w, side, x, y, x0, x1, y0, y1) : TargetChoice{};
 }
 
 }  // namespace
@@ -243,8 +261,9 @@ TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r) {
     const int y0 = std::max(y - r, 1), y1 = std::min(y + r, 499);
     if (x0 > x1 || y0 > y1) return {};
     const WindowBlocks b = ReadWindow(w, side, x0, x1, y0, y1);
-    if (!b.enemies) return {};
-    if (!b.clean) return BlockSearch(w, side, x, y, x0, x1, y0, y1);
+    if (b.enemies == 0) return {};
+    // Among many enemies the nearest rings most often decide; among few, their cells are soon read.
+    if (!b.clean || b.enemies < RingsFromEnemies) return CellSearch(w, side, x, y, x0, x1, y0, y1);
     return RingSearch(w, side, x, y, r, x0, x1, y0, y1);
 }
 

@@ -56,7 +56,7 @@ inline UnitRef DecodeUnitCode(int64_t code) {
 }
 
 // Every write of the Occupant layer by the rules goes through here, so that the target search's
-// unit counts of the blocks it has read in this pass stay those of the layer.
+// unit counts and unit cells of the blocks it has read in this pass stay those of the layer.
 inline void SetOccupant(Game& w, int64_t x, int64_t y, int32_t v) {
     if (!OnMap(x, y)) return;
     int32_t& cell = w.MapLayers[Occupant][x][y];
@@ -66,6 +66,12 @@ inline void SetOccupant(Game& w, int64_t x, int64_t y, int32_t v) {
         uint16_t* n = w.TargetBlockUnits[bx][by];
         if (IsUnitCode(cell)) --n[0], --n[(cell - 1) / SlotCount + 1];
         if (IsUnitCode(v)) ++n[0], ++n[(v - 1) / SlotCount + 1];
+        uint16_t& rows = w.TargetUnitRows[x][by];
+        const uint16_t bit = uint16_t(1u << (y % Game::TargetBlock));
+        rows = IsUnitCode(v) ? uint16_t(rows | bit) : uint16_t(rows & ~bit);
+        const uint16_t column = uint16_t(1u << (x % Game::TargetBlock));
+        uint16_t& columns = w.TargetUnitColumns[bx][by];
+        columns = rows != 0 ? uint16_t(columns | column) : uint16_t(columns & ~column);
     }
     cell = v;
 }
