@@ -15,7 +15,8 @@ namespace {
 // All 3000 slots alive: six sides interleaved on a grid two cells apart, so every unit has
 // enemies of several sides within range. Robots carry one to three guns and the orders the
 // computer gives (scout, hunt, capture); bases and factories stand around the field.
-void BuildBattle(Viewer& w) {
+// spread: the grid nine cells apart, over the whole map, so most windows hold one or two units.
+void BuildBattle(Viewer& w, bool spread = false) {
     ResetWorld(w);
     w.game->MapMaxX = w.game->MapMaxY = MapSize;
     w.GameState = MapView;
@@ -25,7 +26,8 @@ void BuildBattle(Viewer& w) {
     std::mt19937 rng(99);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
 
-    constexpr int Across = 55, Spacing = 2, Left = 100, Top = 100;
+    constexpr int Across = 55;
+    const int Spacing = spread ? 9 : 2, Left = spread ? 4 : 100, Top = spread ? 4 : 100;
     int n = 0;
     for (int slot = 1; slot <= SlotCount; ++slot)
         for (int side = 1; side <= SideCount; ++side, ++n) {
@@ -72,7 +74,7 @@ void BuildBattle(Viewer& w) {
 
 void BM_SimulationTick_Battle(benchmark::State& state) {
     auto pristine = tv::test::NullWorld();
-    BuildBattle(*pristine);
+    BuildBattle(*pristine, state.range(1) != 0);
     pristine->game->PlainTargetSearch = state.range(0) != 0;
     auto w = tv::test::NullWorld();
     CopyWorld(*w, *pristine);
@@ -92,7 +94,10 @@ void BM_SimulationTick_Battle(benchmark::State& state) {
     state.counters["alive"] = alive;
 }
 // plain_targets:1 searches every target by the plain form, for the ratio of the two.
-BENCHMARK(BM_SimulationTick_Battle)->ArgName("plain_targets")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulationTick_Battle)
+    ->ArgNames({"plain_targets", "spread"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- Path search layouts ----------------------------------------------------------------------
 

@@ -170,6 +170,9 @@ void LeftOutGameFields(Io& io, Game& g) {
     io.Skip(g.TargetEpoch);
     io.Skip(g.TargetPassLive);
     io.Skip(g.TargetBlockMark);
+    io.Skip(g.TargetBlockUnits);
+    io.Skip(g.TargetUnitRows);
+    io.Skip(g.TargetUnitColumns);
     io.Skip(g.PlainTargetSearch);
     io.Skip(g.onlooker);
 }

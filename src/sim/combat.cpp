@@ -43,7 +43,7 @@ void FreeReservedCell(Game& w, const int32_t* u, int x, int y) {
     Step st = HeadingStep(u[R]);
     if (st.dx == 0 && st.dy == 0) return;
     const int64_t cx = int64_t(x) + st.dx, cy = int64_t(y) + st.dy;
-    if (CellAt(w, Occupant, cx, cy) == Reserved) SetCell(w, Occupant, cx, cy, 0);
+    if (CellAt(w, Occupant, cx, cy) == Reserved) SetOccupant(w, cx, cy, 0);
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ void UpdateShots(Game& w) {
                     ex[ExplKind] = 1;
                     v[Life] = 0;
                     FreeReservedCell(w, v, x, y);
-                    w.MapLayers[Occupant][x][y] = 0;
+                    SetOccupant(w, x, y, 0);
                     w.MapLayers[Mask][x][y] = 0;
                     w.MapLayers[Object][x][y] = 0;
                     w.MapLayers[ExplosionLayer][x][y] = e;
@@ -224,7 +224,7 @@ void DemolitionBlast(Game& w, int x0, int y0) {
                 int32_t* f = w.FactoryTable[occ - FactoryCode];
                 if (f[BldX] == x && f[BldY] == y && f[BldOwner] > 0) f[BldOwner] = 0;
             }
-            w.MapLayers[Occupant][x][y] = 0;
+            SetOccupant(w, x, y, 0);
             w.MapLayers[Mask][x][y] = 0;
             w.MapLayers[Object][x][y] = 0;
         }

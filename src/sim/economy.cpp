@@ -47,7 +47,7 @@ int32_t AntigravRefitSpeed(const Game& w, int side) {
 }
 
 int32_t* PlaceNewRobot(Game& w, int side, int slot, const RobotDesign& design, int32_t x, int32_t y) {
-    SetCell(w, Occupant, x, y, UnitCode(side, slot));
+    SetOccupant(w, x, y, UnitCode(side, slot));
     if (side == 1) w.RobotsBuilt = Saturate(int64_t(w.RobotsBuilt) + 1);  // side 1's tally for the end screen
     int32_t* u = w.ROBOTS[side][slot];
     for (int f = 1; f <= UnitFields; ++f) u[f] = 0;

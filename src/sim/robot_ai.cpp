@@ -236,7 +236,7 @@ void MoveStep(Game& w, int h, int side, int slot) {
     else if (u[XX] < 0) u[XX] = Saturate(u[XX] - speed);
 
     if (u[XX] != 0 || u[YY] != 0) {
-        SetCell(w, Occupant, u[X], u[Y], 0);
+        SetOccupant(w, u[X], u[Y], 0);
         if (u[YY] >= 100) {
             u[Y] = Saturate(int64_t(u[Y]) + 1);
             u[YY] = 0;
@@ -254,7 +254,7 @@ void MoveStep(Game& w, int h, int side, int slot) {
             u[XX] = 0;
         }
         w.onlooker->UnitStepped();
-        SetCell(w, Occupant, u[X], u[Y], UnitCode(side, slot));
+        SetOccupant(w, u[X], u[Y], UnitCode(side, slot));
         return;
     }
 
@@ -263,7 +263,7 @@ void MoveStep(Game& w, int h, int side, int slot) {
         CellAt(w, Occupant, int64_t(u[X]) + s.dx, int64_t(u[Y]) + s.dy, OffMapTaken) == 0) {
         u[YY] = Saturate(int64_t(u[YY]) + s.dy * speed);
         u[XX] = Saturate(int64_t(u[XX]) + s.dx * speed);
-        SetCell(w, Occupant, int64_t(u[X]) + s.dx, int64_t(u[Y]) + s.dy, Reserved);
+        SetOccupant(w, int64_t(u[X]) + s.dx, int64_t(u[Y]) + s.dy, Reserved);
         return;
     }
     if (u[XX] == oldXX && u[YY] == oldYY) u[Skin] = 0;

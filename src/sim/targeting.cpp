@@ -1,6 +1,7 @@
 #include "sim/targeting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -36,6 +37,49 @@ inline bool Consider(const Game& w, int x, int y, uint32_t v, uint32_t ownFirst,
     return false;
 }
 
+// The plain scan of column cells ya .. yb (ya <= yb). Returns true once nothing can come nearer.
+[[gnu::always_inline]] inline bool ScanColumn(const Game& w, const int32_t* column, int ya, int yb, int x, int y, uint32_t ownFirst,
+                TargetChoice& best) {
+#if defined(__SSE2__)
+    if (yb - ya >= 3) {
+        // Four cells per test: most of a window is empty ground, buildings or the own side's
+        // units. Unsigned ranges become signed ones by flipping the top bit. The last group may
+        // overlap the one before it, which only looks at a cell twice (a second look never
+        // replaces the first: ties keep the first).
+        const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
+        const __m128i own = _mm_set1_epi32(int32_t(ownFirst));
+        const __m128i ownLimit = _mm_set1_epi32(int32_t(uint32_t(SlotCount) ^ 0x80000000u));
+        auto enemies = [&](int cy) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + cy));
+            const __m128i isCode = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
+            const __m128i isOwn = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, own), flip), ownLimit);
+            return _mm_andnot_si128(isOwn, isCode);
+        };
+        // Most columns hold no enemy at all: one test for the whole column first.
+        __m128i hit = _mm_setzero_si128();
+        for (int cy = ya;; cy += 4) {
+            if (cy > yb - 3) cy = yb - 3;
+            hit = _mm_or_si128(hit, enemies(cy));
+            if (cy == yb - 3) break;
+        }
+        if (_mm_movemask_epi8(hit) == 0) return false;
+        for (int cy = ya;; cy += 4) {
+            if (cy > yb - 3) cy = yb - 3;
+            const int m = _mm_movemask_epi8(enemies(cy));
+            for (int k = 0; k < 4; ++k)
+                if (((m >> (4 * k)) & 1) && Consider(w, x, y, uint32_t(column[cy + k]), ownFirst, best)) return true;
+            if (cy == yb - 3) break;
+        }
+        return false;
+    }
+#endif
+    for (int cy = ya; cy <= yb; ++cy)
+        if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return true;
+    return false;
+}
+
 }  // namespace
 
 TargetChoice SearchTarget(const Game& w, int side, int x, int y, int r) {
@@ -44,49 +88,8 @@ TargetChoice SearchTarget(const Game& w, int side, int x, int y, int r) {
     const int x0 = int(std::max<int64_t>(int64_t(x) - r, 1)), x1 = int(std::min<int64_t>(int64_t(x) + r, 499));
     const int y0 = int(std::max<int64_t>(int64_t(y) - r, 1)), y1 = int(std::min<int64_t>(int64_t(y) + r, 499));
     const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
-#if defined(__SSE2__)
-    // Four cells per test: most of a window is empty ground, buildings or the own side's units.
-    // Unsigned ranges become signed ones by flipping the top bit.
-    const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
-    const __m128i own = _mm_set1_epi32(int32_t(ownFirst));
-    const __m128i ownLimit = _mm_set1_epi32(int32_t(uint32_t(SlotCount) ^ 0x80000000u));
-#endif
-    for (int cx = x0; cx <= x1; ++cx) {
-        const int32_t* column = w.MapLayers[Occupant][cx];
-#if defined(__SSE2__)
-        if (y1 - y0 >= 3) {
-            // Groups of four cells; the last group may overlap the one before it, which only
-            // looks at a cell twice (a second look never replaces the first: ties keep the first).
-            auto enemies = [&](int cy) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + cy));
-                const __m128i isCode = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
-                const __m128i isOwn = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, own), flip), ownLimit);
-                return _mm_andnot_si128(isOwn, isCode);
-            };
-            // Most columns hold no enemy at all: one test for the whole column first.
-            __m128i hit = _mm_setzero_si128();
-            for (int cy = y0;; cy += 4) {
-                if (cy > y1 - 3) cy = y1 - 3;
-                hit = _mm_or_si128(hit, enemies(cy));
-                if (cy == y1 - 3) break;
-            }
-            if (_mm_movemask_epi8(hit) == 0) continue;
-            for (int cy = y0;; cy += 4) {
-                if (cy > y1 - 3) cy = y1 - 3;
-                const int m = _mm_movemask_epi8(enemies(cy));
-                for (int k = 0; k < 4; ++k)
-                    if (((m >> (4 * k)) & 1) && Consider(w, x, y, uint32_t(column[cy + k]), ownFirst, best))
-                        return best;
-                if (cy == y1 - 3) break;
-            }
-            continue;
-        }
-#endif
-        for (int cy = y0; cy <= y1; ++cy)
-            if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return best;
-    }
+    for (int cx = x0; cx <= x1 && y0 <= y1; ++cx)
+        if (ScanColumn(w, w.MapLayers[Occupant][cx], y0, y1, x, y, ownFirst, best)) return best;
     return best;
 }
 
@@ -98,6 +101,8 @@ constexpr int Block = Game::TargetBlock;
 constexpr int RingSearchLimit = 16;
 // The rings searched one by one; past them the plain form searches the window.
 constexpr int RingsFirst = 3;
+// The ring search is tried first from this many enemy codes in the window's blocks.
+constexpr int RingsFromEnemies = 16;
 
 // Whether the unit code v, if it is one, stands on (x, y) by its unit's record.
 inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
@@ -107,44 +112,98 @@ inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
     return t[X] == x && t[Y] == y;
 }
 
-// Whether every unit code in the block stands on the cell its unit records.
-bool BlockClean(const Game& w, int bx, int by) {
+// Reads the block for this epoch: its unit codes of each side and their cells, and whether every
+// one stands on the cell its unit records (marked clean) or not.
+void ReadBlock(Game& w, int bx, int by) {
+    uint16_t* n = w.TargetBlockUnits[bx][by];
+    std::fill(n, n + SideCount + 1, uint16_t(0));
+    bool clean = true;
     const int xa = std::max(bx * Block, 1), xb = std::min(bx * Block + Block - 1, MapSize);
     const int ya = std::max(by * Block, 1), yb = std::min(by * Block + Block - 1, MapSize);
+    for (int x = bx * Block; x < bx * Block + Block; ++x) w.TargetUnitRows[x][by] = 0;
+    uint32_t columns = 0;
     for (int x = xa; x <= xb; ++x) {
         const int32_t* column = w.MapLayers[Occupant][x];
+        uint32_t rows = 0;
 #if defined(__SSE2__)
-        // Most of a block is ground, buildings and reservations: one test for a whole column
-        // of the block first.
         if (yb - ya == Block - 1) {
             const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
             const __m128i one = _mm_set1_epi32(1);
             const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
-            __m128i hit = _mm_setzero_si128();
-            for (int y = ya; y <= yb; y += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + y));
-                hit = _mm_or_si128(hit, _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit));
+            for (int k = 0; k < Block; k += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + ya + k));
+                const __m128i code = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
+                rows |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(code))) << k;
             }
-            if (_mm_movemask_epi8(hit) == 0) continue;
-        }
+        } else
 #endif
-        for (int y = ya; y <= yb; ++y)
-            if (!CodeAtHome(w, uint32_t(column[y]), x, y)) return false;
+        {
+            for (int y = ya; y <= yb; ++y)
+                if (uint32_t(column[y]) - 1u < uint32_t(SideCount * SlotCount)) rows |= 1u << (y - by * Block);
+        }
+        w.TargetUnitRows[x][by] = uint16_t(rows);
+        if (rows != 0) columns |= 1u << (x - bx * Block);
+        for (uint32_t m = rows; m != 0; m &= m - 1) {
+            const int y = by * Block + std::countr_zero(m);
+            const uint32_t v = uint32_t(column[y]);
+            ++n[0];
+            ++n[(v - 1u) / SlotCount + 1];
+            if (clean && !CodeAtHome(w, v, x, y)) clean = false;
+        }
     }
-    return true;
+    w.TargetUnitColumns[bx][by] = uint16_t(columns);
+    w.TargetBlockMark[bx][by] = 2 * w.TargetEpoch + (clean ? 0 : 1);
 }
 
-// Whether the window's every unit code stands on its unit's cell, the blocks looked at once per
-// epoch.
-bool WindowClean(Game& w, int x0, int x1, int y0, int y1) {
-    const uint32_t clean = 2 * w.TargetEpoch;
+struct WindowBlocks {
+    bool clean = true;  // every unit code in them stands on its unit's cell
+    int enemies = 0;    // unit codes of other sides in them
+};
+
+// The window's blocks, each read once per epoch.
+WindowBlocks ReadWindow(Game& w, int side, int x0, int x1, int y0, int y1) {
+    WindowBlocks b;
     for (int bx = x0 / Block; bx <= x1 / Block; ++bx)
         for (int by = y0 / Block; by <= y1 / Block; ++by) {
-            uint32_t& mark = w.TargetBlockMark[bx][by];
-            if (mark != clean && mark != clean + 1) mark = BlockClean(w, bx, by) ? clean : clean + 1;
-            if (mark != clean) return false;
+            if (w.TargetBlockMark[bx][by] >> 1 != w.TargetEpoch) ReadBlock(w, bx, by);
+            b.clean = b.clean && w.TargetBlockMark[bx][by] == 2 * w.TargetEpoch;
+            const uint16_t* n = w.TargetBlockUnits[bx][by];
+            b.enemies += n[0] - n[side];
         }
-    return true;
+    return b;
+}
+
+// The plain search's answer, its cells visited in the plain order but only those that hold a
+// unit code (the window's blocks read in this epoch); no other cell can be chosen.
+TargetChoice CellSearch(const Game& w, int side, int x, int y, int x0, int x1, int y0, int y1) {
+    TargetChoice best;
+    const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
+    const int b0 = y0 / Block, b1 = y1 / Block;
+    for (int bx = x0 / Block; bx <= x1 / Block; ++bx) {
+        // The block column's columns that hold a unit code in any of the window's blocks.
+        uint32_t columns = 0;
+        for (int by = b0; by <= b1; ++by) columns |= w.TargetUnitColumns[bx][by];
+        const int left = bx * Block;
+        if (bx == x0 / Block) columns &= ~0u << (x0 - left);
+        if (bx == x1 / Block) columns &= (2u << (x1 - left)) - 1u;
+        for (; columns != 0; columns &= columns - 1) {
+            const int cx = left + std::countr_zero(columns);
+            const uint16_t* rows = w.TargetUnitRows[cx];
+            const int32_t* column = w.MapLayers[Occupant][cx];
+            for (int by = b0; by <= b1; ++by) {
+                uint32_t m = rows[by];
+                if (m == 0) continue;
+                const int base = by * Block;
+                if (by == b0) m &= ~0u << (y0 - base);
+                if (by == b1) m &= (2u << (y1 - base)) - 1u;
+                for (; m != 0; m &= m - 1) {
+                    const int cy = base + std::countr_zero(m);
+                    if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return best;
+                }
+            }
+        }
+    }
+    return best;
 }
 
 // The plain search's answer when every unit code in the window stands on its unit's own cell:
@@ -179,8 +238,8 @@ TargetChoice RingSearch(const Game& w, int side, int x, int y, int r, int x0, in
         }
         if (x + d <= x1 && wholeColumn(x + d, t)) return t;
     }
-    // Nothing near: the rest of the window is read faster by the plain form's column tests.
-    return r > RingsFirst ? SearchTarget(w, side, x, y, r) : TargetChoice{};
+    // Nothing near: the rest of the window is read faster by the column tests.
+    return r > RingsFirst ? CellSearch(w, side, x, y, x0, x1, y0, y1) : TargetChoice{};
 }
 
 }  // namespace
@@ -201,7 +260,10 @@ TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r) {
     const int x0 = std::max(x - r, 1), x1 = std::min(x + r, 499);
     const int y0 = std::max(y - r, 1), y1 = std::min(y + r, 499);
     if (x0 > x1 || y0 > y1) return {};
-    if (!WindowClean(w, x0, x1, y0, y1)) return SearchTarget(w, side, x, y, r);
+    const WindowBlocks b = ReadWindow(w, side, x0, x1, y0, y1);
+    if (b.enemies == 0) return {};
+    // Among many enemies the nearest rings most often decide; among few, their cells are soon read.
+    if (!b.clean || b.enemies < RingsFromEnemies) return CellSearch(w, side, x, y, x0, x1, y0, y1);
     return RingSearch(w, side, x, y, r, x0, x1, y0, y1);
 }
 

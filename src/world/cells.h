@@ -55,6 +55,27 @@ inline UnitRef DecodeUnitCode(int64_t code) {
     return {side, int(code - int64_t(SlotCount) * (side - 1))};
 }
 
+// Every write of the Occupant layer by the rules goes through here, so that the target search's
+// unit counts and unit cells of the blocks it has read in this pass stay those of the layer.
+inline void SetOccupant(Game& w, int64_t x, int64_t y, int32_t v) {
+    if (!OnMap(x, y)) return;
+    int32_t& cell = w.MapLayers[Occupant][x][y];
+    const int bx = int(x) / Game::TargetBlock, by = int(y) / Game::TargetBlock;
+    if (w.TargetPassLive == 1 && w.TargetBlockMark[bx][by] >> 1 == w.TargetEpoch) {
+        // Unsigned counts: a write that no count saw come in cannot make them undefined.
+        uint16_t* n = w.TargetBlockUnits[bx][by];
+        if (IsUnitCode(cell)) --n[0], --n[(cell - 1) / SlotCount + 1];
+        if (IsUnitCode(v)) ++n[0], ++n[(v - 1) / SlotCount + 1];
+        uint16_t& rows = w.TargetUnitRows[x][by];
+        const uint16_t bit = uint16_t(1u << (y % Game::TargetBlock));
+        rows = IsUnitCode(v) ? uint16_t(rows | bit) : uint16_t(rows & ~bit);
+        const uint16_t column = uint16_t(1u << (x % Game::TargetBlock));
+        uint16_t& columns = w.TargetUnitColumns[bx][by];
+        columns = rows != 0 ? uint16_t(columns | column) : uint16_t(columns & ~column);
+    }
+    cell = v;
+}
+
 // Chebyshev distance. Inline: the target search measures every enemy in its window with it.
 inline int CellDistance(int x1, int y1, int x2, int y2) {
     int64_t dx = static_cast<int64_t>(x2) - x1;

@@ -347,6 +347,14 @@ struct Game {
     uint32_t TargetEpoch;
     int32_t TargetPassLive;
     uint32_t TargetBlockMark[TargetBlocks][TargetBlocks];
+    // For a block marked in this epoch, its unit codes of each side (index 0: of all sides), so
+    // that a window's blocks without an enemy are not read; kept by SetOccupant in the pass.
+    uint16_t TargetBlockUnits[TargetBlocks][TargetBlocks][SideCount + 1];
+    // For a block marked in this epoch, per column x, bit k: cell (x, 16 * by + k) holds a unit
+    // code. Also kept by SetOccupant.
+    uint16_t TargetUnitRows[TargetBlocks * TargetBlock][TargetBlocks];
+    // Bit c: column 16 * bx + c of the block holds a unit code (its TargetUnitRows is not 0).
+    uint16_t TargetUnitColumns[TargetBlocks][TargetBlocks];
     // Not part of the data model: the unit pass searches its targets by the plain form only
     // (for comparisons of the two).
     bool PlainTargetSearch;

@@ -397,6 +397,77 @@ TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
     EXPECT_GT(byRings, 20000);  // plenty of searches where every window was clean
 }
 
+// The records of the blocks a pass has read (their unit counts and unit cells) kept by the
+// rules' writes within the pass: units step, die and reserve cells between the searches, few or
+// many to a window, and every search still gives the plain form's answer.
+TEST(TargetingEquivalence, WritesInAPassKeepTheBlockRecords) {
+    auto world = NewWorld();
+    Viewer& w = *world;
+    std::mt19937 rng(4242);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int found = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::memset(w.game->MapLayers[Occupant], 0, sizeof w.game->MapLayers[Occupant]);
+        std::memset(w.game->ROBOTS, 0, sizeof w.game->ROBOTS);
+        const int ax0 = pick(1, 440), ay0 = pick(0, 4) == 0 ? pick(450, 480) : pick(1, 440);
+        const int ax1 = std::min(ax0 + pick(10, 60), MapSize), ay1 = std::min(ay0 + pick(10, 60), MapSize);
+        const int units = pick(1, 3) == 1 ? pick(2, 12) : pick(50, 600);
+        auto freeCell = [&](int& x, int& y) {
+            for (int tries = 0; tries < 20; ++tries) {
+                x = pick(ax0, ax1), y = pick(ay0, ay1);
+                if (w.game->MapLayers[Occupant][x][y] == 0) return true;
+            }
+            return false;
+        };
+        for (int k = 0; k < units; ++k) {
+            const int v = pick(1, SideCount * SlotCount);
+            const UnitRef e = DecodeUnitCode(v);
+            int32_t* t = w.game->ROBOTS[e.side][e.slot];
+            int x, y;
+            if (t[X] != 0 || !freeCell(x, y)) continue;
+            t[X] = x, t[Y] = y;
+            w.game->MapLayers[Occupant][x][y] = v;
+        }
+        BeginTargetPass(*w.game);
+        for (int n = 0; n < 300; ++n) {
+            // A write as the rules make them: none leaves a code off its unit's cell.
+            int x, y;
+            const int v = pick(1, SideCount * SlotCount);
+            const UnitRef e = DecodeUnitCode(v);
+            int32_t* t = w.game->ROBOTS[e.side][e.slot];
+            switch (pick(0, 3)) {
+                case 0:  // a step (or an arrival) to a free cell
+                    if (!freeCell(x, y)) break;
+                    if (t[X] != 0) SetOccupant(*w.game, t[X], t[Y], 0);
+                    t[X] = x, t[Y] = y;
+                    SetOccupant(*w.game, x, y, v);
+                    break;
+                case 1:  // a death
+                    if (t[X] != 0) SetOccupant(*w.game, t[X], t[Y], 0);
+                    t[X] = t[Y] = 0;
+                    break;
+                case 2:  // a reservation, or one taken back
+                    if (freeCell(x, y)) SetOccupant(*w.game, x, y, Reserved);
+                    break;
+                default: break;
+            }
+            const int side = pick(1, SideCount);
+            const int sx = pick(ax0 - 8, ax1 + 8), sy = pick(ay0 - 8, ay1 + 8);
+            const int r = pick(0, 16);
+            const TargetChoice a = reference::SearchTarget(*w.game, side, sx, sy, r);
+            const TargetChoice b = SearchTargetInPass(*w.game, side, sx, sy, r);
+            ASSERT_EQ(a.found, b.found) << "round " << round << " seeker " << n;
+            if (!a.found) continue;
+            ++found;
+            ASSERT_EQ(a.side, b.side) << "round " << round << " seeker " << n;
+            ASSERT_EQ(a.slot, b.slot) << "round " << round << " seeker " << n;
+            ASSERT_EQ(a.distance, b.distance) << "round " << round << " seeker " << n;
+        }
+        EndTargetPass(*w.game);
+    }
+    EXPECT_GT(found, 10000);
+}
+
 // A stray code the record of whose unit lies nearer than every enemy on the rings decides the
 // search in a pass exactly as it does in the plain form; one written between two passes is not
 // trusted in the second, even where the first found its block clean.
