@@ -47,7 +47,7 @@ if [[ "$case" == lossy ]]; then
     nft add rule inet tvloss in udp dport "$port" numgen random mod 10 == 0 drop
     nft add rule inet tvloss in udp sport "$port" numgen random mod 10 == 0 drop
     join_port="$(free_port)"
-    "$(realpath "$delayline")" "$join_port" "$port" 100 300 &
+    "$(realpath "$delayline")" "$join_port" "$port" 100 $(("${TV_NET_PLAYER_TIMEOUT:-280}" + 20)) &
     delay_pid=$!
     trap 'kill $delay_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 fi
