@@ -1,6 +1,7 @@
 #include "net/session.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,30 @@ constexpr int64_t MaxLead = 5000;
 // own lead and this: a desync is found while the copies of the game it needs are kept.
 constexpr int64_t UnagreedMargin = 4 * HashTicks;
 
+// Every peer is pinged this often, so that acknowledgements keep coming while the one ordered
+// channel waits for a packet sent again: silence is then a peer's and not the channel's.
+constexpr enet_uint32 PingMs = 100;
+constexpr enet_uint32 MinResendMs = 50;
+
+// ENet doubles a reliable packet's time before it is sent again at every loss, without end (a
+// known limit of its 1.3 series). Under steady loss a packet lost five or six times running
+// then waits tens of seconds, the ordered channel stands behind it, and the peer timeout drops
+// a link that still works. The time is held at twice the round trip with its variance instead.
+void HoldResendTimes(ENetPeer* p) {
+    const enet_uint32 cap = std::max<enet_uint32>(2 * (p->roundTripTime + 4 * p->roundTripTimeVariance), MinResendMs);
+    for (ENetList* list : {&p->sentReliableCommands, &p->outgoingCommands})
+        for (ENetListIterator i = enet_list_begin(list); i != enet_list_end(list); i = enet_list_next(i)) {
+            auto* c = reinterpret_cast<ENetOutgoingCommand*>(i);
+            c->roundTripTimeout = std::min(c->roundTripTimeout, cap);
+        }
+    // ENet looks at its timeouts only from nextTimeout on, which it set from the doubled time.
+    if (!enet_list_empty(&p->sentReliableCommands)) {
+        const auto* c = static_cast<const ENetOutgoingCommand*>(enet_list_front(&p->sentReliableCommands));
+        const enet_uint32 due = c->sentTime + c->roundTripTimeout;
+        if (ENET_TIME_LESS(due, p->nextTimeout)) p->nextTimeout = due;
+    }
+}
+
 }  // namespace
 
 struct Session::Impl {
@@ -61,6 +86,7 @@ struct Session::Impl {
     std::vector<Peer> peers;  // the host's guests
     uint64_t hostMapHash = 0;
     uint32_t timeoutMs = 8000;
+    enet_uint32 lastPing = 0;
 
     // The lockstep
     uint8_t people = 0;  // sides persons play at the start
@@ -421,6 +447,22 @@ struct Session::Impl {
         if (lobby.chat.size() > size_t(MaxChatLines)) lobby.chat.erase(lobby.chat.begin());
     }
 
+    // A peer leaves when nothing of his is acknowledged for timeoutMs (the resend times held
+    // short, a packet lost many times running never reaches ENet's other limit).
+    void Watch(ENetPeer* p) const { enet_peer_timeout(p, 0, timeoutMs, timeoutMs); }
+
+    void KeepLinks() {
+        if (!host) return;
+        const bool ping = enet_uint32(host->serviceTime - lastPing) >= PingMs;
+        if (ping) lastPing = host->serviceTime;
+        for (size_t i = 0; i < host->peerCount; ++i) {
+            ENetPeer* p = &host->peers[i];
+            if (p->state != ENET_PEER_STATE_CONNECTED) continue;
+            if (ping) enet_peer_ping(p);
+            HoldResendTimes(p);
+        }
+    }
+
     void Service(int waitMs) {
         if (!host) return;
         ENetEvent e;
@@ -429,10 +471,10 @@ struct Session::Impl {
             wait = 0;
             if (e.type == ENET_EVENT_TYPE_CONNECT) {
                 if (isHost) {
-                    enet_peer_timeout(e.peer, 0, timeoutMs, 4 * timeoutMs);
+                    Watch(e.peer);
                     peers.push_back({e.peer, 0, ""});
                 } else {
-                    enet_peer_timeout(e.peer, 0, timeoutMs, 4 * timeoutMs);
+                    Watch(e.peer);
                     Message h;
                     h.kind = Kind::Hello;
                     h.name = myName;
@@ -467,6 +509,7 @@ struct Session::Impl {
                 }
             }
         }
+        KeepLinks();
     }
 
     int RoundTrip() const {

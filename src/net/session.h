@@ -131,9 +131,9 @@ public:
     // The smallest delay in ticks, whatever the round trip: a headless game sets a fixed one so
     // that its scripts' commands land on the same ticks in every run (0: follow the round trip).
     void SetFixedDelay(int ticks);
-    // How long a silent peer is waited for before he leaves, in milliseconds: ENet's minimum
-    // timeout (a peer whose packets go unanswered for four times as long leaves even where the
-    // round trip is long and packets are lost).
+    // How long a silent peer is waited for before he leaves, in milliseconds: nothing he was
+    // sent acknowledged for that long (peers are pinged ten times a second, and a lost packet is
+    // sent again within two round trips however often it was lost).
     void SetTimeoutMs(uint32_t ms);
     // A command of this player's side for the game: it goes to every player stamped for a later
     // tick than `now`, and comes back through CommandsFor.

@@ -6,6 +6,8 @@
 #            same hash and the same game dump, and every player's replay verifies
 #   lossy    the same inside a network namespace of its own, with 10 % of the datagrams both
 #            ways dropped by nftables and 100 ms added each way by DELAY_LINE
+#   heavy    lossy with a quarter of the datagrams dropped both ways: a packet is then often lost
+#            many times running, and no player may be taken for gone for it
 #   kill     the third player is killed (SIGKILL) halfway: the two others finish alike and his
 #            side is the computer's from then on
 #   version  a guest of another version is refused, both versions named
@@ -16,6 +18,11 @@ set -euo pipefail
 game="$(realpath "${1:?usage: lockstep.sh GAME DATA CASE [TICKS] [DELAY_LINE]}")"
 data="$(realpath "${2:?}")"
 case="${3:?}"
+drop_one_in="${TV_NET_DROP_ONE_IN:-10}"
+if [[ "$case" == heavy ]]; then
+    case=lossy
+    drop_one_in=4
+fi
 ticks="${4:-30000}"
 delayline="${5:-}"
 work="$(mktemp -d)"
@@ -28,7 +35,7 @@ if [[ "$case" == lossy && -z "${TV_IN_NETNS:-}" ]]; then
         exit 77
     fi
     # The namespace has its own loopback: no datagram of the test leaves it, nor is any other dropped.
-    exec unshare --net env TV_IN_NETNS=1 bash "$0" "$@"
+    exec unshare --net env TV_IN_NETNS=1 TV_NET_DROP_ONE_IN="$drop_one_in" bash "$0" "$game" "$data" "$case" "$ticks" "$delayline"
 fi
 if [[ -n "${TV_IN_NETNS:-}" ]]; then
     ip link set lo up
@@ -44,8 +51,8 @@ half=$((ticks / 2))
 if [[ "$case" == lossy ]]; then
     nft add table inet tvloss
     nft add chain inet tvloss in '{ type filter hook input priority 0; }'
-    nft add rule inet tvloss in udp dport "$port" numgen random mod 10 == 0 drop
-    nft add rule inet tvloss in udp sport "$port" numgen random mod 10 == 0 drop
+    nft add rule inet tvloss in udp dport "$port" numgen random mod "$drop_one_in" == 0 drop
+    nft add rule inet tvloss in udp sport "$port" numgen random mod "$drop_one_in" == 0 drop
     join_port="$(free_port)"
     "$(realpath "$delayline")" "$join_port" "$port" 100 $(("${TV_NET_PLAYER_TIMEOUT:-280}" + 20)) &
     delay_pid=$!
