@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
+#include <utility>
 
 namespace tv::test::scenarios {
 
@@ -16,11 +16,18 @@ inline std::string Bytes(const std::filesystem::path& p) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+// `text` with every `from` replaced by `to`. (Not std::regex: GCC 12 warns inside its headers at -O1.)
+inline std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // The text of tests/scenarios/<name> with @OUT@ standing for `outFolder`.
 inline std::string CommittedScript(const std::string& name, const std::filesystem::path& outFolder) {
     std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/" + name);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return std::regex_replace(text, std::regex("@OUT@"), outFolder.string());
+    return ReplaceAll(std::move(text), "@OUT@", outFolder.string());
 }
 
 // Runs the script `text` headless on `dataFolder` with the further options `args`; the script is
