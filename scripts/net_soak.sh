@@ -29,10 +29,10 @@ start=$(date +%s)
 ) &
 sampler=$!
 trap 'kill $sampler 2>/dev/null || true' EXIT
-# An hour of play takes about ten minutes here under AddressSanitizer; the players' own bound is
-# made to match.
+# An hour of play takes about ten minutes here under AddressSanitizer (and the replays' checks
+# as long again); the players' own bound is made to match. No ending stops the play.
 rc=0
-TV_NET_PLAYER_TIMEOUT=3300 bash tests/net/lockstep.sh "$build/tarvoss" "$data" lossy "$ticks" \
+TV_NET_ENDLESS=1 TV_NET_PLAYER_TIMEOUT=3300 bash tests/net/lockstep.sh "$build/tarvoss" "$data" lossy "$ticks" \
     "$build/tests/tarvoss_udp_delay" > "$out/log.txt" 2>&1 || rc=$?
 kill $sampler 2>/dev/null || true
 cat "$out/log.txt"

@@ -82,6 +82,9 @@ script() {  # NAME: the player's script from its opening lines on stdin
         echo "net-name $name"
         cat
         echo "net-tick 100"
+        # A long game (the soak) is watched to its end rather than decided: no defeat of side 1
+        # stops the ticks (every player writes it at the same tick).
+        [[ -n "${TV_NET_ENDLESS:-}" ]] && echo "set GameSides 0"
         orders "$2"
         echo "net-tick $half"
         echo "hash $work/$name.half"

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/runner.h"
+#include "scenarios/fixture.h"
 #include "sim/sim.h"
 #include "support/testdata.h"
 #include "ui/endings.h"
@@ -33,7 +34,7 @@ protected:
         std::ifstream in(std::string(TV_SOURCE_DIR) + "/tests/scenarios/" + name);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(text.empty()) << name;
-        text = std::regex_replace(text, std::regex("@OUT@"), out_.str());
+        text = ReplaceAll(std::move(text), "@OUT@", out_.str());
         std::ostringstream out, err;
         ASSERT_EQ(runner_.RunScript(text, out, err), 0) << err.str();
     }

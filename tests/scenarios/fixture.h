@@ -1,6 +1,7 @@
 // Runs of the whole game through its own command line, on the committed scripts of this folder.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,29 @@ inline std::string ReplaceAll(std::string text, const std::string& from, const s
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+// `text` with each line replaced by what `edit` makes of it (without its line end).
+template <class Edit>
+std::string EditLines(const std::string& text, Edit edit) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        out += edit(text.substr(at, end - at));
+        if (end < text.size()) out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
+// `line` as a script line `screenshot DIRNAME.png` followed by `texts DIRNAME.texts` where it is a
+// screenshot of NAME.png; else unchanged.
+inline std::string WithTexts(const std::string& line, const std::string& dir = "") {
+    const std::string cmd = "screenshot ";
+    const size_t png = line.rfind(".png");
+    if (line.compare(0, cmd.size(), cmd) != 0 || png == std::string::npos || png < cmd.size()) return line;
+    const std::string name = dir + line.substr(cmd.size(), png - cmd.size());
+    return cmd + name + ".png\ntexts " + name + ".texts" + line.substr(png + 4);
 }
 
 // The text of tests/scenarios/<name> with @OUT@ standing for `outFolder`.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,7 +77,7 @@ protected:
             fs::create_directories(dir);
             // The texts of each screen, written right after its screenshot.
             std::string script = CommittedScript("playthrough.tvs", dir);
-            script = std::regex_replace(script, std::regex("(^|\n)screenshot ([^\n]*)\\.png"), "$1screenshot $2.png\ntexts $2.texts");
+            script = EditLines(script, [](const std::string& line) { return WithTexts(line); });
             rc_.push_back(RunScriptText(script, "playthrough.tvs", data_, dir, "log.txt", r.args));
         }
     }
@@ -173,9 +172,11 @@ TEST(LanguagesOtherScreens, EnglishShowsNothingRussianOnThePauseEndAboutAndSlotS
         std::string script = ReadFile(scripts / name);
         ASSERT_FALSE(script.empty()) << name;
         const std::string dir = out.str() + "/";
-        script = std::regex_replace(script, std::regex("(^|\n)saves saves"), "$1saves " + dir + "saves");
-        script = std::regex_replace(script, std::regex("(^|\n)screenshot ([^\n]*)\\.png"),
-                                    "$1screenshot " + dir + "$2.png\ntexts " + dir + "$2.texts");
+        script = EditLines(script, [&](const std::string& line) {
+            const std::string saves = "saves saves";
+            if (line.compare(0, saves.size(), saves) == 0) return "saves " + dir + "saves" + line.substr(saves.size());
+            return WithTexts(line, dir);
+        });
         ASSERT_EQ(RunScriptText(script, name, data, out.path(), std::string(name) + ".log", "--lang en"), 0)
             << ReadFile(out.path() / (std::string(name) + ".log"));
     }

@@ -5,15 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/replay.h"
-#include "fixture.h"
+#include "scenarios/fixture.h"
 #include "sim/commands.h"
 #include "support/testdata.h"
 #include "world/mission.h"
@@ -32,7 +32,7 @@ std::vector<uint8_t> Unpack(const std::string& gz) {
     z.next_out = out.data();
     z.avail_out = uInt(out.size());
     EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(out.size() - z.avail_out);
+    out.resize(std::min<size_t>(z.total_out, out.size()));
     inflateEnd(&z);
     return out;
 }
@@ -257,7 +257,7 @@ TEST_F(Replays, TheCommittedReplaysPlayAsTheyWereRecorded) {
 TEST_F(Replays, EveryMissionHasAWonAndALostRecording) {
     for (int n = 1; n <= CampaignMissions; ++n) {
         for (const bool won : {true, false}) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "%02d-%s.rep", n, won ? "win" : "lose");
             const fs::path path = fs::path(TV_SOURCE_DIR) / "tests" / "replays" / "campaign" / name;
             ASSERT_TRUE(fs::exists(path)) << name;
@@ -340,8 +340,7 @@ TEST_F(Replays, AMinuteOnAndBackToTheStartStandWherePlayingThroughDoes) {
         std::string text = "mouse " + std::string(PauseAt) + "\nframes 2\nreplay " + replay.string() + "\nclick\n" +
                            c.steps;
         for (size_t k = 0; k < c.hashesAfter.size(); ++k)
-            text = std::regex_replace(text, std::regex("@" + std::to_string(k + 1)),
-                                      (out / (std::to_string(k + 1) + ".hash")).string());
+            text = ReplaceAll(std::move(text), "@" + std::to_string(k + 1), (out / (std::to_string(k + 1) + ".hash")).string());
         ASSERT_EQ(RunScriptText(text, "run.tvs", data_, out, "log.txt"), 0) << Bytes(out / "log.txt");
         for (size_t k = 0; k < c.hashesAfter.size(); ++k) {
             const ReplayCheck through = CheckReplay(data_, replay.string(), c.hashesAfter[k]);

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <regex>
+#include <string>
 
 #include "scenarios/fixture.h"
 #include "support/testdata.h"
@@ -33,8 +33,10 @@ TEST(Scenario, TheTitleClockRunsAndTheSlowCounterReachesTwoAtEightSeconds) {
     EXPECT_EQ(at8["DayCount"], 1);
     EXPECT_NE(at4["Cars"], at8["Cars"]);
     // The one-second opening track has long ended: the rotation plays.
-    EXPECT_TRUE(std::regex_match(at8["Music"]["file"].get<std::string>(), std::regex("mp3/b[1-8]\\.mp3")))
-        << at8["Music"]["file"];
+    const std::string track = at8["Music"]["file"].get<std::string>();
+    EXPECT_TRUE(track.size() == 10 && track.compare(0, 5, "mp3/b") == 0 && track[5] >= '1' && track[5] <= '8' &&
+                track.compare(6, 4, ".mp3") == 0)
+        << track;
     EXPECT_EQ(at8["Music"]["playing"], true);
 }
 
