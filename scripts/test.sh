@@ -4,7 +4,7 @@
 # content checks), the install, its archive, the Debian packages and a real window, then the
 # whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer, then every fuzz target
 # for a minute (clang, two at a time), and compares the determinism scenario's outputs across
-# the builds (and a Release build of the game).
+# the builds (and a Debug build of the game and the Debian package's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/check_layers.sh
@@ -18,7 +18,7 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 # The installed game and its archive, the Debian packages built from debian/ and installed, then
 # the installed game in a real window.
 bash scripts/install_check.sh build
-timeout 900 bash scripts/deb_check.sh
+timeout 900 bash scripts/deb_check.sh build-deb
 timeout 120 bash scripts/window_check.sh build
 TV_NO_WM=1 timeout 120 bash scripts/window_check.sh build
 # A game played in that window, recorded as it went, verified headless.
@@ -44,11 +44,13 @@ cmake --build build-fuzz -j "$jobs"
 rm -rf build-fuzz/fuzz-ci
 bash scripts/fuzz.sh build-fuzz "${TV_FUZZ_SECONDS:-60}" 2 build-fuzz/fuzz-ci
 
-# The game alone in Release and in Debug (-O0, no sanitizers), for the comparison of the builds' play.
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
-  -DTV_DATA_DIR="$PWD/build/data" >/dev/null
-cmake --build build-release -j "$jobs" --target tarvoss
+# The game alone in Debug (-O0, no sanitizers), and the Debian package's game (-O3 with the
+# distribution's hardening flags), for the comparison of the builds' play.
 cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DTV_BUILD_TESTS=OFF -DTV_BUILD_DATA=OFF -DTV_BUILD_BENCH=OFF \
   -DTV_DATA_DIR="$PWD/build/data" >/dev/null
 cmake --build build-debug -j "$jobs" --target tarvoss
-bash scripts/determinism.sh build/data build build-release build-debug build-asan build-fuzz
+rm -rf build-deb/root build-deb/game
+dpkg-deb -x "$(ls build-deb/tarvoss_*_*.deb)" build-deb/root
+mkdir -p build-deb/game
+ln -s ../root/usr/games/tarvoss build-deb/game/tarvoss
+bash scripts/determinism.sh build/data build build-deb/game build-debug build-asan build-fuzz
