@@ -22,11 +22,6 @@ game_pid=$!
 pids+=($game_pid)
 wait_for 30 xdotool search --onlyvisible --name "^Tarvoss$" || fail "no game window appeared"
 wid="$(xdotool search --onlyvisible --name '^Tarvoss$' | head -1)"
-click_at() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-}
 # Past the title, the quick start, then a base and its construction areas and the map again.
 sleep 10
 for try in 1 2 3; do click_at 300 280; sleep 1; done

@@ -56,11 +56,6 @@ map_diff() {
     n="$(compare -metric AE -fuzz 4% "$work/$1.png[600x380+20+60]" "$work/$2.png[600x380+20+60]" null: 2>&1 || true)"
     echo $(( ${n%%.*} * 100 / (600 * 380) ))
 }
-click_at() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-}
 
 # The same steps headless draw the reference of the side bar's frame (not the radar inside it).
 cat > "$work/ref.tvs" <<TVS

@@ -1,7 +1,8 @@
 # Sourced by the window checks after they make their folder `work`:
 #   source scripts/xvfb.sh NAME
 # Their log and failure lines under NAME, the processes in `pids` ended and the folder removed at
-# exit (TV_KEEP_WORK keeps it), waiting with a bound, and an X server of their own.
+# exit (TV_KEEP_WORK keeps it), waiting with a bound, an X server of their own and a click in
+# the game's window.
 check_name="${1:?usage: source xvfb.sh NAME}"
 pids=()
 cleanup() {
@@ -38,4 +39,11 @@ start_xvfb() {
     pids+=($!)
     wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
     export DISPLAY=":$(head -1 "$work/display")"
+}
+
+# A click at (X, Y) inside the game's window, $wid, the pointer let settle first.
+click_at() {
+    xdotool mousemove --window "$wid" "$1" "$2"
+    sleep 0.3
+    xdotool click 1
 }
