@@ -17,7 +17,9 @@
 #include "app/hash.h"
 #include "app/replay.h"
 #include "app/runner.h"
+#include "app/saves.h"
 #include "platform/silent_media.h"
+#include "platform/user_files.h"
 #include "sim/sim.h"
 
 namespace tv {
@@ -158,6 +160,36 @@ void BM_TrackLength(benchmark::State& st) {
     st.counters["length_ms"] = double(ms);
 }
 BENCHMARK(BM_TrackLength)->ArgName("decoded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// An autosave of the default world after ten minutes of play, in its three parts: the game
+// taken into memory (arg 0: what the frame must do itself), the body packed into the file (arg
+// 1) and the file written atomically, synced to the disk (arg 2).
+void BM_AutosaveParts(benchmark::State& st) {
+    auto r = DefaultWorldAfterTenMinutes(st);
+    if (!r) return;
+    Viewer& w = r->world();
+    const int part = int(st.range(0));
+    const SaveImage image = TakeSaveImage(w);
+    const std::vector<uint8_t> file = PackSave(image);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvoss_bench_auto.sav";
+    for (auto _ : st) {
+        if (part == 0) {
+            benchmark::DoNotOptimize(TakeSaveImage(w));
+        } else if (part == 1) {
+            benchmark::DoNotOptimize(PackSave(image));
+        } else {
+            std::string error;
+            if (!WriteFileAtomically(path, file.data(), file.size(), error)) {
+                st.SkipWithError(error.c_str());
+                break;
+            }
+        }
+    }
+    std::filesystem::remove(path);
+    st.counters["body_bytes"] = double(image.body.size());
+    st.counters["file_bytes"] = double(file.size());
+}
+BENCHMARK(BM_AutosaveParts)->ArgName("part")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Verifying a replay of the default world's first ten minutes (the quick start, every side left to
 // itself): how many times faster than the game played it.

@@ -1,29 +1,15 @@
 // The lockstep's own cost a tick: three sessions in one process on the loopback address, each
 // running its ticks (no game behind them) as fast as the others' turns come, a hash every 25th.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "net/protocol.h"
 #include "net/session.h"
+#include "support/free_port.h"
 
 namespace {
 
 using namespace tv::net;
-
-uint16_t FreePort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
+using tv::test::FreePort;
 
 void BM_LockstepTickThreePlayers(benchmark::State& state) {
     Identity id;

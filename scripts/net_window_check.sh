@@ -14,21 +14,7 @@ fi
 build="$(cd "${1:-$root/build}" && pwd)"
 keep_lobby="${2:-}" keep_game="${3:-}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-netwin.XXXXXX")"
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    [[ -n "${TV_KEEP_WORK:-}" ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-log() { echo "net_window_check: $*"; }
-fail() {
-    echo "net_window_check: $*" >&2
-    for f in "$work"/game-*.txt; do [[ -f "$f" ]] && sed "s/^/  $(basename "$f" .txt): /" "$f" >&2; done
-    exit 1
-}
-source "$root/scripts/xvfb.sh"
+source "$root/scripts/xvfb.sh" net_window_check
 
 game="$build/tarvoss"
 data="$build/data"

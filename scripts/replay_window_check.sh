@@ -10,21 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-replay.XXXXXX")"
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    [[ -n "${TV_KEEP_WORK:-}" ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-log() { echo "replay_window_check: $*"; }
-fail() {
-    echo "replay_window_check: $*" >&2
-    [[ -f "$work/game.txt" ]] && sed 's/^/  game: /' "$work/game.txt" >&2
-    exit 1
-}
-source "$root/scripts/xvfb.sh"
+source "$root/scripts/xvfb.sh" replay_window_check
 
 game="$build/tarvoss"
 data="$build/data"
@@ -36,11 +22,6 @@ game_pid=$!
 pids+=($game_pid)
 wait_for 30 xdotool search --onlyvisible --name "^Tarvoss$" || fail "no game window appeared"
 wid="$(xdotool search --onlyvisible --name '^Tarvoss$' | head -1)"
-click_at() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-}
 # Past the title, the quick start, then a base and its construction areas and the map again.
 sleep 10
 for try in 1 2 3; do click_at 300 280; sleep 1; done

@@ -12,21 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 keep="${2:-}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-window.XXXXXX")"
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    [[ -n "${TV_KEEP_WORK:-}" ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-log() { echo "window_check: $*"; }
-fail() {
-    echo "window_check: $*" >&2
-    [[ -f "$work/game.txt" ]] && sed 's/^/  game: /' "$work/game.txt" >&2
-    exit 1
-}
-source "$root/scripts/xvfb.sh"
+source "$root/scripts/xvfb.sh" window_check
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 # A settings file of its own: the player's could ask for full screen or another size; and a data
@@ -69,11 +55,6 @@ map_diff() {
     local n
     n="$(compare -metric AE -fuzz 4% "$work/$1.png[600x380+20+60]" "$work/$2.png[600x380+20+60]" null: 2>&1 || true)"
     echo $(( ${n%%.*} * 100 / (600 * 380) ))
-}
-click_at() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
 }
 
 # The same steps headless draw the reference of the side bar's frame (not the radar inside it).

@@ -139,16 +139,8 @@ void ReadBriefing(Viewer& w) {
     ApplyMission(*g, m, w.CampaignChosen);
     for (int k = 1; k <= GoalCount; ++k) {
         for (int f = 1; f <= GoalFields; ++f) w.BriefingGoals[k][f] = g->Goals[k][f];
-        const int a = g->Goals[k][GoalA];
         int x = 0, y = 0;
-        switch (g->Goals[k][GoalKind]) {
-            case GoalTakeBase:
-            case GoalHoldBase:
-            case GoalKeepBase: x = g->BaseTable[a][BldX], y = g->BaseTable[a][BldY]; break;
-            case GoalTakeFactory: x = g->FactoryTable[a][BldX], y = g->FactoryTable[a][BldY]; break;
-            case GoalKeepRobot: x = g->ROBOTS[1][a][X], y = g->ROBOTS[1][a][Y]; break;
-            default: break;
-        }
+        GoalCell(*g, g->Goals[k], x, y);
         w.BriefingAt[k][0] = x;
         w.BriefingAt[k][1] = y;
     }

@@ -18,6 +18,7 @@
 #include "app/net_link.h"
 #include "app/replay.h"
 #include "app/runner.h"
+#include "app/saves.h"
 #include "app/settings.h"
 #include "platform/crash.h"
 #include "platform/sdl/sdl_platform.h"
@@ -168,6 +169,7 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
             keeper.ObserveWindow(sdl.Place(), clock.NowMs());
         }
         // Quit, the window closed, or a signal (SDL turns SIGINT and SIGTERM into a quit).
+        FinishAutosave(w);
         if (w.watch)
             // Where the watching stood, for the one who checks it against the replay's verification.
             std::printf("replay watched: %lld of %lld steps, hash %s\n", static_cast<long long>(w.watch->Position()),

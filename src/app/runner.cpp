@@ -904,9 +904,11 @@ int ScenarioRunner::RunScript(const std::string& script, std::ostream& out, std:
             RunCommand(line, out);
         } catch (const std::exception& e) {
             err << "line " << number << ": " << e.what() << "\n";
+            FinishAutosave(world());
             return 2;
         }
     }
+    FinishAutosave(world());
     EndNetGame();
     recorder_.Close(*game_.world->game);
     if (!recorder_.Error().empty()) fileErrors_ = true;

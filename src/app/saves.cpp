@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <thread>
 #include <type_traits>
 
 #include "app/app.h"
@@ -594,13 +596,14 @@ void Log(const std::string& text) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeSave(Viewer& w, int resumeState) {
+SaveImage TakeSaveImage(Viewer& w, int resumeState) {
+    SaveImage image;
     const uint8_t state = w.GameState;
     if (resumeState != 0) w.GameState = uint8_t(resumeState);
-    const std::vector<uint8_t> body = EncodeBody(w, true);
+    image.body = EncodeBody(w, true);
     w.GameState = state;
 
-    std::vector<uint8_t> summary;
+    std::vector<uint8_t>& summary = image.summary;
     Put(summary, uint64_t(w.platform->clock->LocalCalendarSeconds()), 8);
     Put(summary, uint32_t(w.game->DayCount), 4);
     summary.push_back(w.game->Hour);
@@ -609,7 +612,12 @@ std::vector<uint8_t> EncodeSave(Viewer& w, int resumeState) {
     const std::string name = w.game->LoadedMap.substr(0, MaxTextSize);
     Put(summary, name.size(), 2);
     summary.insert(summary.end(), name.begin(), name.end());
+    return image;
+}
 
+std::vector<uint8_t> PackSave(const SaveImage& image) {
+    const std::vector<uint8_t>& body = image.body;
+    const std::vector<uint8_t>& summary = image.summary;
     uLongf packedSize = compressBound(uLong(body.size()));
     std::vector<uint8_t> file(HeaderSize + summary.size() + packedSize);
     uint8_t* packed = file.data() + HeaderSize + summary.size();
@@ -630,6 +638,8 @@ std::vector<uint8_t> EncodeSave(Viewer& w, int resumeState) {
     std::memcpy(file.data() + 12, crc.data(), 4);
     return file;
 }
+
+std::vector<uint8_t> EncodeSave(Viewer& w, int resumeState) { return PackSave(TakeSaveImage(w, resumeState)); }
 
 bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string& error) {
     return ReadSummary(file, out, error, nullptr);
@@ -712,6 +722,7 @@ bool WriteSave(Viewer& w, const std::filesystem::path& path, int resumeState, st
 }
 
 bool LoadSlotFile(Viewer& w, int n, bool autosave, std::string& error, LoadOptions options) {
+    if (autosave) FinishAutosave(w);
     std::filesystem::path path;
     if (!SlotFile(w, n, autosave, path, error)) return false;
     std::error_code ec;
@@ -822,14 +833,90 @@ std::filesystem::path AutosavePath(const Viewer& w, int n) {
     return slot.parent_path() / ("auto" + std::to_string(n) + ".sav");
 }
 
-bool WriteAutosave(Viewer& w, std::string& error) {
-    const int n = w.AutosaveNext >= 1 && w.AutosaveNext <= AutosaveCount ? w.AutosaveNext : OldestAutosave(w);
-    std::filesystem::path path;
+namespace {
+// The day's autosave, packed and written on a thread of its own while the game goes on (packing
+// is most of an autosave's cost). One at a time: whatever writes or reads the autosaves, and the
+// end of the run, waits for it first.
+struct AutosaveJob {
+    std::thread thread;
+    // Written by the thread, read after the join.
+    bool ok = true, packing = false;
+    std::string error;
+    // AutosaveNext as the job found it and as it left it: a failure takes it back.
+    int32_t before = 0, next = 0;
+    ~AutosaveJob() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+AutosaveJob& Job() {
+    static AutosaveJob job;
+    return job;
+}
+
+// The file the next autosave replaces and the screen its game opens on.
+bool AutosaveTarget(const Viewer& w, int& n, std::filesystem::path& path, int& resume, std::string& error) {
+    n = w.AutosaveNext >= 1 && w.AutosaveNext <= AutosaveCount ? w.AutosaveNext : OldestAutosave(w);
     // The loaded game opens on a screen of the game, as a save from the slot screen does.
-    const int resume = IsPlayScreen(w.GameState)      ? w.GameState
-                       : IsPlayScreen(w.ResumeScreen) ? w.ResumeScreen
-                                                      : MapView;
-    if (!SlotFile(w, n, true, path, error) || !WriteSave(w, path, resume, error)) return false;
+    resume = IsPlayScreen(w.GameState)      ? w.GameState
+             : IsPlayScreen(w.ResumeScreen) ? w.ResumeScreen
+                                            : MapView;
+    return SlotFile(w, n, true, path, error);
+}
+
+// The game taken into memory on this frame; the rest goes to the job.
+bool StartAutosave(Viewer& w, std::string& error) {
+    FinishAutosave(w);
+    int n = 0, resume = 0;
+    std::filesystem::path path;
+    if (!AutosaveTarget(w, n, path, resume, error)) return false;
+    SaveImage image;
+    try {
+        image = TakeSaveImage(w, resume);
+    } catch (const GameError& e) {
+        error = Tr(w, e.what());
+        return false;
+    }
+    AutosaveJob& job = Job();
+    job.ok = true;
+    job.packing = false;
+    job.error.clear();
+    job.before = w.AutosaveNext;
+    job.next = w.AutosaveNext = n % AutosaveCount + 1;
+    job.thread = std::thread([&job, image = std::move(image), path = std::move(path)] {
+        std::vector<uint8_t> file;
+        try {
+            file = PackSave(image);
+        } catch (const GameError& e) {
+            job.ok = false;
+            job.packing = true;
+            job.error = e.what();
+            return;
+        } catch (const std::bad_alloc& e) {
+            job.ok = false;
+            job.error = e.what();
+            return;
+        }
+        job.ok = WriteFileAtomically(path, file.data(), file.size(), job.error);
+    });
+    return true;
+}
+}  // namespace
+
+void FinishAutosave(Viewer& w) {
+    AutosaveJob& job = Job();
+    if (!job.thread.joinable()) return;
+    job.thread.join();
+    if (job.ok) return;
+    if (w.AutosaveNext == job.next) w.AutosaveNext = job.before;
+    Log("autosave failed: " + (job.packing ? std::string(Tr(w, job.error)) : job.error));
+}
+
+bool WriteAutosave(Viewer& w, std::string& error) {
+    FinishAutosave(w);
+    int n = 0, resume = 0;
+    std::filesystem::path path;
+    if (!AutosaveTarget(w, n, path, resume, error) || !WriteSave(w, path, resume, error)) return false;
     w.AutosaveNext = n % AutosaveCount + 1;
     return true;
 }
@@ -842,7 +929,7 @@ void AutosaveWhenDue(Viewer& w) {
     if (day - w.AutosaveDay < every) return;
     w.AutosaveDay = int32_t(day);
     std::string error;
-    if (!WriteAutosave(w, error)) Log("autosave failed: " + error);
+    if (!StartAutosave(w, error)) Log("autosave failed: " + error);
 }
 
 bool LoadFromAutosave(Viewer& w, int n, std::string& error, LoadOptions options) {
@@ -850,6 +937,7 @@ bool LoadFromAutosave(Viewer& w, int n, std::string& error, LoadOptions options)
 }
 
 void ReadSaveSlots(Viewer& w) {
+    FinishAutosave(w);
     for (int k = 1; k <= SaveSlotCount; ++k) ReadSlotLines(w, SaveSlotPath(w, k), k, false, w.SlotLines[k]);
     for (int n = 1; n <= AutosaveCount; ++n)
         ReadSlotLines(w, AutosavePath(w, n), n, true, w.SlotLines[SaveSlotCount + n]);

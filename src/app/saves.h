@@ -24,6 +24,16 @@ struct SaveSummary {
     int64_t savedAt = 0;  // the platform clock's local calendar seconds
 };
 
+// A save as the running game gives it, before it is packed: the body (with the start snapshot)
+// and the summary. Taking it only reads the game; packing it reads nothing else, so it may run
+// on another thread while the game goes on.
+struct SaveImage {
+    std::vector<uint8_t> body, summary;
+};
+SaveImage TakeSaveImage(Viewer& w, int resumeState = 0);
+// The whole file: header, summary and the body packed. Throws GameError when it cannot be packed.
+std::vector<uint8_t> PackSave(const SaveImage& image);
+
 // The whole file for the running game. `resumeState`, when not 0, is the screen the loaded game
 // opens on instead of the current one (a save made from the slot screen resumes the game itself).
 // Throws GameError when the body cannot be packed (no memory).
@@ -61,8 +71,13 @@ std::filesystem::path AutosavePath(const Viewer& w, int n);
 // Keeps the running game in the next autosave file, the oldest first; the game is only read.
 bool WriteAutosave(Viewer& w, std::string& error);
 // After the clock's step: an autosave when a day (a week) of the running game has passed since
-// the last one, as the player's option says.
+// the last one, as the player's option says. The game is taken into memory at once; the packing
+// and the write go on beside the game until FinishAutosave.
 void AutosaveWhenDue(Viewer& w);
+// Waits for the autosave AutosaveWhenDue left going, if any; a failure is reported now, and the
+// next autosave goes to the same file. The other autosave and slot routines wait by themselves;
+// the end of a run must call it.
+void FinishAutosave(Viewer& w);
 bool LoadFromAutosave(Viewer& w, int n, std::string& error, LoadOptions options = {});
 
 // The running game and its viewer as a save's body (no start snapshot inside), and such a body put

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -284,51 +285,53 @@ void SettingsKeeper::Apply(Viewer& w) const {
 }
 
 void SettingsKeeper::Observe(const Viewer& w) {
-    const std::string_view code = LanguageCode(w);
-    if (seenWorld_ && w.MusicOn == music_ && w.EffectsOn == effects_ && w.CarsOn == cars_ && w.SkinChoice == skin_ &&
-        w.AutosaveMode == autosave_ && w.SideColours == colours_ && code == language_ && w.ScrollSpeed == scroll_ &&
-        w.Keys == keys_ && w.NetForm.used == net_)
+    Seen now{w.MusicOn,      w.EffectsOn, w.CarsOn, w.SkinChoice, w.SideColours, w.ScrollSpeed,
+             w.AutosaveMode, w.Keys,      std::string(LanguageCode(w)), w.NetForm.used};
+    if (seen_ == now) return;
+    // The first look only learns what the run started with.
+    if (!seen_) {
+        seen_ = std::move(now);
         return;
-    const bool first = !seenWorld_;
-    seenWorld_ = true;
-    const bool music = w.MusicOn != music_, effects = w.EffectsOn != effects_, cars = w.CarsOn != cars_;
-    const bool skin = w.SkinChoice != skin_;
-    const bool language = code != language_;
-    const bool scroll = w.ScrollSpeed != scroll_;
-    uint32_t keys = 0;
-    for (int k = 0; k < KeyCount; ++k)
-        if (!std::ranges::equal(w.Keys.keys[k], keys_.keys[k])) keys |= uint32_t{1} << k;
-    scroll_ = w.ScrollSpeed;
-    keys_ = w.Keys;
-    const bool autosave = w.AutosaveMode != autosave_, colours = w.SideColours != colours_;
-    autosave_ = w.AutosaveMode;
-    colours_ = w.SideColours;
-    const NetForms::Used net = w.NetForm.used, wasNet = net_;
-    net_ = net;
-    music_ = w.MusicOn;
-    effects_ = w.EffectsOn;
-    cars_ = w.CarsOn;
-    skin_ = w.SkinChoice;
-    language_ = code;
-    if (first) return;
+    }
+    // One line a setting: what the player changed since the last look goes into the settings;
+    // a value out of its range stays in the world alone.
+    using Take = void (*)(const Seen& was, const Seen& now, Settings& s);
+    static constexpr Take Takes[] = {
+        [](const Seen& a, const Seen& b, Settings& s) { if (b.music != a.music) s.music = b.music != 0; },
+        [](const Seen& a, const Seen& b, Settings& s) { if (b.effects != a.effects) s.effects = b.effects != 0; },
+        [](const Seen& a, const Seen& b, Settings& s) { if (b.cars != a.cars) s.cars = b.cars != 0; },
+        [](const Seen& a, const Seen& b, Settings& s) {
+            if (b.skin != a.skin && (b.skin == 1 || b.skin == 2)) s.skin = b.skin;
+        },
+        [](const Seen& a, const Seen& b, Settings& s) { if (b.language != a.language) s.language = b.language; },
+        [](const Seen& a, const Seen& b, Settings& s) {
+            if (b.scroll != a.scroll && b.scroll >= 1 && b.scroll <= ScrollSpeeds) s.scrollSpeed = b.scroll;
+        },
+        [](const Seen& a, const Seen& b, Settings& s) {
+            for (int k = 0; k < KeyCount; ++k)
+                if (!std::ranges::equal(b.keys.keys[k], a.keys.keys[k])) {
+                    std::ranges::copy(b.keys.keys[k], s.keys.keys[k]);
+                    s.keysSet |= uint32_t{1} << k;
+                }
+        },
+        [](const Seen& a, const Seen& b, Settings& s) { if (b.autosave != a.autosave) s.autosave = b.autosave; },
+        [](const Seen& a, const Seen& b, Settings& s) {
+            if (b.colours != a.colours) s.distinctColours = b.colours != 0;
+        },
+        [](const Seen& a, const Seen& b, Settings& s) { if (b.net.name != a.net.name) s.netName = b.net.name; },
+        [](const Seen& a, const Seen& b, Settings& s) {
+            if (b.net.address != a.net.address) s.netAddress = b.net.address;
+        },
+        [](const Seen& a, const Seen& b, Settings& s) {
+            if (b.net.hostPort != a.net.hostPort) s.hostPort = b.net.hostPort;
+        },
+        [](const Seen& a, const Seen& b, Settings& s) {
+            if (b.net.joinPort != a.net.joinPort) s.joinPort = b.net.joinPort;
+        },
+    };
+    const Seen was = std::exchange(*seen_, std::move(now));
     Change([&](Settings& s) {
-        if (music) s.music = music_ != 0;
-        if (effects) s.effects = effects_ != 0;
-        if (cars) s.cars = cars_ != 0;
-        if (skin && (skin_ == 1 || skin_ == 2)) s.skin = skin_;
-        if (language) s.language = language_;
-        if (scroll && scroll_ >= 1 && scroll_ <= ScrollSpeeds) s.scrollSpeed = scroll_;
-        for (int k = 0; k < KeyCount; ++k)
-            if (keys & (uint32_t{1} << k)) {
-                std::ranges::copy(keys_.keys[k], s.keys.keys[k]);
-                s.keysSet |= uint32_t{1} << k;
-            }
-        if (autosave) s.autosave = autosave_;
-        if (colours) s.distinctColours = colours_ != 0;
-        if (net.name != wasNet.name) s.netName = net.name;
-        if (net.address != wasNet.address) s.netAddress = net.address;
-        if (net.hostPort != wasNet.hostPort) s.hostPort = net.hostPort;
-        if (net.joinPort != wasNet.joinPort) s.joinPort = net.joinPort;
+        for (const Take take : Takes) take(was, *seen_, s);
     });
 }
 

@@ -120,12 +120,16 @@ private:
 
     std::filesystem::path file_;
     Settings stored_, run_;
-    bool seenWorld_ = false;
-    int music_ = 0, effects_ = 0, cars_ = 0, skin_ = 0, colours_ = 0, scroll_ = 0;
-    AutosaveEvery autosave_ = AutosaveEvery::Day;
-    KeyBindings keys_{};
-    std::string language_;
-    NetForms::Used net_;
+    // What Observe saw of the viewer at its last look; none before the first.
+    struct Seen {
+        int music = 0, effects = 0, cars = 0, skin = 0, colours = 0, scroll = 0;
+        AutosaveEvery autosave = AutosaveEvery::Day;
+        KeyBindings keys{};
+        std::string language;
+        NetForms::Used net;
+        bool operator==(const Seen&) const = default;
+    };
+    std::optional<Seen> seen_;
     std::optional<WindowPlace> lastPlace_;
     WindowPlace base_;
     bool placePending_ = false;

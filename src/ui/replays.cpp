@@ -148,10 +148,6 @@ constexpr ScreenButton ScreenButtons[] = {
 };
 constexpr int ButtonsY = 478;
 
-bool Inside(const Viewer& w, int x1, int x2, int y1, int y2) {
-    return w.MouseX > x1 && w.MouseX < x2 && w.MouseY > y1 && w.MouseY < y2;
-}
-
 int MostScroll(const Viewer& w) { return std::max(0, int(w.ReplayLines.size()) - ListRows); }
 // A line deleted may leave the list shorter than where it stood.
 int Scroll(const Viewer& w) { return std::clamp(w.ReplayScroll, 0, MostScroll(w)); }
@@ -184,7 +180,7 @@ void PutReplayScreen(Viewer& w) {
         } arrows[] = {{"▲", UpX, UpCode, scroll > 0}, {"▼", DownX, DownCode, scroll < MostScroll(w)}};
         for (const auto& a : arrows) {
             TextColour c = a.can ? green : Silver;
-            if (a.can && Inside(w, a.x - 4, a.x + ArrowWidth - 4, ArrowsY - 2, ArrowsY + 22)) {
+            if (a.can && PointerIn(w, a.x - 4, a.x + ArrowWidth - 4, ArrowsY - 2, ArrowsY + 22)) {
                 w.HoverItem = uint8_t(a.code);
                 c = Lime;
             }
@@ -201,7 +197,7 @@ void PutReplayScreen(Viewer& w) {
         const ReplayLine& l = w.ReplayLines[size_t(scroll + k)];
         const int y = ListTop + ListStep * k;
         TextColour c = scroll + k + 1 == w.ReplayChosen ? Yellow : l.playable ? green : Silver;
-        if (Inside(w, 160, 640, y - 1, y + ListStep - 1)) {
+        if (PointerIn(w, 160, 640, y - 1, y + ListStep - 1)) {
             w.HoverItem = uint8_t(k + 1);
             c = Lime;
         }
@@ -229,7 +225,7 @@ void PutReplayScreen(Viewer& w) {
     }
     for (const ScreenButton& b : ScreenButtons) {
         TextColour c = b.code == BackCode ? Green : green;
-        if (Inside(w, b.x - 10, b.x2 - 10, ButtonsY + 1, ButtonsY + 22)) {
+        if (PointerIn(w, b.x - 10, b.x2 - 10, ButtonsY + 1, ButtonsY + 22)) {
             w.HoverItem = uint8_t(b.code);
             c = Lime;
         }

@@ -76,23 +76,6 @@ void GoalText(Viewer& w, const int32_t* goal, int x, int y) {
     }
 }
 
-// The cell of what a goal of the running game names.
-void GoalCell(const Game& g, const int32_t* goal, int& x, int& y) {
-    const int a = goal[GoalA];
-    x = y = 0;
-    switch (goal[GoalKind]) {
-        case GoalTakeBase:
-        case GoalHoldBase:
-        case GoalKeepBase:
-            if (a >= 1 && a <= BaseCount) x = g.BaseTable[a][BldX], y = g.BaseTable[a][BldY];
-            break;
-        case GoalTakeFactory:
-            if (a >= 1 && a <= FactoryCount) x = g.FactoryTable[a][BldX], y = g.FactoryTable[a][BldY];
-            break;
-        default: break;
-    }
-}
-
 void PutGoalList(Viewer& w, const int32_t (*goals)[GoalFields + 1], const int32_t (*at)[2], int top, bool marks) {
     int y = top;
     for (int k = 1; k <= GoalCount; ++k) {

@@ -25,10 +25,6 @@ constexpr int PlaceX[KeysPerAction] = {420, 530};
 constexpr int PlaceWidth = 105;
 constexpr int BackCode = 100, DefaultsCode = 101;
 
-bool InBox(const Viewer& w, int x1, int x2, int y1, int y2) {
-    return w.MouseX > x1 && w.MouseX < x2 && w.MouseY > y1 && w.MouseY < y2;
-}
-
 std::string Label(Viewer& w, int scancode) {
     return scancode != 0 ? w.platform->input->KeyLabel(scancode) : std::string("-");
 }
@@ -95,7 +91,7 @@ void PutKeysScreen(Viewer& w) {
         for (int p = 0; p < KeysPerAction; ++p) {
             const int code = 1 + 2 * k + p;
             TextColour c = green;
-            if (InBox(w, PlaceX[p] - 5, PlaceX[p] + PlaceWidth - 5, y, y + RowHeight)) {
+            if (PointerIn(w, PlaceX[p] - 5, PlaceX[p] + PlaceWidth - 5, y, y + RowHeight)) {
                 w.HoverItem = uint8_t(code);
                 c = Lime;
             }
@@ -114,7 +110,7 @@ void PutKeysScreen(Viewer& w) {
     } items[2] = {{N_("<<<  назад  <<<"), 170, BackCode, 400}, {N_("как было"), 470, DefaultsCode, 630}};
     for (const auto& it : items) {
         TextColour c = green;
-        if (InBox(w, it.x - 10, it.x2, ItemsY - 2, ItemsY + 28)) {
+        if (PointerIn(w, it.x - 10, it.x2, ItemsY - 2, ItemsY + 28)) {
             w.HoverItem = uint8_t(it.code);
             c = Lime;
         }

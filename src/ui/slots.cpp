@@ -15,10 +15,6 @@ constexpr int AutoX = 430, AutoCode = 20;
 
 int SlotY(int k) { return SlotTop + SlotStep * (k - 1); }
 
-bool Over(const Viewer& w, int x1, int x2, int y1, int y2) {
-    return w.MouseX > x1 && w.MouseX < x2 && w.MouseY > y1 && w.MouseY < y2;
-}
-
 }  // namespace
 
 void PutSaveSlots(Viewer& w) {
@@ -33,7 +29,7 @@ void PutSaveSlots(Viewer& w) {
         const int y = SlotY(k);
         TextColour c = green;
         // Left of the autosaves' column on the load screen.
-        if (Over(w, 160, w.GameState == LoadScreen ? AutoX - 6 : 630, y - 1, y + SlotStep - 1)) {
+        if (PointerIn(w, 160, w.GameState == LoadScreen ? AutoX - 6 : 630, y - 1, y + SlotStep - 1)) {
             w.HoverItem = uint8_t(k);
             c = Lime;
         }
@@ -51,7 +47,7 @@ void PutSaveSlots(Viewer& w) {
             const int y = SlotY(n);
             const std::string* line = w.SlotLines[SaveSlotCount + n];
             TextColour c = green;
-            if (Over(w, AutoX - 6, 650, y - 1, y + SlotStep - 1)) {
+            if (PointerIn(w, AutoX - 6, 650, y - 1, y + SlotStep - 1)) {
                 w.HoverItem = uint8_t(AutoCode + n);
                 c = Lime;
             }
@@ -68,7 +64,7 @@ void PutSaveSlots(Viewer& w) {
         PutShadowed(w, 170, 452, 1, 1, 10, Yellow);
     }
     TextColour back = Green;
-    if (Over(w, 160, 395, 479, 500)) {
+    if (PointerIn(w, 160, 395, 479, 500)) {
         w.HoverItem = BackCode;
         back = Lime;
     }

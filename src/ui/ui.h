@@ -12,6 +12,11 @@
 
 namespace tv {
 
+// The pointer inside the box, its edges left out: the screens' hover and click test.
+inline bool PointerIn(const Viewer& w, int x1, int x2, int y1, int y2) {
+    return w.MouseX > x1 && w.MouseX < x2 && w.MouseY > y1 && w.MouseY < y2;
+}
+
 // The handler of the screen the click came in on. A menu item that starts a game only leaves
 // its request in Viewer::PendingStart: the shell carries it out right after, in the same sequence.
 void HandleClick(Viewer& w);

@@ -256,6 +256,25 @@ void ApplyMission(Game& g, const MissionInfo& m, int number) {
     g.MissionResearch = m.research;
 }
 
+void GoalCell(const Game& g, const int32_t* goal, int& x, int& y) {
+    const int a = goal[GoalA];
+    x = y = 0;
+    switch (goal[GoalKind]) {
+        case GoalTakeBase:
+        case GoalHoldBase:
+        case GoalKeepBase:
+            if (a >= 1 && a <= BaseCount) x = g.BaseTable[a][BldX], y = g.BaseTable[a][BldY];
+            break;
+        case GoalTakeFactory:
+            if (a >= 1 && a <= FactoryCount) x = g.FactoryTable[a][BldX], y = g.FactoryTable[a][BldY];
+            break;
+        case GoalKeepRobot:
+            if (a >= 1 && a <= RobotSlots) x = g.ROBOTS[1][a][X], y = g.ROBOTS[1][a][Y];
+            break;
+        default: break;
+    }
+}
+
 // ---- The campaign -------------------------------------------------------------------------------
 
 namespace {

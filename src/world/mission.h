@@ -37,6 +37,10 @@ bool CheckMission(const Game& g, const MissionInfo& m, std::string& error);
 // after the map, the stocks and the research are set).
 void ApplyMission(Game& g, const MissionInfo& m, int number);
 
+// The cell of what goal row `goal` (a base, a factory, side 1's robot) names; (0, 0) for a goal
+// of no one place or a number that names nothing.
+void GoalCell(const Game& g, const int32_t* goal, int& x, int& y);
+
 // What a goal asks, as its .inf names it ("take_base"), or null for a kind that is none.
 const char* GoalKindName(int kind);
 

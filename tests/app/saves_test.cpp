@@ -556,6 +556,52 @@ TEST_F(SaveSlots, SlotsListWhatTheyHoldAndRefuseWhatTheyCannot) {
     EXPECT_FALSE(SaveToSlot(*w, 0, error));
 }
 
+// The day's autosave holds the game as it was when the day came, though the game went on while
+// the file was packed and written; a write that fails is reported when it is waited for, and the
+// next autosave tries the same file again.
+TEST_F(SaveSlots, TheDaysAutosaveHoldsTheGameOfItsDayAndAFailureTriesTheFileAgain) {
+    Scramble(*w, 8);
+    w->GameState = MapView;
+    w->GameRunning = 1;
+    w->AutosaveMode = AutosaveEvery::Day;
+    w->AutosaveNext = 2;
+    w->AutosaveDay = w->game->DayCount - 1;
+    const std::string due = Contents(*w);
+    const int32_t day = w->game->DayCount;
+    AutosaveWhenDue(*w);
+    // The game goes on at once, long before the packing is done.
+    w->game->DayCount = day + 1;
+    w->game->ROBOTS[2][7][Life] ^= 1;
+    FinishAutosave(*w);
+    WorldPtr loaded = NullWorld();
+    loaded->SaveFolder = folder.str();
+    std::string error;
+    ASSERT_TRUE(LoadFromAutosave(*loaded, 2, error)) << error;
+    EXPECT_EQ(loaded->game->DayCount, day) << "the day the autosave came, not the one after";
+    EXPECT_EQ(Contents(*loaded), due);
+    EXPECT_EQ(w->AutosaveNext, 3);
+
+    // A save folder under a plain file: nothing can be written there.
+    test::WriteBytes(folder.path() / "plain", {'x'});
+    w->SaveFolder = (folder.path() / "plain" / "saves").string();
+    w->GameState = MapView;
+    w->GameRunning = 1;
+    w->AutosaveMode = AutosaveEvery::Day;
+    w->AutosaveDay = w->game->DayCount - 1;
+    testing::internal::CaptureStderr();
+    AutosaveWhenDue(*w);
+    FinishAutosave(*w);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("tarvoss: autosave failed: ", 0), 0u) << said;
+    EXPECT_EQ(w->AutosaveNext, 3) << "the failed file is the next one again";
+    w->SaveFolder = folder.str();
+    w->AutosaveDay = w->game->DayCount - 1;
+    AutosaveWhenDue(*w);
+    FinishAutosave(*w);
+    EXPECT_TRUE(std::filesystem::exists(AutosavePath(*w, 3)));
+    EXPECT_FALSE(std::filesystem::exists(AutosavePath(*w, 1)));
+}
+
 TEST(Restart, GoesBackToTheSnapshotAndKeepsIt) {
     WorldPtr w = NullWorld();
     EXPECT_FALSE(RestartGame(*w));  // no game started: nothing happens

@@ -2,11 +2,7 @@
 // loopback address. The input is the peer's packets, each a length byte and its bytes; the host
 // starts the game as soon as it may and plays its own side on, so what comes after a made-up
 // hello and ready reaches the lockstep too. The host must take all of it without a fault.
-#include <arpa/inet.h>
 #include <enet/enet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,22 +10,12 @@
 
 #include "net/protocol.h"
 #include "net/session.h"
+#include "support/free_port.h"
 
 namespace {
 
 using namespace tv::net;
-
-uint16_t FreePort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
+using tv::test::FreePort;
 
 Identity Id() {
     Identity id;

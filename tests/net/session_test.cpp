@@ -2,12 +2,8 @@
 // the refusals at joining, and peers that break the protocol.
 #include "net/session.h"
 
-#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -17,24 +13,12 @@
 #include <vector>
 
 #include "net/protocol.h"
+#include "support/free_port.h"
 
 namespace tv::test::net {
 namespace {
 
 using namespace tv::net;
-
-// A UDP port nobody holds now (the kernel's choice).
-uint16_t FreePort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 Identity Id(const std::string& version = "1.0", uint64_t data = 1, uint64_t map = 42) {
     Identity id;

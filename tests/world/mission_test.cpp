@@ -105,5 +105,33 @@ TEST(Mission, AGoalMustNameWhatTheMapHolds) {
     EXPECT_NE(error.find("wins"), std::string::npos) << error;
 }
 
+// Where a goal points: the base, factory or robot its number names, nowhere for a number that
+// names nothing (a damaged save's goal row) or a goal of no one place.
+TEST(Mission, AGoalsCellIsWhereWhatItNamesStands) {
+    GamePtr g = NewGame();
+    g->BaseTable[2][BldX] = 11, g->BaseTable[2][BldY] = 12;
+    g->FactoryTable[1][BldX] = 21, g->FactoryTable[1][BldY] = 22;
+    g->ROBOTS[1][3][X] = 31, g->ROBOTS[1][3][Y] = 32;
+    g->ROBOTS[2][3][X] = 41, g->ROBOTS[2][3][Y] = 42;
+    struct Case {
+        int kind, a, x, y;
+    };
+    const Case cases[] = {
+        {GoalTakeBase, 2, 11, 12},     {GoalHoldBase, 2, 11, 12},      {GoalKeepBase, 2, 11, 12},
+        {GoalTakeFactory, 1, 21, 22},  {GoalKeepRobot, 3, 31, 32},     {GoalTakeBase, 0, 0, 0},
+        {GoalTakeBase, BaseCount + 1, 0, 0}, {GoalTakeFactory, FactoryCount + 1, 0, 0},
+        {GoalKeepRobot, RobotSlots + 1, 0, 0}, {GoalKeepRobot, -1, 0, 0}, {GoalDestroySide, 2, 0, 0},
+        {GoalBuildRobots, 3, 0, 0},    {0, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t goal[GoalFields + 1] = {};
+        goal[GoalKind] = c.kind, goal[GoalA] = c.a;
+        int x = -1, y = -1;
+        GoalCell(*g, goal, x, y);
+        EXPECT_EQ(x, c.x) << c.kind << " " << c.a;
+        EXPECT_EQ(y, c.y) << c.kind << " " << c.a;
+    }
+}
+
 }  // namespace
 }  // namespace tv::test::world
