@@ -3,6 +3,7 @@
 // visibility upkeep of one of its ticks (the squares seen in the tick against the whole layer).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -159,24 +160,29 @@ void BM_TrackLength(benchmark::State& st) {
 }
 BENCHMARK(BM_TrackLength)->ArgName("decoded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Verifying a replay of the default world's first ten minutes (the quick start, every side left to
-// itself): how many times faster than the game played it.
+// A replay of the default world's first ten minutes (the quick start, every side left to itself),
+// recorded into the temporary folder; empty, with the benchmark skipped, when it could not be.
+std::string RecordTenMinutes(benchmark::State& st, const std::string& data) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvoss_bench_replay.tvr";
+    ScenarioRunner r(data);
+    std::ostringstream out;
+    const std::string script = "record " + path.string() + "\nms 9000\ncall StartDefaultWorld\nms 600000\n";
+    if (!r.Start() || r.RunScript(script, out, out) != 0) {
+        st.SkipWithError("the recording did not run");
+        return {};
+    }
+    return path.string();
+}
+
+// Verifying that replay: how many times faster than the game played it.
 void BM_ReplayVerify(benchmark::State& st) {
     const std::string data = DataFolderOrSkip(st);
     if (data.empty()) return;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvoss_bench_replay.tvr";
-    {
-        ScenarioRunner r(data);
-        std::ostringstream out;
-        const std::string script = "record " + path.string() + "\nms 9000\ncall StartDefaultWorld\nms 600000\n";
-        if (!r.Start() || r.RunScript(script, out, out) != 0) {
-            st.SkipWithError("the recording did not run");
-            return;
-        }
-    }
+    const std::string path = RecordTenMinutes(st, data);
+    if (path.empty()) return;
     int64_t ticks = 0;
     for (auto _ : st) {
-        const ReplayCheck c = CheckReplay(data, path.string());
+        const ReplayCheck c = CheckReplay(data, path);
         if (c.status != 0) {
             st.SkipWithError(c.error.c_str());
             break;
@@ -189,6 +195,33 @@ void BM_ReplayVerify(benchmark::State& st) {
     st.counters["x_real_time"] = benchmark::Counter(600.0 * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayVerify)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One minute of that verification (arg: the minute, from 1), as the difference of the replay
+// played up to its end and up to its start: the cost moves with the fights, and the world after
+// ten minutes (BM_DefaultWorldTick) is not its average.
+void BM_ReplayVerifyMinute(benchmark::State& st) {
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
+    const std::string path = RecordTenMinutes(st, data);
+    if (path.empty()) return;
+    constexpr int64_t StepsAMinute = 60 * 1000 / 5;  // timer 1 steps of five milliseconds
+    const int64_t minute = st.range(0);
+    int64_t ticks = 0;
+    for (auto _ : st) {
+        const auto t0 = Clock::now();
+        const ReplayCheck before = CheckReplay(data, path, (minute - 1) * StepsAMinute);
+        const auto t1 = Clock::now();
+        const ReplayCheck upTo = CheckReplay(data, path, minute * StepsAMinute);
+        const auto t2 = Clock::now();
+        ticks = upTo.ticks - before.ticks;
+        st.SetIterationTime(std::max(0.0, std::chrono::duration<double>((t2 - t1) - (t1 - t0)).count()));
+    }
+    std::filesystem::remove(path);
+    st.counters["ticks"] = double(ticks);
+    st.counters["us_a_tick"] = benchmark::Counter(double(ticks) * double(st.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplayVerifyMinute)->ArgName("minute")->DenseRange(1, 10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tv
