@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/hash.h"
+#include "app/netgame.h"
 #include "app/replay.h"
 #include "app/runner.h"
 #include "platform/silent_media.h"
@@ -121,6 +122,21 @@ void BM_GameHash(benchmark::State& st) {
     st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(sizeof(Game)));
 }
 BENCHMARK(BM_GameHash)->Unit(benchmark::kMicrosecond);
+
+// What a network game's every hash tick (one in 25) adds to the lockstep's own turns: the copy of
+// the game kept for a desync report, and the hash, on the default world after ten minutes.
+void BM_NetHashTick(benchmark::State& st) {
+    auto r = DefaultWorldAfterTenMinutes(st);
+    if (!r) return;
+    Game& g = *r->world().game;
+    std::unique_ptr<Game> kept;
+    CopyGame(g, kept);
+    for (auto _ : st) {
+        CopyGame(g, kept);
+        benchmark::DoNotOptimize(GameHash(g));
+    }
+}
+BENCHMARK(BM_NetHashTick)->Unit(benchmark::kMicrosecond);
 
 // The upkeep at the start of a tick, after the marks of a tick of the default world: the squares
 // marked since the last upkeep (arg 0) or, invalidated first, the whole layer (arg 1). Only the
