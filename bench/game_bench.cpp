@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <time.h>
+
 #include "bench_support.h"
 
 #include "app/app.h"
@@ -177,17 +179,30 @@ void BM_TrackLength(benchmark::State& st) {
 BENCHMARK(BM_TrackLength)->ArgName("decoded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A replay of the default world's first ten minutes (the quick start, every side left to itself),
-// recorded into the temporary folder; empty, with the benchmark skipped, when it could not be.
+// recorded into the temporary folder once for every benchmark that plays it, and removed at the
+// end of the program; empty, with the benchmark skipped, when it could not be recorded.
 std::string RecordTenMinutes(benchmark::State& st, const std::string& data) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvoss_bench_replay.tvr";
-    ScenarioRunner r(data);
-    std::ostringstream out;
-    const std::string script = "record " + path.string() + "\nms 9000\ncall StartDefaultWorld\nms 600000\n";
-    if (!r.Start() || r.RunScript(script, out, out) != 0) {
+    struct Recording {
+        std::filesystem::path path;
+        bool ok = false;
+        ~Recording() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove(path, ec);
+        }
+    };
+    static Recording rec;
+    if (rec.path.empty()) {
+        rec.path = std::filesystem::temp_directory_path() / "tarvoss_bench_replay.tvr";
+        ScenarioRunner r(data);
+        std::ostringstream out;
+        const std::string script = "record " + rec.path.string() + "\nms 9000\ncall StartDefaultWorld\nms 600000\n";
+        rec.ok = r.Start() && r.RunScript(script, out, out) == 0;
+    }
+    if (!rec.ok) {
         st.SkipWithError("the recording did not run");
         return {};
     }
-    return path.string();
+    return rec.path.string();
 }
 
 // Verifying that replay: how many times faster than the game played it.
@@ -205,7 +220,6 @@ void BM_ReplayVerify(benchmark::State& st) {
         }
         ticks = c.ticks;
     }
-    std::filesystem::remove(path);
     st.counters["ticks"] = double(ticks);
     // Ten minutes of play for each verification.
     st.counters["x_real_time"] = benchmark::Counter(600.0 * double(st.iterations()), benchmark::Counter::kIsRate);
@@ -223,16 +237,22 @@ void BM_ReplayVerifyMinute(benchmark::State& st) {
     constexpr int64_t StepsAMinute = 60 * 1000 / 5;  // timer 1 steps of five milliseconds
     const int64_t minute = st.range(0);
     int64_t ticks = 0;
+    // The thread's own processor time: on a shared machine the wall clock of two long runs
+    // differs by more than a minute's cost.
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
     for (auto _ : st) {
-        const auto t0 = Clock::now();
+        const double t0 = cpu();
         const ReplayCheck before = CheckReplay(data, path, (minute - 1) * StepsAMinute);
-        const auto t1 = Clock::now();
+        const double t1 = cpu();
         const ReplayCheck upTo = CheckReplay(data, path, minute * StepsAMinute);
-        const auto t2 = Clock::now();
+        const double t2 = cpu();
         ticks = upTo.ticks - before.ticks;
-        st.SetIterationTime(std::max(0.0, std::chrono::duration<double>((t2 - t1) - (t1 - t0)).count()));
+        st.SetIterationTime(std::max(0.0, (t2 - t1) - (t1 - t0)));
     }
-    std::filesystem::remove(path);
     st.counters["ticks"] = double(ticks);
     st.counters["us_a_tick"] = benchmark::Counter(double(ticks) * double(st.iterations()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
