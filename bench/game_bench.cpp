@@ -3,6 +3,7 @@
 // visibility upkeep of one of its ticks (the squares seen in the tick against the whole layer).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,13 @@
 #include <sstream>
 #include <string>
 
+#include <time.h>
+
 #include "bench_support.h"
 
 #include "app/app.h"
 #include "app/hash.h"
+#include "app/netgame.h"
 #include "app/replay.h"
 #include "app/runner.h"
 #include "app/saves.h"
@@ -123,6 +127,21 @@ void BM_GameHash(benchmark::State& st) {
 }
 BENCHMARK(BM_GameHash)->Unit(benchmark::kMicrosecond);
 
+// What a network game's every hash tick (one in 25) adds to the lockstep's own turns: the copy of
+// the game kept for a desync report, and the hash, on the default world after ten minutes.
+void BM_NetHashTick(benchmark::State& st) {
+    auto r = DefaultWorldAfterTenMinutes(st);
+    if (!r) return;
+    Game& g = *r->world().game;
+    std::unique_ptr<Game> kept;
+    CopyGame(g, kept);
+    for (auto _ : st) {
+        CopyGame(g, kept);
+        benchmark::DoNotOptimize(GameHash(g));
+    }
+}
+BENCHMARK(BM_NetHashTick)->Unit(benchmark::kMicrosecond);
+
 // The upkeep at the start of a tick, after the marks of a tick of the default world: the squares
 // marked since the last upkeep (arg 0) or, invalidated first, the whole layer (arg 1). Only the
 // upkeep is timed; the marks are made again before each run.
@@ -191,36 +210,86 @@ void BM_AutosaveParts(benchmark::State& st) {
 }
 BENCHMARK(BM_AutosaveParts)->ArgName("part")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Verifying a replay of the default world's first ten minutes (the quick start, every side left to
-// itself): how many times faster than the game played it.
+// A replay of the default world's first ten minutes (the quick start, every side left to itself),
+// recorded into the temporary folder once for every benchmark that plays it, and removed at the
+// end of the program; empty, with the benchmark skipped, when it could not be recorded.
+std::string RecordTenMinutes(benchmark::State& st, const std::string& data) {
+    struct Recording {
+        std::filesystem::path path;
+        bool ok = false;
+        ~Recording() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove(path, ec);
+        }
+    };
+    static Recording rec;
+    if (rec.path.empty()) {
+        rec.path = std::filesystem::temp_directory_path() / "tarvoss_bench_replay.tvr";
+        ScenarioRunner r(data);
+        std::ostringstream out;
+        const std::string script = "record " + rec.path.string() + "\nms 9000\ncall StartDefaultWorld\nms 600000\n";
+        rec.ok = r.Start() && r.RunScript(script, out, out) == 0;
+    }
+    if (!rec.ok) {
+        st.SkipWithError("the recording did not run");
+        return {};
+    }
+    return rec.path.string();
+}
+
+// Verifying that replay: how many times faster than the game played it.
 void BM_ReplayVerify(benchmark::State& st) {
     const std::string data = DataFolderOrSkip(st);
     if (data.empty()) return;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarvoss_bench_replay.tvr";
-    {
-        ScenarioRunner r(data);
-        std::ostringstream out;
-        const std::string script = "record " + path.string() + "\nms 9000\ncall StartDefaultWorld\nms 600000\n";
-        if (!r.Start() || r.RunScript(script, out, out) != 0) {
-            st.SkipWithError("the recording did not run");
-            return;
-        }
-    }
+    const std::string path = RecordTenMinutes(st, data);
+    if (path.empty()) return;
     int64_t ticks = 0;
     for (auto _ : st) {
-        const ReplayCheck c = CheckReplay(data, path.string());
+        const ReplayCheck c = CheckReplay(data, path);
         if (c.status != 0) {
             st.SkipWithError(c.error.c_str());
             break;
         }
         ticks = c.ticks;
     }
-    std::filesystem::remove(path);
     st.counters["ticks"] = double(ticks);
     // Ten minutes of play for each verification.
     st.counters["x_real_time"] = benchmark::Counter(600.0 * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayVerify)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One minute of that verification (arg: the minute, from 1), as the difference of the replay
+// played up to its end and up to its start: the cost moves with the fights, and the world after
+// ten minutes (BM_DefaultWorldTick) is not its average.
+void BM_ReplayVerifyMinute(benchmark::State& st) {
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
+    const std::string path = RecordTenMinutes(st, data);
+    if (path.empty()) return;
+    constexpr int64_t StepsAMinute = 60 * 1000 / 5;  // timer 1 steps of five milliseconds
+    const int64_t minute = st.range(0);
+    int64_t ticks = 0;
+    // The thread's own processor time: on a shared machine the wall clock of two long runs
+    // differs by more than a minute's cost.
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
+    for (auto _ : st) {
+        const double t0 = cpu();
+        const ReplayCheck before = CheckReplay(data, path, (minute - 1) * StepsAMinute);
+        const double t1 = cpu();
+        const ReplayCheck upTo = CheckReplay(data, path, minute * StepsAMinute);
+        const double t2 = cpu();
+        ticks = upTo.ticks - before.ticks;
+        st.SetIterationTime(std::max(0.0, (t2 - t1) - (t1 - t0)));
+    }
+    st.counters["ticks"] = double(ticks);
+    st.counters["us_a_tick"] = benchmark::Counter(double(ticks) * double(st.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplayVerifyMinute)->ArgName("minute")->DenseRange(1, 10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tv

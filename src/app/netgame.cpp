@@ -40,16 +40,14 @@ size_t TableBytes(const TableInfo& t) {
     return size_t(t.alloc[0]) * size_t(t.alloc[1]) * size_t(t.alloc[2]) * (t.type == VarType::U8 ? 1 : 4);
 }
 
-// A copy of the game for the report, without the start snapshot (megabytes, and not the game's
-// state at the tick).
+}  // namespace
+
 void CopyGame(Game& src, std::unique_ptr<Game>& to) {
     std::vector<uint8_t> start = std::move(src.StartSnapshot);
     if (!to) to = std::make_unique<Game>(src);
     else *to = src;
     src.StartSnapshot = std::move(start);
 }
-
-}  // namespace
 
 uint64_t DataFolderIdentity(const std::string& dataFolder) {
     namespace fs = std::filesystem;

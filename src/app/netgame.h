@@ -83,6 +83,10 @@ private:
     std::filesystem::path report_, reportFolder_;
 };
 
+// A copy of the game for the desync report, without the start snapshot (megabytes, and not the
+// game's state at the tick); `to` is reused when it holds one.
+void CopyGame(Game& src, std::unique_ptr<Game>& to);
+
 // The per-field hashes of a game, in the order of GameVariables then GameTables, and the
 // fields' names in that order: the desync report names the fields whose hashes differ.
 std::vector<uint64_t> FieldHashes(Game& g);
