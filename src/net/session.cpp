@@ -103,6 +103,7 @@ struct Session::Impl {
     void End(const char* text, std::vector<std::string> args = {}) {
         Say(text, std::move(args), true);
         phase = Phase::Ended;
+        save.clear();
         Close();
     }
 
