@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -253,6 +256,22 @@ TEST(Protocol, ASaveMayBeBigButNotPastItsLimitNorOtherThanItsLength) {
             EXPECT_EQ(why, c.reason) << c.what;
         }
     }
+}
+
+// The decoder's fuzz seeds are messages of this protocol: a seed of an old version would only
+// ever reach the version check.
+TEST(Protocol, EveryFuzzSeedIsAMessageOfThisVersion) {
+    const std::filesystem::path folder = std::filesystem::path(TV_SOURCE_DIR) / "tests/fuzz/corpus/net";
+    std::vector<bool> kinds(size_t(tv::net::KindCount) + 1, false);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        Message m;
+        std::string why;
+        EXPECT_TRUE(Decode(bytes.data(), bytes.size(), m, why)) << entry.path().filename() << ": " << why;
+        kinds[size_t(m.kind)] = true;
+    }
+    for (int k = 1; k <= tv::net::KindCount; ++k) EXPECT_TRUE(kinds[size_t(k)]) << "no seed of kind " << k;
 }
 
 TEST(Protocol, TheDelayCoversTheRoundTripAndATickWithinItsBounds) {
