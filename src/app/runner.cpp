@@ -745,7 +745,7 @@ void NetLoad(const ScriptLine& s) {
     SaveSummary summary;
     std::string error;
     if (!ReadSaveSlot(s.w, slot, file, error) || !CheckSave(file, summary, error)) Bad("net-load: " + error);
-    if (!ses.SetSave(std::move(file), "slot " + std::to_string(slot), summary.mapName, summary.peopleSides))
+    if (!ses.SetSave(std::move(file), std::to_string(slot), summary.mapName, summary.peopleSides))
         Bad("net-load: the save has no other person's side to play (PeopleSides " +
             std::to_string(summary.peopleSides) + ")");
     NetWait(s, [&] { return ses.CanStart(); });
