@@ -182,18 +182,23 @@ struct Session::Impl {
                 break;
             }
         if (!free) return Refuse(p, RefuseReason::Full, "", "");
-        p.side = free->side;
         p.name = m.name.empty() ? "?" : m.name;
-        free->name = p.name;
-        free->connected = true;
-        free->ready = false;
+        Seat(p, *free);
+        if (!save.empty()) SendSave(p.peer);
+        Say(N_("%1$s вошёл в игру"), {p.name});
+        BroadcastLobby();
+    }
+
+    // The guest plays the row's side from now on, and is told so.
+    void Seat(Peer& p, LobbyPlayer& row) {
+        p.side = row.side;
+        row.name = p.name;
+        row.connected = true;
+        row.ready = false;
         Message w;
         w.kind = Kind::Welcome;
         w.side = uint8_t(p.side);
         Send(p.peer, w);
-        if (!save.empty()) SendSave(p.peer);
-        Say(N_("%1$s вошёл в игру"), {p.name});
-        BroadcastLobby();
     }
 
     void Drop(Peer& p, const std::string& why) {
@@ -724,18 +729,8 @@ bool Session::SetSave(std::vector<uint8_t> file, const std::string& name, const 
                 if (!r.connected && (people & (1u << r.side)) && !to) to = &r;
             LobbyPlayer* from = s.Row(p.side);
             *from = LobbyPlayer{"", from->side, from->side, true, false, false, false};
-            if (!to) {
-                s.Refuse(p, RefuseReason::Full, "", "");
-                continue;
-            }
-            p.side = to->side;
-            to->name = p.name;
-            to->connected = true;
-            to->ready = false;
-            Message w;
-            w.kind = Kind::Welcome;
-            w.side = uint8_t(p.side);
-            s.Send(p.peer, w);
+            if (to) s.Seat(p, *to);
+            else s.Refuse(p, RefuseReason::Full, "", "");
         }
         s.lobby.map = map.substr(0, MaxTextBytes);
         s.hostMapHash = s.me.mapFiles ? s.me.mapFiles(s.lobby.map) : 0;
