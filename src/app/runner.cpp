@@ -23,6 +23,7 @@
 #include "audio/audio.h"
 #include "platform/crash.h"
 #include "formats/png.h"
+#include "net/protocol.h"
 #include "render/ttf/ttf_text.h"
 #include "sim/sim.h"
 #include "ui/endings.h"

@@ -15,8 +15,8 @@ namespace tv::net {
 constexpr uint8_t ProtocolVersion = 2;
 // Bigger than any honest message (a turn of MaxTurnCommands commands, the field hashes).
 constexpr size_t MaxMessageBytes = 64 * 1024;
-// A saved game's file, the one message allowed past MaxMessageBytes (a save packs to about
-// 120 KB; a game on the biggest map with every side's robots stays well under this).
+// A saved game's file, the one message allowed past MaxMessageBytes (a game of four sides after
+// a minute saves to about 230 KB with the start it keeps for the restart).
 constexpr size_t MaxSaveBytes = 4 * 1024 * 1024;
 // A Save message: the file and its header (version, kind, length).
 constexpr size_t MaxSaveMessageBytes = MaxSaveBytes + 16;

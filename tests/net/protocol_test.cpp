@@ -231,7 +231,7 @@ TEST(Protocol, ASaveMayBeBigButNotPastItsLimitNorOtherThanItsLength) {
     };
     auto none = [](std::vector<uint8_t>&) {};
     const Case cases[] = {
-        {"a save of 115 KB", 115 * 1024, none, nullptr},
+        {"a save of 230 KB", 230 * 1024, none, nullptr},
         {"a save at its limit", tv::net::MaxSaveBytes, none, nullptr},
         {"a save past its limit", tv::net::MaxSaveBytes + 1, none, "number out of range"},
         {"a message past the save's limit", tv::net::MaxSaveBytes, [](std::vector<uint8_t>& b) { b.resize(tv::net::MaxSaveMessageBytes + 1); },
