@@ -367,6 +367,8 @@ void PutSetup(Viewer& w, const net::Lobby& l, bool host) {
         TextBegin(w, Tr(w, "другая карта"));
         PutShadowed(w, 550, ChoicesTop - 18, 1, 1, 10, c);
     }
+    // A saved game goes on with the choices it was started with.
+    if (!l.save.empty()) return;
     for (int k = 0; k < 4; ++k) {
         const Choice& ch = Choices[k];
         const int y = ChoicesTop + ChoiceStep * k;

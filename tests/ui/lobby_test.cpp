@@ -317,6 +317,11 @@ TEST_F(Lobby, TheMapChoiceGoesOnPastTheMapsToTheHostsSavedGames) {
     Draw();
     EXPECT_TRUE(Find("Сохранённая игра 2:s2.map"));
     EXPECT_FALSE(Find("Карта:s2.map"));
+    // Its setup is the save's: not shown, not to be changed.
+    EXPECT_FALSE(Find("начальные ресурсы"));
+    const net::SetupChoices before = link.lobby.setup;
+    ClickAt(400, 372 + 14 * 2 + 5);
+    EXPECT_EQ(link.lobby.setup, before);
     link.slots.clear();
     ClickAt(590, 360);  // no saves left: past the last map, the first
     ClickAt(590, 360);
