@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/saves.h"
 #include "ui/ui.h"
 
 namespace tv {
@@ -41,6 +42,31 @@ void SessionLink::Leave() {
     game_.reset();
     session_.Leave();
     beacon_.Close();
+}
+
+namespace {
+// A slot's save that a network game can start from: side 1 and another were people's.
+bool ReadNetSave(const Viewer& w, int slot, std::vector<uint8_t>& file, SaveSummary& summary) {
+    std::string error;
+    if (!ReadSaveSlot(w, slot, file, error) || !CheckSave(file, summary, error)) return false;
+    return (summary.peopleSides & 2) && (summary.peopleSides & 0x7c);
+}
+}  // namespace
+
+std::vector<int> SessionLink::SaveSlots() {
+    std::vector<int> out;
+    std::vector<uint8_t> file;
+    SaveSummary summary;
+    for (int slot = 1; slot <= SaveSlotCount; ++slot)
+        if (ReadNetSave(w_, slot, file, summary)) out.push_back(slot);
+    return out;
+}
+
+bool SessionLink::SetSaveSlot(int slot) {
+    std::vector<uint8_t> file;
+    SaveSummary summary;
+    return ReadNetSave(w_, slot, file, summary) &&
+           session_.SetSave(std::move(file), std::to_string(slot), summary.mapName, summary.peopleSides);
 }
 
 void SessionLink::Listen(bool on) {

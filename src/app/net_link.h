@@ -36,6 +36,8 @@ public:
     void SetMap(const std::string& map) override { session_.SetMap(map); }
     void SetChoices(const net::SetupChoices& c) override { session_.SetChoices(c); }
     void SetComputer(int side, bool computer) override { session_.SetComputer(side, computer); }
+    std::vector<int> SaveSlots() override;
+    bool SetSaveSlot(int slot) override;
     bool CanStart() const override { return session_.CanStart(); }
     bool Start() override { return session_.Start(); }
     void Listen(bool on) override;

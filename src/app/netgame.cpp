@@ -12,6 +12,7 @@
 #include "app/hash.h"
 #include "app/reflect.h"
 #include "app/replay.h"
+#include "app/saves.h"
 #include "net/protocol.h"
 #include "platform/user_files.h"
 #include "sim/sim.h"
@@ -49,6 +50,17 @@ void CopyGame(Game& src, std::unique_ptr<Game>& to) {
     src.StartSnapshot = std::move(start);
 }
 
+namespace {
+
+// Who plays as a person changes on every player's game alike, and in his replay.
+void SetPeopleSides(Viewer& w, int64_t people) {
+    Game& g = *w.game;
+    if (w.recorder) w.recorder->Set(g, "PeopleSides", {}, people, [&] { g.PeopleSides = uint8_t(people); });
+    else g.PeopleSides = uint8_t(people);
+}
+
+}  // namespace
+
 uint64_t DataFolderIdentity(const std::string& dataFolder) {
     namespace fs = std::filesystem;
     std::vector<std::pair<std::string, uintmax_t>> files;
@@ -76,6 +88,12 @@ net::Identity NetIdentity(Viewer& w, const std::string& dataFolder) {
     id.dataFolder = DataFolderIdentity(dataFolder);
     Files* files = w.platform->files;
     id.mapFiles = [files](const std::string& map) { return MapFilesHash(*files, map); };
+    id.checkSave = [](const std::vector<uint8_t>& file, std::string& map, std::string& error) {
+        SaveSummary summary;
+        if (!CheckSave(file, summary, error)) return false;
+        map = summary.mapName;
+        return true;
+    };
     return id;
 }
 
@@ -140,6 +158,7 @@ NetGame::~NetGame() {
 }
 
 void NetGame::Begin(uint64_t nowMs) {
+    if (!s_.StartSave().empty()) return BeginSaved(nowMs);
     const net::Lobby& l = s_.GetLobby();
     w_.MapName = l.map;
     w_.StartResources = l.setup.StartResources;
@@ -154,10 +173,34 @@ void NetGame::Begin(uint64_t nowMs) {
     g.RandomSeed = s_.StartSeed();
     g.Paused = 0;
     StartCustomGame(w_);
+    Began(nowMs);
+}
+
+void NetGame::Began(uint64_t nowMs) {
     tick_ = 0;
     startMs_ = nowMs;
     begun_ = true;
     Hashes();
+}
+
+// Every player loads the same bytes: the game, its clock and its tick go on from the save, and
+// the lockstep's ticks count from the load.
+void NetGame::BeginSaved(uint64_t nowMs) {
+    std::string error;
+    // The loader checked these bytes when they came; a failure now is this machine's (memory,
+    // pictures), and the game cannot be the others'.
+    if (!LoadSave(w_, s_.StartSave(), error)) {
+        std::cerr << "error: the network game's save does not load: " << error << "\n";
+        s_.Leave();
+        stopped_ = true;
+        return;
+    }
+    w_.Side = s_.OwnSide();
+    Game& g = *w_.game;
+    // A side of the save's people that nobody took is the computer's from the first tick.
+    const int64_t people = s_.StartPeopleSides();
+    if (g.PeopleSides != people) SetPeopleSides(w_, people);
+    Began(nowMs);
 }
 
 CommandOutcome NetGame::Apply(Game&, const Command& c) {
@@ -192,9 +235,7 @@ void NetGame::RunTick() {
             ++it;
             continue;
         }
-        const int64_t people = g.PeopleSides & ~(1u << it->side);
-        if (w_.recorder) w_.recorder->Set(g, "PeopleSides", {}, people, [&] { g.PeopleSides = uint8_t(people); });
-        else g.PeopleSides = uint8_t(people);
+        SetPeopleSides(w_, g.PeopleSides & ~(1u << it->side));
         it = lefts_.erase(it);
     }
     for (const Command& c : s_.CommandsFor(t)) {

@@ -60,6 +60,8 @@ private:
         int64_t tick = -1;
         std::unique_ptr<Game> game;
     };
+    void BeginSaved(uint64_t nowMs);
+    void Began(uint64_t nowMs);
     void RunTick();
     void Hashes();
     void Desync();

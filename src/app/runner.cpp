@@ -23,6 +23,7 @@
 #include "audio/audio.h"
 #include "platform/crash.h"
 #include "formats/png.h"
+#include "net/protocol.h"
 #include "render/ttf/ttf_text.h"
 #include "sim/sim.h"
 #include "ui/endings.h"
@@ -735,6 +736,24 @@ void NetStart(const ScriptLine& s) {
     BeginNetGame(s);
 }
 
+// The host's saved game in the place of a map: it starts once every side its people played has
+// a player and all are ready.
+void NetLoad(const ScriptLine& s) {
+    net::Session& ses = HostSession(s);
+    if (ses.GetPhase() != net::Phase::Lobby) Bad("net-load: the game is not in its lobby");
+    const int slot = int(SlotArg(s));
+    std::vector<uint8_t> file;
+    SaveSummary summary;
+    std::string error;
+    if (!ReadSaveSlot(s.w, slot, file, error) || !CheckSave(file, summary, error)) Bad("net-load: " + error);
+    if (!ses.SetSave(std::move(file), std::to_string(slot), summary.mapName, summary.peopleSides))
+        Bad("net-load: the save has no other person's side to play (PeopleSides " +
+            std::to_string(summary.peopleSides) + ")");
+    NetWait(s, [&] { return ses.CanStart(); });
+    if (!ses.Start()) Bad("net-load: the game did not start");
+    BeginNetGame(s);
+}
+
 void NetTick(const ScriptLine& s) {
     ScenarioRunner::Net& n = s.runner.net();
     if (!n.game) Bad("net-tick: no network game (net-start or net-join first)");
@@ -824,6 +843,7 @@ constexpr Handler Commands[] = {
     {"net-join", "ADDR PORT", 2, NetJoin},
     {"net-wait", "N", 1, NetWaitFor},
     {"net-start", "MAP", 1, NetStart},
+    {"net-load", "SLOT", 1, NetLoad},
     {"net-tick", "N", 1, NetTick},
     {"net-dump", "FILE", 1, NetDump},
 };

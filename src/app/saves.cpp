@@ -498,11 +498,13 @@ bool ReadSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::string
 }
 
 // Decodes a body into a world of its own, the snapshot it holds too: nothing outside is touched.
-bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error, const Viewer* lang) {
+bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string& error, const Viewer* lang,
+               uint8_t* people = nullptr) {
     std::vector<uint8_t> snapshot;
     {
         WorldPtr fresh = NewWorld();
         if (!DecodeBody(*fresh, body, size, shell, &snapshot, error, lang)) return false;
+        if (people) *people = fresh->game->PeopleSides;
     }
     if (snapshot.empty()) return true;
     ShellState start;
@@ -515,7 +517,7 @@ bool CheckBody(const uint8_t* body, size_t size, ShellState& shell, std::string&
 
 // The file's header, summary and unpacked body, checked through: a pure function of the bytes.
 bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<uint8_t>& body,
-                ShellState& shell, std::string& error, const Viewer* lang) {
+                ShellState& shell, std::string& error, const Viewer* lang, uint8_t* people = nullptr) {
     const uint8_t *summary = nullptr, *packed = nullptr;
     size_t summarySize = 0, bodySize = 0, packedSize = 0;
     if (!CheckFile(file, summary, summarySize, bodySize, packed, packedSize, error, lang) ||
@@ -533,7 +535,7 @@ bool DecodeFile(const std::vector<uint8_t>& file, SaveSummary& s, std::vector<ui
         error = Say(lang, N_("файл повреждён (лишние данные)"));
         return false;
     }
-    return CheckBody(body.data(), body.size(), shell, error, lang);
+    return CheckBody(body.data(), body.size(), shell, error, lang, people);
 }
 
 // Puts a checked body into the running game. `keepSnapshot` leaves the game's own start as it is
@@ -648,7 +650,7 @@ bool ReadSaveSummary(const std::vector<uint8_t>& file, SaveSummary& out, std::st
 bool CheckSave(const std::vector<uint8_t>& file, SaveSummary& summary, std::string& error) {
     std::vector<uint8_t> body;
     ShellState shell;
-    return DecodeFile(file, summary, body, shell, error, nullptr);
+    return DecodeFile(file, summary, body, shell, error, nullptr, &summary.peopleSides);
 }
 
 bool LoadSave(Viewer& w, const std::vector<uint8_t>& file, std::string& error, LoadOptions options) {
@@ -721,8 +723,7 @@ bool WriteSave(Viewer& w, const std::filesystem::path& path, int resumeState, st
     return WriteFileAtomically(path, file.data(), file.size(), error);
 }
 
-bool LoadSlotFile(Viewer& w, int n, bool autosave, std::string& error, LoadOptions options) {
-    if (autosave) FinishAutosave(w);
+bool ReadSlotFile(const Viewer& w, int n, bool autosave, std::vector<uint8_t>& file, std::string& error) {
     std::filesystem::path path;
     if (!SlotFile(w, n, autosave, path, error)) return false;
     std::error_code ec;
@@ -730,8 +731,13 @@ bool LoadSlotFile(Viewer& w, int n, bool autosave, std::string& error, LoadOptio
         error = autosave ? Say(&w, N_("автосохранение %1$d пусто"), {n}) : Say(&w, N_("ячейка %1$d пуста"), {n});
         return false;
     }
+    return ReadUserFile(path, MaxSaveFileSize, file, error);
+}
+
+bool LoadSlotFile(Viewer& w, int n, bool autosave, std::string& error, LoadOptions options) {
+    if (autosave) FinishAutosave(w);
     std::vector<uint8_t> file;
-    return ReadUserFile(path, MaxSaveFileSize, file, error) && LoadSave(w, file, error, options);
+    return ReadSlotFile(w, n, autosave, file, error) && LoadSave(w, file, error, options);
 }
 }  // namespace
 
@@ -742,6 +748,10 @@ bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState) {
 
 bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options) {
     return LoadSlotFile(w, slot, false, error, options);
+}
+
+bool ReadSaveSlot(const Viewer& w, int slot, std::vector<uint8_t>& file, std::string& error) {
+    return ReadSlotFile(w, slot, false, file, error);
 }
 
 std::vector<uint8_t> EncodeGameBody(Viewer& w) { return EncodeBody(w, false); }

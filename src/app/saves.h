@@ -22,6 +22,7 @@ struct SaveSummary {
     int32_t day = 0;
     int hour = 0, minute = 0;
     int64_t savedAt = 0;  // the platform clock's local calendar seconds
+    uint8_t peopleSides = 0;  // the game's PeopleSides: CheckSave's alone (it reads the body)
 };
 
 // A save as the running game gives it, before it is packed: the body (with the start snapshot)
@@ -65,6 +66,8 @@ std::filesystem::path SaveSlotPath(const Viewer& w, int slot);
 // Writes slot 1..SaveSlotCount atomically: an interrupted save leaves the old file.
 bool SaveToSlot(Viewer& w, int slot, std::string& error, int resumeState = 0);
 bool LoadFromSlot(Viewer& w, int slot, std::string& error, LoadOptions options = {});
+// Slot `slot`'s file as it is, unchecked (a network game sends it to the players).
+bool ReadSaveSlot(const Viewer& w, int slot, std::vector<uint8_t>& file, std::string& error);
 
 // autoN.sav (1..AutosaveCount) beside the slots.
 std::filesystem::path AutosavePath(const Viewer& w, int n);

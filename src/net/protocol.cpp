@@ -6,6 +6,8 @@ namespace tv::net {
 
 namespace {
 
+constexpr int32_t SetupLimit[4] = {4, 4, 4, 2};  // resources, research, difficulty, pictures
+
 class Writer {
 public:
     explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
@@ -95,6 +97,22 @@ public:
         return true;
     }
     bool Tick(int64_t& t) { return Signed(t, 0, MaxTick); }
+    bool Setup(int32_t* setup) {
+        for (int i = 0; i < 4; ++i) {
+            int64_t v;
+            if (!Signed(v, 0, SetupLimit[i])) return false;
+            setup[i] = int32_t(v);
+        }
+        return true;
+    }
+    bool Bytes(std::vector<uint8_t>& out, size_t max) {
+        int64_t len;
+        if (!Signed(len, 0, int64_t(max))) return false;
+        if (n_ - at_ < size_t(len)) return Fail("cut short");
+        out.assign(p_ + at_, p_ + at_ + len);
+        at_ += size_t(len);
+        return true;
+    }
     bool Command(tv::Command& c) {
         size_t used = 0;
         std::string why;
@@ -118,8 +136,6 @@ private:
     std::string error_;
 };
 
-constexpr int32_t SetupLimit[4] = {4, 4, 4, 2};  // resources, research, difficulty, pictures
-
 bool DecodeBody(Reader& r, Message& m) {
     switch (m.kind) {
     case Kind::Hello:
@@ -138,12 +154,8 @@ bool DecodeBody(Reader& r, Message& m) {
             if (!r.Text(row.name) || !r.Side(row.side) || !r.Flag(row.computer) || !r.Flag(row.ready) ||
                 !r.Flag(row.connected))
                 return false;
-        if (!r.Text(m.map)) return false;
-        for (int i = 0; i < 4; ++i) {
-            int64_t v;
-            if (!r.Signed(v, 0, SetupLimit[i])) return false;
-            m.setup[i] = int32_t(v);
-        }
+        if (!r.Text(m.map) || !r.Setup(m.setup) || !r.Text(m.text) || !r.Byte(m.people)) return false;
+        if (m.people & 0x81) return r.Fail("people on no side");
         return true;
     }
     case Kind::Ready:
@@ -151,14 +163,9 @@ bool DecodeBody(Reader& r, Message& m) {
     case Kind::Chat:
         return r.Text(m.name) && r.Text(m.text);
     case Kind::Start: {
-        if (!r.Text(m.map) || !r.U64(m.value)) return false;
-        for (int i = 0; i < 4; ++i) {
-            int64_t v;
-            if (!r.Signed(v, 0, SetupLimit[i])) return false;
-            m.setup[i] = int32_t(v);
-        }
+        if (!r.Text(m.map) || !r.U64(m.value) || !r.Setup(m.setup)) return false;
         int64_t v;
-        if (!r.Byte(m.people) || !r.Signed(v, 0, UINT32_MAX)) return false;
+        if (!r.Byte(m.people) || !r.Signed(v, 0, UINT32_MAX) || !r.Flag(m.flag)) return false;
         if (m.people & 0x81) return r.Fail("people on no side");
         m.seed = uint32_t(v);
         return true;
@@ -190,6 +197,9 @@ bool DecodeBody(Reader& r, Message& m) {
     }
     case Kind::MapCheck:
         return r.Text(m.map) && r.U64(m.value);
+    case Kind::Save:
+        // Only the size is the decoder's: the save's own strict loader reads the bytes.
+        return r.Bytes(m.save, MaxSaveBytes);
     }
     return r.Fail("unknown kind");
 }
@@ -220,6 +230,8 @@ std::vector<uint8_t> Encode(const Message& m) {
         }
         w.Text(m.map);
         PutSetup(w, m.setup);
+        w.Text(m.text);
+        w.Byte(m.people);
         break;
     case Kind::Ready: w.Byte(m.flag); break;
     case Kind::Chat: w.Text(m.name); w.Text(m.text); break;
@@ -229,6 +241,7 @@ std::vector<uint8_t> Encode(const Message& m) {
         PutSetup(w, m.setup);
         w.Byte(m.people);
         w.Signed(m.seed);
+        w.Byte(m.flag);
         break;
     case Kind::Turn:
         w.Byte(m.side);
@@ -248,13 +261,18 @@ std::vector<uint8_t> Encode(const Message& m) {
         for (uint64_t f : m.fields) w.U64(f);
         break;
     case Kind::MapCheck: w.Text(m.map); w.U64(m.value); break;
+    case Kind::Save:
+        w.Signed(int64_t(m.save.size()));
+        out.insert(out.end(), m.save.begin(), m.save.end());
+        break;
     }
     return out;
 }
 
 bool Decode(const uint8_t* p, size_t n, Message& m, std::string& error) {
     m = Message{};
-    if (n > MaxMessageBytes) {
+    // A save alone may be bigger; its kind is read before anything else is.
+    if (n > (n >= 2 && p[1] == uint8_t(Kind::Save) ? MaxSaveMessageBytes : MaxMessageBytes)) {
         error = "message too long";
         return false;
     }

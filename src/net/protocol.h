@@ -12,9 +12,14 @@
 
 namespace tv::net {
 
-constexpr uint8_t ProtocolVersion = 1;
+constexpr uint8_t ProtocolVersion = 2;
 // Bigger than any honest message (a turn of MaxTurnCommands commands, the field hashes).
 constexpr size_t MaxMessageBytes = 64 * 1024;
+// A saved game's file, the one message allowed past MaxMessageBytes (a game of four sides after
+// a minute saves to about 230 KB with the start it keeps for the restart).
+constexpr size_t MaxSaveBytes = 4 * 1024 * 1024;
+// A Save message: the file and its header (version, kind, length).
+constexpr size_t MaxSaveMessageBytes = MaxSaveBytes + 16;
 constexpr int MaxTurnCommands = 256;
 constexpr int MaxFieldHashes = 1024;
 constexpr int MaxTextBytes = 256;
@@ -34,8 +39,9 @@ enum class Kind : uint8_t {
     Left = 10,    // host -> all: a side left; the computer plays it from a tick on
     Fields = 11,  // a side's hashes of every game field at the first differing tick
     MapCheck = 12,  // guest -> host: the hash of the lobby's map in the guest's data folder
+    Save = 13,      // host -> guest: the saved game the lobby starts from (empty: none)
 };
-constexpr int KindCount = 12;
+constexpr int KindCount = 13;
 
 enum class RefuseReason : uint8_t { Version = 1, DataFolder = 2, Map = 3, Full = 4, Started = 5, Protocol = 6 };
 
@@ -65,6 +71,7 @@ struct Message {
     std::vector<LobbyRow> rows;
     std::vector<TimedCommand> commands;
     std::vector<uint64_t> fields;
+    std::vector<uint8_t> save;                // a save file's bytes
 };
 
 std::vector<uint8_t> Encode(const Message& m);

@@ -87,6 +87,9 @@ struct Session::Impl {
     uint64_t hostMapHash = 0;
     uint32_t timeoutMs = 8000;
     enet_uint32 lastPing = 0;
+    // The saved game the lobby starts from (empty: a new game), and the map it names.
+    std::vector<uint8_t> save;
+    std::string saveMap;
 
     // The lockstep
     uint8_t people = 0;  // sides persons play at the start
@@ -126,6 +129,7 @@ struct Session::Impl {
     void End(const char* text, std::vector<std::string> args = {}) {
         Say(text, std::move(args), true);
         phase = Phase::Ended;
+        save.clear();
         Close();
     }
 
@@ -169,7 +173,16 @@ struct Session::Impl {
         m.setup[1] = lobby.setup.StartUpgrades;
         m.setup[2] = lobby.setup.Difficulty;
         m.setup[3] = lobby.setup.SkinChoice;
+        m.text = lobby.save;
+        m.people = lobby.savePeople;
         SendAll(m);
+    }
+
+    void SendSave(ENetPeer* to) {
+        Message m;
+        m.kind = Kind::Save;
+        m.save = save;
+        Send(to, m);
     }
 
     // ---- The host's side of the lobby -------------------------------------------------------------
@@ -195,17 +208,23 @@ struct Session::Impl {
                 break;
             }
         if (!free) return Refuse(p, RefuseReason::Full, "", "");
-        p.side = free->side;
         p.name = m.name.empty() ? "?" : m.name;
-        free->name = p.name;
-        free->connected = true;
-        free->ready = false;
+        Seat(p, *free);
+        if (!save.empty()) SendSave(p.peer);
+        Say(N_("%1$s вошёл в игру"), {p.name});
+        BroadcastLobby();
+    }
+
+    // The guest plays the row's side from now on, and is told so.
+    void Seat(Peer& p, LobbyPlayer& row) {
+        p.side = row.side;
+        row.name = p.name;
+        row.connected = true;
+        row.ready = false;
         Message w;
         w.kind = Kind::Welcome;
         w.side = uint8_t(p.side);
         Send(p.peer, w);
-        Say(N_("%1$s вошёл в игру"), {p.name});
-        BroadcastLobby();
     }
 
     void Drop(Peer& p, const std::string& why) {
@@ -407,6 +426,8 @@ struct Session::Impl {
                 }
             lobby.map = m.map;
             lobby.setup = {m.setup[0], m.setup[1], m.setup[2], m.setup[3]};
+            lobby.save = m.text;
+            lobby.savePeople = m.people;
             if (!m.map.empty() && m.map != oldMap) {
                 Message c;
                 c.kind = Kind::MapCheck;
@@ -419,8 +440,23 @@ struct Session::Impl {
         case Kind::Chat:
             AddChat(m.name, m.text);
             return;
+        case Kind::Save: {
+            if (phase != Phase::Lobby) return End(N_("Хозяин игры нарушил порядок сообщений"));
+            save.clear();
+            saveMap.clear();
+            if (m.save.empty()) return;
+            std::string map, why;
+            if (!me.checkSave || !me.checkSave(m.save, map, why))
+                return End(N_("Сохранённая игра хозяина не читается: %1$s"), {why});
+            save = m.save;
+            saveMap = map;
+            return;
+        }
         case Kind::Start: {
             if (phase != Phase::Lobby) return;
+            // The save came before the start, on the same ordered channel, and names the map.
+            if (m.flag != !save.empty() || (m.flag && m.map != saveMap))
+                return End(N_("Хозяин игры нарушил порядок сообщений"));
             const uint64_t mine = me.mapFiles ? me.mapFiles(m.map) : 0;
             if (mine != m.value) return End(N_("Отказано: у хозяина файлы карты %1$s, у вас %2$s"), {Hex(m.value), Hex(mine)});
             return StartGame(m);
@@ -503,6 +539,7 @@ struct Session::Impl {
                     if (!ok) Drop(*it, why);
                     else HostReceive(*it, m, from);
                 } else if (!ok) {
+                    std::fprintf(stderr, "net: the host's message refused: %s\n", why.c_str());
                     End(N_("Хозяин игры нарушил порядок сообщений"));
                 } else {
                     GuestReceive(m);
@@ -588,6 +625,9 @@ bool Session::Host(uint16_t port, const std::string& name, const Identity& me) {
     a.host = ENET_HOST_ANY;
     a.port = port ? port : DefaultPort;
     s.host = enet_host_create(&a, MaxPlayers - 1, Channels, 0, 0);
+    // ENet's limit is on what is sent too: the host's save must pass. The decoder holds every
+    // other kind to MaxMessageBytes; ENet alone would gather 32 MB of a peer's fragments.
+    if (s.host) s.host->maximumPacketSize = MaxSaveMessageBytes;
     if (!s.host) {
         s.Say(N_("Порт %1$s занят или недоступен"), {std::to_string(a.port)}, true);
         s.phase = Phase::Ended;
@@ -616,6 +656,8 @@ bool Session::Join(const std::string& address, uint16_t port, const std::string&
     }
     a.port = port ? port : DefaultPort;
     s.host = enet_host_create(nullptr, 1, Channels, 0, 0);
+    // The host's saved game is the one message that may pass MaxMessageBytes.
+    if (s.host) s.host->maximumPacketSize = MaxSaveMessageBytes;
     if (s.host) s.server = enet_host_connect(s.host, &a, Channels, 0);
     if (!s.server) {
         s.Close();
@@ -696,6 +738,7 @@ void Session::Say(const std::string& text) {
 void Session::SetMap(const std::string& map) {
     Impl& s = *impl_;
     if (!s.isHost || s.phase != Phase::Lobby) return;
+    if (!s.save.empty()) SetSave({}, "", "", 0);
     s.lobby.map = map.substr(0, MaxTextBytes);
     s.hostMapHash = s.me.mapFiles ? s.me.mapFiles(s.lobby.map) : 0;
     s.BroadcastLobby();
@@ -709,11 +752,46 @@ void Session::SetChoices(const SetupChoices& c) {
     s.BroadcastLobby();
 }
 
+bool Session::SetSave(std::vector<uint8_t> file, const std::string& name, const std::string& map, uint8_t people) {
+    Impl& s = *impl_;
+    if (!s.isHost || s.phase != Phase::Lobby || file.size() > MaxSaveBytes) return false;
+    people &= 0x7e;
+    if (!file.empty() && (!(people & 2) || people == 2)) return false;
+    const bool had = !s.save.empty();
+    s.save = std::move(file);
+    s.lobby.save = s.save.empty() ? "" : name.substr(0, MaxTextBytes);
+    s.lobby.savePeople = s.save.empty() ? 0 : people;
+    for (LobbyPlayer& r : s.lobby.players)
+        if (!r.connected) r.computer = !s.save.empty() && !(people & (1u << r.side));
+    if (!s.save.empty()) {
+        // Guests seated on a side the save's computer plays move to one of its people's sides.
+        for (Impl::Peer& p : s.peers) {
+            if (p.side <= 0 || (people & (1u << p.side))) continue;
+            LobbyPlayer* to = nullptr;
+            for (LobbyPlayer& r : s.lobby.players)
+                if (!r.connected && (people & (1u << r.side)) && !to) to = &r;
+            LobbyPlayer* from = s.Row(p.side);
+            *from = LobbyPlayer{"", from->side, from->side, true, false, false, false};
+            if (to) s.Seat(p, *to);
+            else s.Refuse(p, RefuseReason::Full, "", "");
+        }
+        s.lobby.map = map.substr(0, MaxTextBytes);
+        s.hostMapHash = s.me.mapFiles ? s.me.mapFiles(s.lobby.map) : 0;
+    }
+    if (had || !s.save.empty())
+        for (Impl::Peer& p : s.peers)
+            if (p.side > 0) s.SendSave(p.peer);
+    s.BroadcastLobby();
+    return true;
+}
+
 void Session::SetComputer(int side, bool computer) {
     Impl& s = *impl_;
     if (!s.isHost || s.phase != Phase::Lobby) return;
     LobbyPlayer* r = s.Row(side);
     if (!r || r->connected) return;
+    // The save's computer sides stay the computer's; its people's the host may hand over.
+    if (!computer && !s.save.empty() && !(s.lobby.savePeople & (1u << side))) return;
     r->computer = computer;
     s.BroadcastLobby();
 }
@@ -723,6 +801,7 @@ bool Session::CanStart() const {
     if (!s.isHost || s.phase != Phase::Lobby || s.lobby.map.empty()) return false;
     int n = 0;
     for (const LobbyPlayer& r : s.lobby.players) {
+        if (!s.save.empty() && (s.lobby.savePeople & (1u << r.side)) && !r.connected && !r.computer) return false;
         if (!r.connected) continue;
         ++n;
         if (!r.ready && r.side != s.mySide) return false;
@@ -745,6 +824,7 @@ bool Session::Start() {
         if (r.connected) m.people |= uint8_t(1u << r.side);
     // Any number every player starts from: the host's clock gives a new game each time.
     m.seed = uint32_t(enet_time_get() * 2654435761u);
+    m.flag = !s.save.empty();
     s.SendAll(m);
     enet_host_flush(s.host);
     s.StartGame(m);
@@ -753,6 +833,7 @@ bool Session::Start() {
 
 uint8_t Session::StartPeopleSides() const { return impl_->people; }
 uint32_t Session::StartSeed() const { return impl_->seed; }
+const std::vector<uint8_t>& Session::StartSave() const { return impl_->save; }
 std::string Session::NameOf(int side) const {
     return side >= 1 && side <= SideCount ? impl_->names[size_t(side)] : std::string();
 }

@@ -31,6 +31,9 @@ struct Identity {
     // The hash of a map set's files in this player's data folder (0: not there); asked for the
     // map the host chose.
     std::function<uint64_t(const std::string& map)> mapFiles;
+    // The strict loader's check of a saved game the host sends (hostile bytes): false with the
+    // reason, else the map the save names.
+    std::function<bool(const std::vector<uint8_t>& file, std::string& map, std::string& error)> checkSave;
 };
 
 // The setup screen's choices, as the custom game start applies them.
@@ -59,6 +62,10 @@ struct Lobby {
     std::string map;                   // a name of the map list (empty: not chosen yet)
     SetupChoices setup;
     std::vector<ChatLine> chat;        // the newest last, at most MaxChatLines
+    // A saved game instead of a new one on the map: its name, and the sides people played in it
+    // (bit s), which the joining players take; its other sides stay the computer's.
+    std::string save;
+    uint8_t savePeople = 0;
 };
 
 enum class Phase : uint8_t {
@@ -117,7 +124,12 @@ public:
     void SetMap(const std::string& map);
     void SetChoices(const SetupChoices& c);
     void SetComputer(int side, bool computer);
-    // Every person ready, a map chosen, at least two players: the host may start.
+    // The host's saved game instead of the map (`map` the one it names, `people` its PeopleSides):
+    // the joining players take its people's sides, the host side 1. False (nothing changed) where
+    // side 1 was not a person's or no other was; an empty file goes back to a new game.
+    bool SetSave(std::vector<uint8_t> file, const std::string& name, const std::string& map, uint8_t people);
+    // Every person ready, a map chosen, at least two players (and, for a saved game, each of its
+    // people's sides taken or handed to the computer by the host): the host may start.
     bool CanStart() const;
     // The host starts the game for everyone (Phase Playing on every player's next Service).
     bool Start();
@@ -126,6 +138,8 @@ public:
     // The sides people play at the start (bit s), and the seed every player starts from.
     uint8_t StartPeopleSides() const;
     uint32_t StartSeed() const;
+    // The saved game every player starts from (empty: a new game on the lobby's map).
+    const std::vector<uint8_t>& StartSave() const;
     // The name of the person playing `side` (empty: the computer's).
     std::string NameOf(int side) const;
     // The smallest delay in ticks, whatever the round trip: a headless game sets a fixed one so

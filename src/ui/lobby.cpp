@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -289,13 +290,21 @@ const net::LobbyPlayer* Me(const Viewer& w) {
     return PlayerOfSide(w.lobby->GetLobby(), w.lobby->OwnSide());
 }
 
-// The map after the lobby's in the map list (the first when it is none of them).
-std::string NextMap(Viewer& w, const std::string& map) {
+// The game after the lobby's: the next map of the list, after its last the host's saved games
+// one by one, then the first map again.
+void NextGame(Viewer& w, LobbyLink& link) {
+    const net::Lobby& l = link.GetLobby();
     ReadMapList(w);
     const std::vector<std::string>& list = w.MapFiles;
-    if (list.empty()) return map;
-    const auto at = std::find(list.begin(), list.end(), map);
-    return at == list.end() || at + 1 == list.end() ? list.front() : *(at + 1);
+    if (l.save.empty() && !list.empty()) {
+        const auto at = std::find(list.begin(), list.end(), l.map);
+        if (at == list.end()) return link.SetMap(list.front());
+        if (at + 1 != list.end()) return link.SetMap(*(at + 1));
+    }
+    const int current = l.save.empty() ? 0 : std::atoi(l.save.c_str());
+    for (int slot : link.SaveSlots())
+        if ((l.save.empty() || slot > current) && link.SetSaveSlot(slot)) return;
+    if (!list.empty()) link.SetMap(list.front());
 }
 
 void PutPlayers(Viewer& w, const net::Lobby& l, bool host, int own) {
@@ -343,7 +352,11 @@ void PutPlayers(Viewer& w, const net::Lobby& l, bool host, int own) {
 
 void PutSetup(Viewer& w, const net::Lobby& l, bool host) {
     const TextColour green = MenuGreen(w);
-    TextFormat(w, Tr(w, "Карта:%1$s"), {l.map.empty() ? std::string(Tr(w, "не выбрана")) : l.map});
+    if (!l.save.empty())
+        // TRANSLATORS: %1$s is the save slot's number, %2$s the map the saved game is on.
+        TextFormat(w, Tr(w, "Сохранённая игра %1$s:%2$s"), {l.save, l.map});
+    else
+        TextFormat(w, Tr(w, "Карта:%1$s"), {l.map.empty() ? std::string(Tr(w, "не выбрана")) : l.map});
     PutShadowed(w, 170, ChoicesTop - 18, 1, 1, 10, Silver);
     if (host) {
         TextColour c = green;
@@ -354,6 +367,8 @@ void PutSetup(Viewer& w, const net::Lobby& l, bool host) {
         TextBegin(w, Tr(w, "другая карта"));
         PutShadowed(w, 550, ChoicesTop - 18, 1, 1, 10, c);
     }
+    // A saved game goes on with the choices it was started with.
+    if (!l.save.empty()) return;
     for (int k = 0; k < 4; ++k) {
         const Choice& ch = Choices[k];
         const int y = ChoicesTop + ChoiceStep * k;
@@ -618,7 +633,7 @@ void ClickLobbyScreen(Viewer& w) {
         const net::LobbyPlayer* p = PlayerOfSide(l, side);
         if (!IsPerson(p)) link.SetComputer(side, !(p && p->computer));
     } else if (code == MapCode) {
-        link.SetMap(NextMap(w, l.map));
+        NextGame(w, link);
     } else if (code >= ChoiceCode && code < ChoiceCode + 4) {
         const Choice& ch = Choices[code - ChoiceCode];
         net::SetupChoices c = l.setup;

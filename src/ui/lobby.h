@@ -32,6 +32,10 @@ public:
     virtual void SetMap(const std::string& map) = 0;
     virtual void SetChoices(const net::SetupChoices& c) = 0;
     virtual void SetComputer(int side, bool computer) = 0;
+    // The host's save slots a network game can start from (a person's side besides side 1), and
+    // the lobby on one of them instead of a map (false: it cannot be played so, nothing changed).
+    virtual std::vector<int> SaveSlots() { return {}; }
+    virtual bool SetSaveSlot(int slot) { (void)slot; return false; }
     virtual bool CanStart() const = 0;
     virtual bool Start() = 0;
     // The join screen listens for the games of the local network while it is open.

@@ -13,6 +13,8 @@
 #   version  a guest of another version is refused, both versions named
 #   desync   one player's `set` of one field stops the game: every player prints
 #            "error: desync at tick T" and writes a report that names the field
+#   saved    the plain game, then a new session from the host's save of it (net-load): the same
+#            three take their sides again, start from exactly the saved game and play TICKS more
 # TICKS: the game's length (50 ticks a second of the game's time; default 30000, 10 minutes).
 set -euo pipefail
 game="$(realpath "${1:?usage: lockstep.sh GAME DATA CASE [TICKS] [DELAY_LINE]}")"
@@ -207,13 +209,67 @@ done
 # The pause held the tick for 60 of the lockstep's ticks.
 played=$((ticks - 60))
 grep -q '"Ticks": '"$played" "$work/host.json" || fail "the game did not play $played ticks"
-if [[ "$case" == plain ]]; then
+if [[ "$case" == plain || "$case" == saved ]]; then
     # The host's save of the network game loads alone and plays on, every other side the computer's.
     printf 'saves %s\nload 1\nms 2000\nnet-dump %s\n' "$work/saves" "$work/alone.json" > "$work/alone.tvs"
     (cd "$work" && timeout 60 "$game" --headless --data "$data" --script alone.tvs > alone.out 2> alone.err) \
         || fail "the host's save does not load alone: $(cat "$work/alone.err")"
     grep -q '"PeopleSides": 2,\?$' "$work/alone.json" || fail "the save loaded alone keeps other people's sides"
     grep -q '"Ticks": '"$((played + 100))"',\?$' "$work/alone.json" || fail "the save loaded alone does not play on"
+fi
+if [[ "$case" == saved ]]; then
+    # Everyone left; a new session on another port starts from the host's save.
+    port="$(free_port)"
+    resumed() {  # NAME SIDE: the player's script of the loaded game, its opening lines on stdin
+        {
+            echo "record $work/$1-b.rpl"
+            echo "net-timeout 60"
+            echo "net-name $1"
+            cat
+            echo "hash $work/$1-b.first"
+            echo "net-tick 100"
+            orders "$(( $2 + 2 ))"
+            echo "net-tick $ticks"
+            echo "hash $work/$1-b.hash"
+            echo "net-dump $work/$1-b.json"
+        } > "$work/$1-b.tvs"
+    }
+    resumed host 1 <<EOF
+saves $work/saves
+net-host $port
+net-load 1
+EOF
+    resumed guest2 2 <<EOF
+net-join 127.0.0.1 $port
+EOF
+    resumed guest3 3 <<EOF
+net-join 127.0.0.1 $port
+EOF
+    run host-b
+    host_pid=$!
+    sleep 0.2
+    run guest2-b
+    g2_pid=$!
+    run guest3-b
+    g3_pid=$!
+    status=0
+    for p in "$host_pid" "$g2_pid" "$g3_pid"; do wait "$p" || status=$?; done
+    [[ $status -eq 0 ]] || fail "a player of the loaded game failed (status $status)"
+    # The hash the host wrote just before he saved: the game every player begins from. (Loaded
+    # alone the save is that game with side 1 the only person's, checked above.)
+    saved="$(cat "$work/host.hash")"
+    last="$(cat "$work/host-b.hash")"
+    for p in "${players[@]}"; do
+        [[ "$(cat "$work/$p-b.first")" == "$saved" ]] || fail "$p's loaded game does not begin as the saved one"
+        [[ "$(cat "$work/$p-b.hash")" == "$last" ]] || fail "$p ends the loaded game with another hash"
+        cmp -s "$work/host-b.json" "$work/$p-b.json" || fail "$p ends the loaded game with another game dump"
+        "$game" --headless --data "$data" --replay "$work/$p-b.rpl" --verify > "$work/$p-b.verify" \
+            || fail "$p's replay of the loaded game does not verify: $(cat "$work/$p-b.verify")"
+    done
+    # The game's tick goes on from the save's.
+    grep -q '"Ticks": '"$((played + ticks))"',\?$' "$work/host-b.json" || fail "the loaded game did not go on from the save's tick"
+    grep -q '"PeopleSides": 14,\?$' "$work/host-b.json" || fail "the loaded game's people's sides are not the save's"
+    first="$last"
 fi
 if [[ "$case" == kill ]]; then
     side="$(sed -n 's/^net: guest3 (side \([0-9]\)) left.*/\1/p' "$work/host.err")"

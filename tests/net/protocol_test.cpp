@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,8 @@ std::vector<Message> EveryKind() {
     m.setup[1] = 2;
     m.setup[2] = 4;
     m.setup[3] = 1;
+    m.text = "ячейка 2";
+    m.people = 0x0e;
     out.push_back(m);
     m = Of(Kind::Ready);
     m.flag = true;
@@ -55,6 +60,7 @@ std::vector<Message> EveryKind() {
     m.value = 77;
     m.people = 0x16;
     m.seed = 0xfffffffe;
+    m.flag = true;
     out.push_back(m);
     m = Of(Kind::Turn);
     m.side = 3;
@@ -78,6 +84,9 @@ std::vector<Message> EveryKind() {
     m = Of(Kind::MapCheck);
     m.map = "a.map";
     m.value = 5;
+    out.push_back(m);
+    m = Of(Kind::Save);
+    m.save = {'T', 'V', 0, 0x80, 0xff};
     out.push_back(m);
     return out;
 }
@@ -151,10 +160,13 @@ TEST(Protocol, MessagesOutOfRangeAreRefusedWithTheirReason) {
     Message flag = Of(Kind::Ready);
     Message left = Of(Kind::Left);
     left.side = 2;
+    Message lobbyPeople = Of(Kind::Lobby);
+    lobbyPeople.people = 0x80;
     const Broken cases[] = {
-        {"another version", Of(Kind::Ready), [](std::vector<uint8_t>& b) { b[0] = 2; }, "protocol version 2"},
+        {"a saved game's person on side 7", lobbyPeople, none, "people on no side"},
+        {"another version", Of(Kind::Ready), [](std::vector<uint8_t>& b) { b[0] = 1; }, "protocol version 1"},
         {"kind 0", Of(Kind::Ready), [](std::vector<uint8_t>& b) { b[1] = 0; }, "unknown kind 0"},
-        {"kind past the last", Of(Kind::Ready), [](std::vector<uint8_t>& b) { b[1] = tv::net::KindCount + 1; }, "unknown kind 13"},
+        {"kind past the last", Of(Kind::Ready), [](std::vector<uint8_t>& b) { b[1] = tv::net::KindCount + 1; }, "unknown kind 14"},
         {"a flag of 2", flag, [](std::vector<uint8_t>& b) { b[2] = 2; }, "flag not 0 or 1"},
         {"a control byte in a text", chat, none, "control byte in a text"},
         {"side 7", side7, none, "side out of range"},
@@ -207,6 +219,59 @@ TEST(Protocol, TooManyCommandsOrFieldsAndOversizedMessagesAreRefused) {
     huge[1] = uint8_t(Kind::Chat);
     EXPECT_FALSE(Decode(huge.data(), huge.size(), back, why));
     EXPECT_EQ(why, "message too long");
+}
+
+// A save alone may pass MaxMessageBytes, up to its own limit, and its length must be what came.
+TEST(Protocol, ASaveMayBeBigButNotPastItsLimitNorOtherThanItsLength) {
+    struct Case {
+        const char* what;
+        size_t saveBytes;
+        void (*edit)(std::vector<uint8_t>&);
+        const char* reason;  // null: taken
+    };
+    auto none = [](std::vector<uint8_t>&) {};
+    const Case cases[] = {
+        {"a save of 230 KB", 230 * 1024, none, nullptr},
+        {"a save at its limit", tv::net::MaxSaveBytes, none, nullptr},
+        {"a save past its limit", tv::net::MaxSaveBytes + 1, none, "number out of range"},
+        {"a message past the save's limit", tv::net::MaxSaveBytes, [](std::vector<uint8_t>& b) { b.resize(tv::net::MaxSaveMessageBytes + 1); },
+         "message too long"},
+        {"a save a byte short of its length", 1000, [](std::vector<uint8_t>& b) { b.pop_back(); }, "cut short"},
+        {"a save's size for another kind", 100 * 1024, [](std::vector<uint8_t>& b) { b[1] = uint8_t(Kind::Chat); },
+         "message too long"},
+    };
+    for (const Case& c : cases) {
+        Message m = Of(Kind::Save);
+        m.save.assign(c.saveBytes, 0xa5);
+        std::vector<uint8_t> bytes = Encode(m);
+        c.edit(bytes);
+        Message back;
+        std::string why;
+        const bool ok = Decode(bytes.data(), bytes.size(), back, why);
+        if (!c.reason) {
+            EXPECT_TRUE(ok) << c.what << ": " << why;
+            EXPECT_EQ(back.save, m.save) << c.what;
+        } else {
+            EXPECT_FALSE(ok) << c.what;
+            EXPECT_EQ(why, c.reason) << c.what;
+        }
+    }
+}
+
+// The decoder's fuzz seeds are messages of this protocol: a seed of an old version would only
+// ever reach the version check.
+TEST(Protocol, EveryFuzzSeedIsAMessageOfThisVersion) {
+    const std::filesystem::path folder = std::filesystem::path(TV_SOURCE_DIR) / "tests/fuzz/corpus/net";
+    std::vector<bool> kinds(size_t(tv::net::KindCount) + 1, false);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        Message m;
+        std::string why;
+        EXPECT_TRUE(Decode(bytes.data(), bytes.size(), m, why)) << entry.path().filename() << ": " << why;
+        kinds[size_t(m.kind)] = true;
+    }
+    for (int k = 1; k <= tv::net::KindCount; ++k) EXPECT_TRUE(kinds[size_t(k)]) << "no seed of kind " << k;
 }
 
 TEST(Protocol, TheDelayCoversTheRoundTripAndATickWithinItsBounds) {

@@ -25,7 +25,22 @@ Identity Id(const std::string& version = "1.0", uint64_t data = 1, uint64_t map 
     id.gameVersion = version;
     id.dataFolder = data;
     id.mapFiles = [map](const std::string&) { return map; };
+    // The save loader's stand-in: "SAVE" and the map's name.
+    id.checkSave = [](const std::vector<uint8_t>& file, std::string& mapName, std::string& error) {
+        const std::string text(file.begin(), file.end());
+        if (text.rfind("SAVE", 0) != 0) {
+            error = "not a save";
+            return false;
+        }
+        mapName = text.substr(4);
+        return true;
+    };
     return id;
+}
+
+std::vector<uint8_t> SaveOf(const std::string& map) {
+    const std::string text = "SAVE" + map;
+    return {text.begin(), text.end()};
 }
 
 // Services every session (and `also`) until `done`, for at most five seconds.
@@ -270,6 +285,9 @@ TEST(Session, APeerThatBreaksTheProtocolIsDroppedAndTheOthersPlayOn) {
     start.kind = Kind::Start;
     start.map = "m.map";
     start.people = 0x0e;
+    Message save;
+    save.kind = Kind::Save;
+    save.save = SaveOf("m.map");
     const Case cases[] = {
         {"garbage", {{0xde, 0xad, 0xbe, 0xef}}},
         {"an oversized message", {huge}},
@@ -280,6 +298,7 @@ TEST(Session, APeerThatBreaksTheProtocolIsDroppedAndTheOthersPlayOn) {
         {"a hash off its ticks", {Encode(oddHash)}},
         {"a start, the host's alone", {Encode(start)}},
         {"a tick beyond any game", {Encode(TurnOf(3, int64_t(1) << 39))}},
+        {"a save, the host's alone", {Encode(save)}},
     };
     for (const Case& c : cases) {
         Game3 g;
@@ -311,6 +330,165 @@ TEST(Session, APeerThatBreaksTheProtocolIsDroppedAndTheOthersPlayOn) {
         EXPECT_EQ(r[0].got, r[1].got) << c.what;
         EXPECT_EQ(g.a.GetPhase(), Phase::Playing) << c.what;
     }
+}
+
+TEST(Session, ASavedGamesPeopleSidesAreTheJoinersAndItsComputerSidesStayTheComputers) {
+    Game3 g;
+    ASSERT_TRUE(g.host.Host(g.port, "host", Id()));
+    // A guest seated before the save is chosen moves to one of its people's sides.
+    ASSERT_TRUE(g.a.Join("127.0.0.1", g.port, "a", Id()));
+    ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Lobby; }));
+    EXPECT_FALSE(g.host.SetSave(SaveOf("s.map"), "slot 1", "s.map", 0x02)) << "nobody else played it";
+    EXPECT_FALSE(g.host.SetSave(SaveOf("s.map"), "slot 1", "s.map", 0x0c)) << "side 1 was the computer's";
+    ASSERT_TRUE(g.host.SetSave(SaveOf("s.map"), "slot 1", "s.map", 0x12));  // sides 1 and 4
+    ASSERT_TRUE(Until(g.all, [&] { return g.a.OwnSide() == 4 && g.a.GetLobby().save == "slot 1"; }));
+    g.a.SetReady(true);
+    ASSERT_TRUE(g.b.Join("127.0.0.1", g.port, "b", Id()));
+    ASSERT_TRUE(Until(g.all, [&] { return g.b.GetPhase() == Phase::Ended; }));
+    EXPECT_STREQ(g.b.Status().text, "Отказано: свободных сторон нет");
+    ASSERT_TRUE(Until(g.all, [&] { return g.host.CanStart(); }));
+    EXPECT_EQ(g.a.GetLobby().map, "s.map");
+    EXPECT_EQ(g.a.GetLobby().savePeople, 0x12);
+    g.host.SetComputer(2, false);
+    for (const LobbyPlayer& p : g.host.GetLobby().players)
+        EXPECT_EQ(p.computer, p.side != 1 && p.side != 4) << p.side;
+    ASSERT_TRUE(g.host.Start());
+    ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing; }));
+    EXPECT_EQ(g.a.StartSave(), SaveOf("s.map"));
+    EXPECT_EQ(g.a.StartPeopleSides(), 0x12);
+}
+
+TEST(Session, ASavedGamesMissingPlayerHoldsTheStartUntilTheHostHandsHisSideToTheComputer) {
+    Game3 g;
+    ASSERT_TRUE(g.host.Host(g.port, "host", Id()));
+    ASSERT_TRUE(g.host.SetSave(SaveOf("s.map"), "slot 2", "s.map", 0x0e));
+    ASSERT_TRUE(g.a.Join("127.0.0.1", g.port, "a", Id()));
+    ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Lobby && !g.a.GetLobby().save.empty(); }));
+    g.a.SetReady(true);
+    ASSERT_TRUE(Until(g.all, [&] { return g.host.GetLobby().players[1].ready; }));
+    EXPECT_FALSE(g.host.CanStart());
+    g.host.SetComputer(3, true);
+    EXPECT_TRUE(g.host.CanStart());
+    ASSERT_TRUE(g.host.Start());
+    ASSERT_TRUE(Until(g.all, [&] { return g.a.GetPhase() == Phase::Playing; }));
+    EXPECT_EQ(g.a.StartPeopleSides(), 0x06);
+    // A new game on a map after all: the guests drop the save.
+    Session h2, a2;
+    const uint16_t port = FreePort();
+    ASSERT_TRUE(h2.Host(port, "host", Id()));
+    ASSERT_TRUE(h2.SetSave(SaveOf("s.map"), "slot 2", "s.map", 0x0e));
+    ASSERT_TRUE(a2.Join("127.0.0.1", port, "a", Id()));
+    ASSERT_TRUE(Until({&h2, &a2}, [&] { return a2.GetLobby().save == "slot 2"; }));
+    h2.SetMap("m.map");
+    a2.SetReady(true);
+    ASSERT_TRUE(Until({&h2, &a2}, [&] { return h2.CanStart(); }));
+    ASSERT_TRUE(h2.Start());
+    ASSERT_TRUE(Until({&h2, &a2}, [&] { return a2.GetPhase() == Phase::Playing; }));
+    EXPECT_TRUE(a2.StartSave().empty());
+    EXPECT_TRUE(h2.StartSave().empty());
+}
+
+// A host of our own making: it welcomes a guest to side 2 and sends what a case says.
+class RawHost {
+public:
+    explicit RawHost(uint16_t port) {
+        ENetAddress a;
+        enet_address_set_host(&a, "127.0.0.1");
+        a.port = port;
+        host_ = enet_host_create(&a, 1, 1, 0, 0);
+    }
+    ~RawHost() { enet_host_destroy(host_); }
+    // Sends `then` once the guest's hello came; true while the guest is still connected.
+    void Service(const std::vector<std::vector<uint8_t>>& then) {
+        ENetEvent e;
+        while (enet_host_service(host_, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_CONNECT) peer_ = e.peer;
+            if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            Message m;
+            std::string why;
+            const bool hello = Decode(e.packet->data, e.packet->dataLength, m, why) && m.kind == Kind::Hello;
+            enet_packet_destroy(e.packet);
+            if (!hello || welcomed_) continue;
+            welcomed_ = true;
+            Message w;
+            w.kind = Kind::Welcome;
+            w.side = 2;
+            Send(Encode(w));
+            for (const auto& bytes : then) Send(bytes);
+        }
+    }
+
+private:
+    void Send(const std::vector<uint8_t>& bytes) {
+        enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    }
+    ENetHost* host_;
+    ENetPeer* peer_ = nullptr;
+    bool welcomed_ = false;
+};
+
+TEST(Session, AHostsSaveThatIsNoSaveOrNoneAtTheStartEndsTheJoinWithTheReason) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> sends;
+        const char* text;
+        std::vector<std::string> args;
+    };
+    auto saveOf = [](std::vector<uint8_t> bytes) {
+        Message m;
+        m.kind = Kind::Save;
+        m.save = std::move(bytes);
+        return Encode(m);
+    };
+    auto start = [](bool fromSave, const std::string& map) {
+        Message m;
+        m.kind = Kind::Start;
+        m.map = map;
+        m.value = 42;
+        m.people = 0x06;
+        m.flag = fromSave;
+        return Encode(m);
+    };
+    const std::vector<uint8_t> oversized = [] {
+        std::vector<uint8_t> b(MaxSaveMessageBytes + 1, 0);
+        b[0] = ProtocolVersion;
+        b[1] = uint8_t(Kind::Save);
+        return b;
+    }();
+    const char* const order = "Хозяин игры нарушил порядок сообщений";
+    const Case cases[] = {
+        {"a save the loader refuses", {saveOf({'X', 'Y'})}, "Сохранённая игра хозяина не читается: %1$s", {"not a save"}},
+        {"a start from a save that never came", {start(true, "s.map")}, order, {}},
+        {"a start on another map than the save's", {saveOf(SaveOf("s.map")), start(true, "t.map")}, order, {}},
+        {"a save cut short", {[&] {
+             std::vector<uint8_t> b = saveOf(SaveOf("s.map"));
+             b.pop_back();
+             return b;
+         }()},
+         order, {}},
+    };
+    for (const Case& c : cases) {
+        const uint16_t port = FreePort();
+        RawHost bad(port);
+        Session guest;
+        ASSERT_TRUE(guest.Join("127.0.0.1", port, "g", Id()));
+        ASSERT_TRUE(Until({&guest}, [&] { return guest.GetPhase() == Phase::Ended; }, [&] { bad.Service(c.sends); }))
+            << c.what;
+        EXPECT_STREQ(guest.Status().text, c.text) << c.what;
+        EXPECT_EQ(guest.Status().args, c.args) << c.what;
+        EXPECT_TRUE(guest.StartSave().empty()) << c.what;
+    }
+    // Bigger than any save: ENet itself gives it up, and the guest is left without a host.
+    const uint16_t port = FreePort();
+    RawHost bad(port);
+    Session guest;
+    ASSERT_TRUE(guest.Join("127.0.0.1", port, "g", Id()));
+    ASSERT_TRUE(Until({&guest}, [&] { return guest.GetPhase() == Phase::Lobby; }, [&] { bad.Service({oversized}); }));
+    for (int i = 0; i < 200 && guest.GetPhase() == Phase::Lobby; ++i) {
+        guest.Service(0, 1);
+        bad.Service({});
+    }
+    EXPECT_TRUE(guest.StartSave().empty());
 }
 
 TEST(Session, AGuestWhoFallsSilentLeavesAfterTheTimeoutAndHisSideIsTheComputers) {

@@ -47,7 +47,18 @@ public:
             if (p.you) p.ready = ready;
     }
     void Say(const std::string& text) override { lobby.chat.push_back({"я", text}); }
-    void SetMap(const std::string& map) override { lobby.map = map; }
+    void SetMap(const std::string& map) override {
+        lobby.map = map;
+        lobby.save.clear();
+    }
+    std::vector<int> SaveSlots() override { return slots; }
+    bool SetSaveSlot(int slot) override {
+        calls.push_back("save " + std::to_string(slot));
+        if (slot == unplayable) return false;
+        lobby.save = std::to_string(slot);
+        lobby.map = "s" + lobby.save + ".map";
+        return true;
+    }
     void SetChoices(const net::SetupChoices& c) override { lobby.setup = c; }
     void SetComputer(int side, bool computer) override {
         calls.push_back("computer " + std::to_string(side) + (computer ? " on" : " off"));
@@ -73,6 +84,8 @@ public:
 
     bool accept = true, host = false, listening = false;
     int own = 0;
+    std::vector<int> slots;
+    int unplayable = 0;  // a slot whose save SetSaveSlot refuses
     net::Phase phase = net::Phase::Idle;
     net::Lobby lobby;
     net::Notice status;
@@ -289,6 +302,31 @@ TEST_F(Lobby, TheHostGivesFreeSidesToTheComputerAndChoosesMapAndSetup) {
     Draw();
     EXPECT_TRUE(Find("Новый скин"));
     EXPECT_TRUE(Find("Карта:a.map"));
+}
+
+TEST_F(Lobby, TheMapChoiceGoesOnPastTheMapsToTheHostsSavedGames) {
+    link.slots = {2, 5, 7};
+    link.unplayable = 5;
+    const char* const round[] = {"a.map", "b.map", "s2.map", "s7.map", "a.map"};
+    for (const char* map : round) {
+        ClickAt(590, 360);
+        EXPECT_EQ(link.lobby.map, map);
+    }
+    ClickAt(590, 360);
+    ClickAt(590, 360);
+    Draw();
+    EXPECT_TRUE(Find("Сохранённая игра 2:s2.map"));
+    EXPECT_FALSE(Find("Карта:s2.map"));
+    // Its setup is the save's: not shown, not to be changed.
+    EXPECT_FALSE(Find("начальные ресурсы"));
+    const net::SetupChoices before = link.lobby.setup;
+    ClickAt(400, 372 + 14 * 2 + 5);
+    EXPECT_EQ(link.lobby.setup, before);
+    link.slots.clear();
+    ClickAt(590, 360);  // no saves left: past the last map, the first
+    ClickAt(590, 360);
+    ClickAt(590, 360);
+    EXPECT_EQ(link.lobby.map, "a.map");
 }
 
 TEST_F(Lobby, AGuestsClicksOnTheSetupDoNothing) {

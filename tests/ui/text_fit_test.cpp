@@ -390,6 +390,8 @@ const std::vector<PlaceGroup>& Places() {
          {}},
         {{10, 171, 548, "lobby map line: another map starts at 550"}, {"Карта:%1$s"}, {"мир 6ти завоевателей.map"}},
         {{10, 171, 548, "lobby map line without a map"}, {"не выбрана"}, {}},
+        {{10, 171, 548, "lobby saved game line: another map starts at 550"}, {"Сохранённая игра %1$s:%2$s"},
+         {"8", "мир 6ти завоевателей.map"}},
         {{10, 551, 648, "lobby another map, menu plate ends at 648"}, {"другая карта"}, {}},
         {{9, 171, 330, "lobby chat line's label, the rest for the line"}, {"сказать: "}, {}},
         // The session's notices on the network screens' status line: a name of 16 letters,
@@ -403,6 +405,10 @@ const std::vector<PlaceGroup>& Places() {
           "Порт %1$s занят или недоступен", "Сеть недоступна", "Соединение с %1$s...", "Хозяин игры вышел",
           "Хозяин игры вышел: игру можно сохранить", "Хозяин игры нарушил порядок сообщений"},
          {"0123456789abcdef", "0123456789abcdef"}},
+        // The save loader's reasons are its own texts; one of the longest.
+        {{8, 171, 648, "net status line: the host's save refused with the loader's reason"},
+         {"Сохранённая игра хозяина не читается: %1$s"},
+         {"файл повреждён (не распаковывается)"}},
         // Over a network game, at (20, 44), left of the orders panel.
         {{12, 21, 640, "network game notice, the orders panel starts at 640"},
          {"Ждём игрока: %1$s", "Пауза: %1$s"},
