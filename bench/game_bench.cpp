@@ -22,6 +22,7 @@
 #include "app/replay.h"
 #include "app/runner.h"
 #include "app/saves.h"
+#include "formats/dxg.h"
 #include "platform/silent_media.h"
 #include "platform/user_files.h"
 #include "sim/sim.h"
@@ -179,6 +180,23 @@ void BM_TrackLength(benchmark::State& st) {
     st.counters["length_ms"] = double(ms);
 }
 BENCHMARK(BM_TrackLength)->ArgName("decoded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The row index of every picture of the largest start-up list (foot2.dxg), eight pixels a step
+// (plain:0) or a pixel at a time (plain:1).
+void BM_IndexRows(benchmark::State& st) {
+    const std::string data = DataFolderOrSkip(st);
+    if (data.empty()) return;
+    std::ifstream f(std::filesystem::path(data) / "foot2.dxg", std::ios::binary);
+    std::vector<Image> list = DecodeImageList({std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()});
+    const bool plain = st.range(0) == 1;
+    for (auto _ : st)
+        for (Image& img : list) {
+            if (plain) IndexRowsPlain(img);
+            else IndexRows(img);
+            benchmark::DoNotOptimize(img.rows.data());
+        }
+}
+BENCHMARK(BM_IndexRows)->ArgName("plain")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // An autosave of the default world after ten minutes of play, in its three parts: the game
 // taken into memory (arg 0: what the frame must do itself), the body packed into the file (arg

@@ -2,6 +2,8 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include <cstdint>
@@ -27,6 +29,28 @@
 #include "world/texts.h"
 
 namespace {
+
+#if defined(__GLIBC__)
+// Start-up writes some 40 MB into fresh memory (the unpacked lists, the map, the sounds): in 4 KB
+// pages that was 13,000 page faults, a third of its CPU time. The heap is grown once, in one
+// piece with the large blocks inside it, and that piece asked for 2 MB pages.
+void PrepareHeap() {
+    constexpr size_t Room = size_t(64) << 20, LargePage = size_t(2) << 20;
+    // One heap: start-up unpacks its lists on several threads, and a heap per thread kept the
+    // memory they free for the rest of the run (18 MB more at the peak).
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, int(Room));
+    mallopt(M_TRIM_THRESHOLD, int(2 * Room));
+    // Only what this growth added is known to be the heap's (nothing, under a sanitiser's heap).
+    const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+    void* volatile grow = std::malloc(1 << 20);  // volatile: the pair would be dropped as unused
+    const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t lo = (before + LargePage - 1) & ~(LargePage - 1), hi = after & ~(LargePage - 1);
+    if (before != uintptr_t(-1) && hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+    std::free(grow);
+}
+#endif
 
 // --data, TARVOSS_DATA, the installed share folder, the build's; false after saying that none is.
 bool ChooseDataFolder(bool given, const char* argv0, std::string& data) {
@@ -187,9 +211,7 @@ int RunGame(const std::string& data, tv::SettingsKeeper& keeper, long long quitA
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
-    // Start-up unpacks its lists on several threads; one heap keeps the memory they free for the
-    // rest of the run instead of leaving it in a heap per thread (18 MB more at the peak).
-    mallopt(M_ARENA_MAX, 1);
+    PrepareHeap();
 #endif
     CLI::App app{"Tarvoss: an isometric real-time strategy game of robots"};
     std::string data;

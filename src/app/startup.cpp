@@ -45,68 +45,89 @@ constexpr ListFile StartupLists[] = {
     {ListCars, "car.dxg"},
 };
 
-// Step 14 with the unpacking of every list on its own thread: the files are read in the form's
-// order, and each list is handed over (or its error thrown) in that order, so a failing list
-// leaves the same state and message as loading one list after another. Decoding is pure, so the
-// lists come out the same whichever thread finishes first. Where no thread can be had, the
-// library runs the unpacking at the hand-over instead.
-void LoadStartupLists(Viewer& w) {
-    if (!w.assets) {
+constexpr const char* WaveFile = "wavelist1.dxg";
+
+// A list read and unpacked on a thread of its own; a failed read is kept apart from a failed
+// unpacking, whose message names the file.
+template <typename Items>
+struct Unpacked {
+    Items items;
+    std::exception_ptr readError;
+};
+
+template <typename Items, typename Decode>
+std::future<Unpacked<Items>> ReadAndUnpack(Files& files, const char* file, Decode decode) {
+    return std::async(std::launch::async | std::launch::deferred, [&files, file, decode] {
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = files.ReadAll(file, MaxListBytes);
+        } catch (...) {
+            return Unpacked<Items>{{}, std::current_exception()};
+        }
+        return Unpacked<Items>{decode(bytes), nullptr};
+    });
+}
+
+// Step 14, begun when start-up begins: every list is read and unpacked on its own thread while
+// the earlier steps run. Nothing reaches the world before FinishStartupLists, which hands the
+// lists over (or throws the first error) in the form's order, so a failing list, or a failing
+// earlier step, leaves the same state and message as loading one list after another. Decoding is
+// pure, so the lists come out the same whichever thread finishes first. Where no thread can be
+// had, the library runs the work at the hand-over instead. Destroyed unfinished (an earlier step
+// failed), the futures wait for their threads.
+struct StartupListsUnderway {
+    std::optional<std::future<Unpacked<std::vector<Sound>>>> waves;
+    std::vector<std::future<Unpacked<ImageList>>> images;
+};
+
+StartupListsUnderway BeginStartupLists(Viewer& w) {
+    StartupListsUnderway u;
+    if (!w.assets) return u;
+    Files& files = *w.platform->files;
+    u.waves = ReadAndUnpack<std::vector<Sound>>(files, WaveFile, DecodeWaveList);
+    for (const ListFile& lf : StartupLists) u.images.push_back(ReadAndUnpack<ImageList>(files, lf.file, DecodeImageList));
+    return u;
+}
+
+void FinishStartupLists(Viewer& w, StartupListsUnderway& u) {
+    if (!u.waves) {
         // The error of the first list, as loading them one by one gives it.
-        LoadWaveList(w, "wavelist1.dxg");
+        LoadWaveList(w, WaveFile);
         for (const ListFile& lf : StartupLists) LoadImageList(w, lf.list, lf.file);
         return;
     }
-    constexpr const char* WaveFile = "wavelist1.dxg";
-    std::exception_ptr readError;
-    std::optional<std::future<std::vector<Sound>>> waves;
-    std::vector<std::future<ImageList>> images;
-    try {
-        waves = std::async(std::launch::async | std::launch::deferred, [bytes = w.platform->files->ReadAll(WaveFile, MaxListBytes)] {
-            return DecodeWaveList(bytes);
-        });
-        for (const ListFile& lf : StartupLists)
-            images.push_back(std::async(std::launch::async | std::launch::deferred, [bytes = w.platform->files->ReadAll(lf.file, MaxListBytes)] {
-                return DecodeImageList(bytes);
-            }));
-    } catch (...) {
-        readError = std::current_exception();
-    }
     // Every started thread is waited for before anything is thrown.
-    std::vector<Sound> sounds;
-    std::exception_ptr waveError;
-    if (waves) {
+    std::vector<std::exception_ptr> errors(u.images.size() + 1);
+    Unpacked<std::vector<Sound>> sounds;
+    std::vector<Unpacked<ImageList>> lists(u.images.size());
+    try {
+        sounds = u.waves->get();
+    } catch (...) {
+        errors[0] = std::current_exception();
+    }
+    for (size_t i = 0; i < u.images.size(); ++i) {
         try {
-            sounds = waves->get();
+            lists[i] = u.images[i].get();
         } catch (...) {
-            waveError = std::current_exception();
+            errors[i + 1] = std::current_exception();
         }
     }
-    std::vector<ImageList> lists(images.size());
-    std::vector<std::exception_ptr> listErrors(images.size());
-    for (size_t i = 0; i < images.size(); ++i) {
+    auto rethrow = [](const std::exception_ptr& unpacking, const std::exception_ptr& reading, const std::string& file) {
+        if (reading) std::rethrow_exception(reading);
+        if (!unpacking) return;
         try {
-            lists[i] = images[i].get();
-        } catch (...) {
-            listErrors[i] = std::current_exception();
-        }
-    }
-    auto rethrowNamed = [](const std::exception_ptr& e, const std::string& file) {
-        try {
-            std::rethrow_exception(e);
+            std::rethrow_exception(unpacking);
         } catch (const GameError& g) {
             throw GameError(file + ": " + g.what());
         }
     };
-    if (!waves) std::rethrow_exception(readError);
-    if (waveError) rethrowNamed(waveError, WaveFile);
-    w.platform->waves->Load(std::move(sounds));
-    for (size_t i = 0; i < images.size(); ++i) {
-        if (listErrors[i]) rethrowNamed(listErrors[i], StartupLists[i].file);
-        w.assets->lists[StartupLists[i].list] = std::move(lists[i]);
+    rethrow(errors[0], sounds.readError, WaveFile);
+    w.platform->waves->Load(std::move(sounds.items));
+    for (size_t i = 0; i < lists.size(); ++i) {
+        rethrow(errors[i + 1], lists[i].readError, StartupLists[i].file);
+        w.assets->lists[StartupLists[i].list] = std::move(lists[i].items);
         w.assets->files[StartupLists[i].list] = StartupLists[i].file;
     }
-    if (readError) std::rethrow_exception(readError);
 }
 
 }  // namespace
@@ -157,6 +178,7 @@ void InitSettings(Viewer& w) {
 }
 
 void FormCreate(Viewer& w) {
+    StartupListsUnderway lists = BeginStartupLists(w);
     InitSettings(w);
     // 1. Opening music
     PlayOpeningTrack(w);
@@ -197,7 +219,7 @@ void FormCreate(Viewer& w) {
     w.ViewY = 59;
     w.FadeLevel = 255;
     // 14. The wave list, then the image lists
-    LoadStartupLists(w);
+    FinishStartupLists(w, lists);
     // 15. to 17.
     ResetUpgradeTable(w);
     ResetPartPrices(w);

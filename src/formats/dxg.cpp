@@ -3,7 +3,12 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -157,11 +162,76 @@ Image MakeImage(std::string name, int width, int height, const std::vector<uint1
     return img;
 }
 
+namespace {
+
+bool RowsIndexable(const Image& img) {
+    return img.transparent && img.cropW > 0 && img.cropW <= 0x7FFF && img.cropH > 0 &&
+           img.pixels.size() == size_t(img.cropW) * size_t(img.cropH);
+}
+
+uint32_t RowEntry(int first, int end, bool solid) {
+    return uint32_t(first) | uint32_t(end) << 16 | (solid ? 1u << 31 : 0u);
+}
+
+#if defined(__SSE2__)
+// Bit k set where pixel k of the eight at p is the key.
+inline unsigned KeyLanes(const uint16_t* p, __m128i key) {
+    const __m128i eq = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), key);
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(eq, _mm_setzero_si128())));
+}
+#endif
+
+// One row's entry, eight pixels a step: the lists' rows are mostly key at both ends.
+uint32_t IndexRow(const uint16_t* row, int width, uint16_t keyValue) {
+    int first = 0, end = width;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi16(static_cast<short>(keyValue));
+    while (end - first >= 8) {
+        const unsigned k = KeyLanes(row + first, key);
+        if (k != 0xFF) {
+            first += std::countr_one(k);
+            break;
+        }
+        first += 8;
+    }
+#endif
+    while (first < end && row[first] == keyValue) ++first;
+    if (first == end) return RowEntry(0, 0, false);
+#if defined(__SSE2__)
+    while (end - first >= 8) {
+        const unsigned k = KeyLanes(row + end - 8, key);
+        if (k != 0xFF) {
+            end -= std::countl_one(k << 24);
+            break;
+        }
+        end -= 8;
+    }
+#endif
+    while (row[end - 1] == keyValue) --end;
+    // row[first] and row[end - 1] are not the key: a key between them makes the row keyed.
+    int x = first + 1;
+#if defined(__SSE2__)
+    for (; end - 1 - x >= 8; x += 8)
+        if (KeyLanes(row + x, key) != 0) return RowEntry(first, end, false);
+#endif
+    for (; x < end - 1; ++x)
+        if (row[x] == keyValue) return RowEntry(first, end, false);
+    return RowEntry(first, end, true);
+}
+
+}  // namespace
+
 void IndexRows(Image& img) {
     img.rows.clear();
-    if (!img.transparent || img.cropW <= 0 || img.cropW > 0x7FFF || img.cropH <= 0 ||
-        img.pixels.size() != size_t(img.cropW) * size_t(img.cropH))
-        return;
+    if (!RowsIndexable(img)) return;
+    img.rows.resize(size_t(img.cropH));
+    for (int y = 0; y < img.cropH; ++y)
+        img.rows[size_t(y)] = IndexRow(&img.pixels[size_t(y) * size_t(img.cropW)], img.cropW, img.key);
+}
+
+void IndexRowsPlain(Image& img) {
+    img.rows.clear();
+    if (!RowsIndexable(img)) return;
     img.rows.resize(size_t(img.cropH));
     for (int y = 0; y < img.cropH; ++y) {
         const uint16_t* row = &img.pixels[size_t(y) * size_t(img.cropW)];
@@ -170,7 +240,7 @@ void IndexRows(Image& img) {
         while (end > first && row[end - 1] == img.key) --end;
         if (first == end) first = end = 0;
         const bool solid = first < end && std::find(row + first, row + end, img.key) == row + end;
-        img.rows[size_t(y)] = uint32_t(first) | uint32_t(end) << 16 | (solid ? 1u << 31 : 0u);
+        img.rows[size_t(y)] = RowEntry(first, end, solid);
     }
 }
 

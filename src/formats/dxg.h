@@ -26,6 +26,8 @@ struct Image {
 
 // Fills img.rows from its pixels (leaves it empty for a picture without a key).
 void IndexRows(Image& img);
+// The same a pixel at a time, for the tests and benchmarks to hold the fast one to.
+void IndexRowsPlain(Image& img);
 
 // Crops a full-size picture to the box of its non-key pixels (all pixels kept when not transparent).
 Image MakeImage(std::string name, int width, int height, const std::vector<uint16_t>& full,

@@ -19,6 +19,7 @@ constexpr size_t MaxTrackBytes = size_t{128} << 20;  // music tracks
 constexpr size_t MaxInfoBytes = size_t{1} << 20;     // map information (.inf), the list of languages
 constexpr size_t MaxCatalogueBytes = size_t{16} << 20;  // a compiled message catalogue (.mo)
 
+// ReadAll is called from several threads at once: start-up reads its lists on threads.
 struct Files {
     virtual ~Files() = default;
     // The whole of a regular file of at most `limit` bytes; a larger one, a pipe or a device is

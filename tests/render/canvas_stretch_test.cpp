@@ -144,6 +144,34 @@ TEST(CanvasRows, IndexRowsFindsEachRowsRunAndWhetherItIsSolid) {
     EXPECT_TRUE(MakeImage("opaque", 5, 4, full, K, false).rows.empty());
 }
 
+// The row index eight pixels a step against the plain one: runs of key at either end, holes inside
+// or not, at every width across the step's edges, with a key that other pixels come close to.
+TEST(CanvasRows, IndexRowsMatchesThePlainFormOnRandomRows) {
+    std::mt19937 rng(27);
+    for (int width = 1; width <= 40; ++width)
+        for (int round = 0; round < 60; ++round) {
+            Image img;
+            img.key = uint16_t(rng());
+            img.cropW = img.width = width;
+            img.cropH = img.height = 6;
+            img.pixels.resize(size_t(width) * 6);
+            for (int y = 0; y < 6; ++y) {
+                const int lead = int(rng() % (width + 1)), trail = int(rng() % (width + 1));
+                const int holes = round % 3 == 0 ? 0 : int(rng() % 3);
+                for (int x = 0; x < width; ++x) {
+                    uint16_t& p = img.pixels[size_t(y) * width + x];
+                    p = uint16_t(img.key ^ (1u << (rng() % 16)));  // one bit off the key
+                    if (x < lead || x >= width - trail) p = img.key;
+                }
+                for (int h = 0; h < holes; ++h) img.pixels[size_t(y) * width + rng() % width] = img.key;
+            }
+            Image plain = img;
+            IndexRows(img);
+            IndexRowsPlain(plain);
+            ASSERT_EQ(img.rows, plain.rows) << "width " << width << " round " << round;
+        }
+}
+
 // The draws that skip the key at each row's ends against the same draws reading every pixel (the
 // picture without its row index), on shaped pictures like the land tiles: a run per row, solid
 // or with holes, at random places on and off the screen.
