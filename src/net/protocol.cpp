@@ -279,7 +279,9 @@ bool Decode(const uint8_t* p, size_t n, Message& m, std::string& error) {
     Reader r(p, n);
     uint8_t version = 0, kind = 0;
     bool ok = r.Byte(version) && r.Byte(kind);
-    if (ok && version != ProtocolVersion) ok = r.Fail("protocol version " + std::to_string(version));
+    if (ok && version != ProtocolVersion && kind != uint8_t(Kind::Hello) && kind != uint8_t(Kind::Refuse))
+        ok = r.Fail("protocol version " + std::to_string(version));
+    m.protocol = version;
     if (ok && (kind < 1 || kind > KindCount)) ok = r.Fail("unknown kind " + std::to_string(kind));
     if (ok) {
         m.kind = Kind(kind);

@@ -59,6 +59,9 @@ struct TimedCommand {
 // One decoded message: the fields its kind uses are set, the others keep their defaults.
 struct Message {
     Kind kind = Kind::Hello;
+    // The sender's protocol version: another than ours only for a Hello or a Refuse, whose
+    // layouts every version keeps, so that a game of another version is refused naming both.
+    uint8_t protocol = ProtocolVersion;
     std::string name, text, version, other;  // names, chat, versions
     uint64_t value = 0, value2 = 0;          // hashes, identities
     uint8_t side = 0, reason = 0;

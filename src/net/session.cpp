@@ -198,7 +198,12 @@ struct Session::Impl {
     }
 
     void TakeHello(Peer& p, const Message& m) {
-        if (m.version != me.gameVersion) return Refuse(p, RefuseReason::Version, me.gameVersion, m.version);
+        if (m.version != me.gameVersion || m.protocol != ProtocolVersion) {
+            const auto named = [](const std::string& v, int protocol) {
+                return protocol == ProtocolVersion ? v : v + " (protocol " + std::to_string(protocol) + ")";
+            };
+            return Refuse(p, RefuseReason::Version, named(me.gameVersion, ProtocolVersion), named(m.version, m.protocol));
+        }
         if (m.value != me.dataFolder) return Refuse(p, RefuseReason::DataFolder, Hex(me.dataFolder), Hex(m.value));
         if (phase != Phase::Lobby) return Refuse(p, RefuseReason::Started, "", "");
         LobbyPlayer* free = nullptr;

@@ -206,6 +206,26 @@ TEST(Protocol, MessagesOutOfRangeAreRefusedWithTheirReason) {
     }
 }
 
+// A game of another version must be told so by name: its hello and the refusal read whatever the
+// version, every other kind of another version is refused.
+TEST(Protocol, OnlyAHelloOrARefusalOfAnotherVersionIsRead) {
+    for (int k = 1; k <= tv::net::KindCount; ++k) {
+        Message m = Of(Kind(k));
+        if (m.kind == Kind::Hello) m.version = "0.9";
+        if (m.kind == Kind::Refuse) m.reason = 1;
+        std::vector<uint8_t> b = Encode(m);
+        b[0] = tv::net::ProtocolVersion + 1;
+        Message got;
+        std::string why;
+        const bool readable = m.kind == Kind::Hello || m.kind == Kind::Refuse;
+        EXPECT_EQ(Decode(b.data(), b.size(), got, why), readable) << k << ": " << why;
+        if (readable) {
+            EXPECT_EQ(got.protocol, tv::net::ProtocolVersion + 1);
+            EXPECT_EQ(got.version, m.version);
+        }
+    }
+}
+
 TEST(Protocol, TooManyCommandsOrFieldsAndOversizedMessagesAreRefused) {
     Message turn = TurnOf(1, 10, {});
     turn.commands.assign(tv::net::MaxTurnCommands + 1, {5, {1, CommandKind::Pause, 0, 0}});

@@ -269,6 +269,28 @@ Message TurnOf(uint8_t side, int64_t upTo, std::vector<TimedCommand> cs = {}) {
     return m;
 }
 
+TEST(Session, AGameOfAnotherProtocolIsRefusedNamingBothVersions) {
+    const uint16_t port = FreePort();
+    Session host;
+    ASSERT_TRUE(host.Host(port, "host", Id()));
+    RawPeer old(port);
+    ASSERT_TRUE(Until({&host}, [&] { old.Service(); return old.connected; }));
+    Message hello;
+    hello.kind = Kind::Hello;
+    hello.name = "old";
+    hello.version = "1.0";
+    hello.value = 1;
+    std::vector<uint8_t> bytes = Encode(hello);
+    bytes[0] = tv::net::ProtocolVersion - 1;
+    old.Send(bytes);
+    ASSERT_TRUE(Until({&host}, [&] { old.Service(); return old.Got(Kind::Refuse); }));
+    const auto refusal = std::find_if(old.got.begin(), old.got.end(), [](const Message& m) { return m.kind == Kind::Refuse; });
+    EXPECT_EQ(refusal->reason, uint8_t(tv::net::RefuseReason::Version));
+    EXPECT_EQ(refusal->version, "1.0");
+    EXPECT_EQ(refusal->other, "1.0 (protocol " + std::to_string(tv::net::ProtocolVersion - 1) + ")");
+    EXPECT_EQ(host.PeopleConnected(), 1);
+}
+
 TEST(Session, APeerThatBreaksTheProtocolIsDroppedAndTheOthersPlayOn) {
     struct Case {
         const char* what;
