@@ -105,7 +105,7 @@ constexpr int Block = Game::TargetBlock;
 constexpr int ColumnSearchLimit = 16;
 // The rings searched first around the seeker, from this many enemy codes a block in the
 // window's blocks (an eighth of their cells).
-constexpr int NearRange = 2;
+constexpr int NearRange = 3;
 constexpr int NearDensity = Block * Block / 16;
 // Columns with at most this many unit codes in the window have them read one by one.
 constexpr int FewCodes = 3;
