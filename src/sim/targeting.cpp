@@ -103,10 +103,9 @@ constexpr int Block = Game::TargetBlock;
 // Windows wider than this are searched by the plain form (only research flags from a file give
 // such ranges); a window then spans at most 33 rows, one bit each in a 64-bit mask.
 constexpr int ColumnSearchLimit = 16;
-// The rings searched first around the seeker, from this many enemy codes a block in the
-// window's blocks (an eighth of their cells).
+// The rings searched first around the seeker, from this many enemy codes in the window's blocks.
 constexpr int NearRange = 3;
-constexpr int NearDensity = Block * Block / 16;
+constexpr int NearFromEnemies = 16;
 // Columns with at most this many unit codes in the window have them read one by one.
 constexpr int FewCodes = 3;
 
@@ -164,7 +163,6 @@ void ReadBlock(Game& w, int bx, int by) {
 struct WindowBlocks {
     bool clean = true;  // every unit code in them stands on its unit's cell
     int enemies = 0;    // unit codes of other sides in them
-    int blocks = 0;
     int base = 0;       // the first column of the window's first block column
     uint64_t columns = 0;  // bit cx - base: column cx holds a unit code in one of them
 };
@@ -173,7 +171,6 @@ struct WindowBlocks {
 WindowBlocks ReadWindow(Game& w, int side, int x0, int x1, int y0, int y1) {
     WindowBlocks b;
     b.base = x0 / Block * Block;
-    b.blocks = (x1 / Block - x0 / Block + 1) * (y1 / Block - y0 / Block + 1);
     for (int bx = x0 / Block; bx <= x1 / Block; ++bx) {
         uint32_t columns = 0;
         for (int by = y0 / Block; by <= y1 / Block; ++by) {
@@ -311,7 +308,7 @@ TargetChoice SearchInPass(Game& w, int side, int x, int y, int r, ColumnScan sca
     const WindowBlocks b = ReadWindow(w, side, x0, x1, y0, y1);
     if (b.enemies == 0) return {};
     if (!b.clean) return CellSearch(w, side, x, y, x0, x1, y0, y1, b);
-    if (b.enemies >= NearDensity * b.blocks) {
+    if (b.enemies >= NearFromEnemies) {
         // Among many enemies one most often stands within a few cells, and none outside them
         // can come as near: the nearest rings first, one by one, the whole window only if they
         // hold none.
