@@ -263,13 +263,7 @@ void EndTargetPass(Game& w) { w.TargetPassLive = 0; }
 
 #define TV_SCAN_NS scan_baseline
 #define TV_SCAN_WIDE 0
-namespace tv {
-namespace {
 #include "sim/targeting_scan.inc"
-}  // namespace
-}  // namespace tv
-#undef TV_SCAN_NS
-#undef TV_SCAN_WIDE
 
 #if TV_SCAN_DISPATCH
 #if defined(__clang__)
@@ -280,13 +274,7 @@ namespace {
 #endif
 #define TV_SCAN_NS scan_avx2
 #define TV_SCAN_WIDE 1
-namespace tv {
-namespace {
 #include "sim/targeting_scan.inc"
-}  // namespace
-}  // namespace tv
-#undef TV_SCAN_NS
-#undef TV_SCAN_WIDE
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
