@@ -215,6 +215,7 @@ TargetChoice CellSearch(const Game& w, int side, int x, int y, int x0, int x1, i
 // The plain search's answer when every unit code in the window stands on its unit's own cell:
 // an enemy's distance is then its cell's ring around (x, y), so the nearest ring holding an
 // enemy decides, and within it the first cell of the plain scan (lower column, then lower row).
+// Only the NearRange nearest rings are read: nothing found there says nothing of the rest.
 TargetChoice RingSearch(const Game& w, int side, int x, int y, int r, int x0, int x1, int y0, int y1) {
     const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
     const auto& occ = w.MapLayers[Occupant];
