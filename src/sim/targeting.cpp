@@ -117,49 +117,6 @@ inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
     return t[X] == x && t[Y] == y;
 }
 
-// Reads the block for this epoch: its unit codes of each side and their cells, and whether every
-// one stands on the cell its unit records (marked clean) or not.
-void ReadBlock(Game& w, int bx, int by) {
-    uint16_t* n = w.TargetBlockUnits[bx][by];
-    std::fill(n, n + SideCount + 1, uint16_t(0));
-    bool clean = true;
-    const int xa = std::max(bx * Block, 1), xb = std::min(bx * Block + Block - 1, MapSize);
-    const int ya = std::max(by * Block, 1), yb = std::min(by * Block + Block - 1, MapSize);
-    for (int x = bx * Block; x < bx * Block + Block; ++x) w.TargetUnitRows[x][by] = 0;
-    uint32_t columns = 0;
-    for (int x = xa; x <= xb; ++x) {
-        const int32_t* column = w.MapLayers[Occupant][x];
-        uint32_t rows = 0;
-#if defined(__SSE2__)
-        if (yb - ya == Block - 1) {
-            const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
-            const __m128i one = _mm_set1_epi32(1);
-            const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
-            for (int k = 0; k < Block; k += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + ya + k));
-                const __m128i code = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
-                rows |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(code))) << k;
-            }
-        } else
-#endif
-        {
-            for (int y = ya; y <= yb; ++y)
-                if (uint32_t(column[y]) - 1u < uint32_t(SideCount * SlotCount)) rows |= 1u << (y - by * Block);
-        }
-        w.TargetUnitRows[x][by] = uint16_t(rows);
-        if (rows != 0) columns |= 1u << (x - bx * Block);
-        for (uint32_t m = rows; m != 0; m &= m - 1) {
-            const int y = by * Block + std::countr_zero(m);
-            const uint32_t v = uint32_t(column[y]);
-            ++n[0];
-            ++n[(v - 1u) / SlotCount + 1];
-            if (clean && !CodeAtHome(w, v, x, y)) clean = false;
-        }
-    }
-    w.TargetUnitColumns[bx][by] = uint16_t(columns);
-    w.TargetBlockMark[bx][by] = 2 * w.TargetEpoch + (clean ? 0 : 1);
-}
-
 struct WindowBlocks {
     bool clean = true;  // every unit code in them stands on its unit's cell
     int enemies = 0;    // unit codes of other sides in them
@@ -167,14 +124,16 @@ struct WindowBlocks {
     uint64_t columns = 0;  // bit cx - base: column cx holds a unit code in one of them
 };
 
+using BlockRead = void (*)(Game&, int, int);
+
 // The window's blocks, each read once per epoch.
-WindowBlocks ReadWindow(Game& w, int side, int x0, int x1, int y0, int y1) {
+WindowBlocks ReadWindow(Game& w, int side, int x0, int x1, int y0, int y1, BlockRead readBlock) {
     WindowBlocks b;
     b.base = x0 / Block * Block;
     for (int bx = x0 / Block; bx <= x1 / Block; ++bx) {
         uint32_t columns = 0;
         for (int by = y0 / Block; by <= y1 / Block; ++by) {
-            if (w.TargetBlockMark[bx][by] >> 1 != w.TargetEpoch) ReadBlock(w, bx, by);
+            if (w.TargetBlockMark[bx][by] >> 1 != w.TargetEpoch) readBlock(w, bx, by);
             b.clean = b.clean && w.TargetBlockMark[bx][by] == 2 * w.TargetEpoch;
             const uint16_t* n = w.TargetBlockUnits[bx][by];
             b.enemies += n[0] - n[side];
@@ -288,13 +247,19 @@ namespace {
 
 using ColumnScan = TargetChoice (*)(const Game&, int, int, int, int, int, int, int, int, uint64_t, int);
 
-TargetChoice SearchInPass(Game& w, int side, int x, int y, int r, ColumnScan scan) {
+// The forms built for one instruction set.
+struct PassForms {
+    BlockRead readBlock;
+    ColumnScan nearest;
+};
+
+TargetChoice SearchInPass(Game& w, int side, int x, int y, int r, const PassForms& forms) {
     if (w.TargetPassLive != 1 || x < 1 || x > MapSize || y < 1 || y > MapSize || r < 0 || r > ColumnSearchLimit)
         return SearchTarget(w, side, x, y, r);
     const int x0 = std::max(x - r, 1), x1 = std::min(x + r, 499);
     const int y0 = std::max(y - r, 1), y1 = std::min(y + r, 499);
     if (x0 > x1 || y0 > y1) return {};
-    const WindowBlocks b = ReadWindow(w, side, x0, x1, y0, y1);
+    const WindowBlocks b = ReadWindow(w, side, x0, x1, y0, y1, forms.readBlock);
     if (b.enemies == 0) return {};
     if (!b.clean) return CellSearch(w, side, x, y, x0, x1, y0, y1, b);
     if (b.enemies >= NearFromEnemies) {
@@ -304,22 +269,25 @@ TargetChoice SearchInPass(Game& w, int side, int x, int y, int r, ColumnScan sca
         const TargetChoice t = RingSearch(w, side, x, y, r, x0, x1, y0, y1);
         if (t.found || r <= NearRange) return t;
     }
-    return scan(w, side, x, y, r, x0, x1, y0, y1, b.columns, b.base);
+    return forms.nearest(w, side, x, y, r, x0, x1, y0, y1, b.columns, b.base);
 }
 
 }  // namespace
 
+constexpr PassForms BaselineForms = {scan_baseline::ReadBlock, scan_baseline::NearestByColumns};
+
 TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r) {
 #if TV_SCAN_DISPATCH
-    static const ColumnScan scan = __builtin_cpu_supports("avx2") ? scan_avx2::NearestByColumns : scan_baseline::NearestByColumns;
-    return SearchInPass(w, side, x, y, r, scan);
+    static const PassForms forms =
+        __builtin_cpu_supports("avx2") ? PassForms{scan_avx2::ReadBlock, scan_avx2::NearestByColumns} : BaselineForms;
+    return SearchInPass(w, side, x, y, r, forms);
 #else
-    return SearchInPass(w, side, x, y, r, scan_baseline::NearestByColumns);
+    return SearchInPass(w, side, x, y, r, BaselineForms);
 #endif
 }
 
 TargetChoice SearchTargetInPassBaseline(Game& w, int side, int x, int y, int r) {
-    return SearchInPass(w, side, x, y, r, scan_baseline::NearestByColumns);
+    return SearchInPass(w, side, x, y, r, BaselineForms);
 }
 
 void LookAndFire(Game& w, int side, int slot) {

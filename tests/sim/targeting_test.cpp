@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -327,6 +328,16 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
 namespace tv::test::sim {
 namespace {
 
+// Both builds of the pass's search, the one named first reading the blocks it is first to meet.
+std::array<TargetChoice, 2> BothBuilds(Game& g, bool baselineFirst, int side, int x, int y, int r) {
+    if (baselineFirst) {
+        const TargetChoice b = SearchTargetInPassBaseline(g, side, x, y, r);
+        return {b, SearchTargetInPass(g, side, x, y, r)};
+    }
+    const TargetChoice a = SearchTargetInPass(g, side, x, y, r);
+    return {a, SearchTargetInPassBaseline(g, side, x, y, r)};
+}
+
 ::testing::AssertionResult SameChoice(const TargetChoice& a, const TargetChoice& b) {
     if (a.found == b.found && (!a.found || (a.side == b.side && a.slot == b.slot && a.distance == b.distance)))
         return ::testing::AssertionSuccess();
@@ -376,10 +387,12 @@ TEST(TargetingEquivalence, ColumnSearchTiesAndEdges) {
             EXPECT_EQ(plain.slot, c.slot) << c.what;
             EXPECT_EQ(plain.distance, c.distance) << c.what;
         }
-        BeginTargetPass(*w.game);
-        EXPECT_TRUE(SameChoice(plain, SearchTargetInPass(*w.game, 1, c.x, c.y, c.r))) << c.what;
-        EXPECT_TRUE(SameChoice(plain, SearchTargetInPassBaseline(*w.game, 1, c.x, c.y, c.r))) << c.what;
-        EndTargetPass(*w.game);
+        for (bool baselineFirst : {false, true}) {
+            BeginTargetPass(*w.game);
+            for (const TargetChoice& b : BothBuilds(*w.game, baselineFirst, 1, c.x, c.y, c.r))
+                EXPECT_TRUE(SameChoice(plain, b)) << c.what;
+            EndTargetPass(*w.game);
+        }
     }
 }
 
@@ -438,7 +451,7 @@ TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
             const int x = std::clamp(pick(ax0 - 10, ax1 + 10), -3, 503), y = std::clamp(pick(ay0 - 10, ay1 + 10), -3, 503);
             const int r = pick(0, 9) == 0 ? pick(10, 20) : pick(0, 9);
             const TargetChoice a = reference::SearchTarget(*w.game, side, x, y, r);
-            for (const TargetChoice& b : {SearchTargetInPass(*w.game, side, x, y, r), SearchTargetInPassBaseline(*w.game, side, x, y, r)})
+            for (const TargetChoice& b : BothBuilds(*w.game, round % 2 == 1, side, x, y, r))
                 ASSERT_TRUE(SameChoice(a, b)) << "round " << round << " seeker " << n;
             found += a.found;
             if (!strays && OnMap(x, y) && r <= 9 && x > r && y > r && x + r < 500 && y + r < 500) ++byRings;
@@ -507,7 +520,7 @@ TEST(TargetingEquivalence, WritesInAPassKeepTheBlockRecords) {
             const int sx = pick(ax0 - 8, ax1 + 8), sy = pick(ay0 - 8, ay1 + 8);
             const int r = pick(0, 16);
             const TargetChoice a = reference::SearchTarget(*w.game, side, sx, sy, r);
-            for (const TargetChoice& b : {SearchTargetInPass(*w.game, side, sx, sy, r), SearchTargetInPassBaseline(*w.game, side, sx, sy, r)})
+            for (const TargetChoice& b : BothBuilds(*w.game, round % 2 == 1, side, sx, sy, r))
                 ASSERT_TRUE(SameChoice(a, b)) << "round " << round << " seeker " << n;
             found += a.found;
         }
