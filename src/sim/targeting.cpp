@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TV_SCAN_DISPATCH 1
+#endif
 
 #include "sim/sim.h"
 
@@ -97,12 +101,13 @@ namespace {
 
 constexpr int Block = Game::TargetBlock;
 // Windows wider than this are searched by the plain form (only research flags from a file give
-// such ranges).
-constexpr int RingSearchLimit = 16;
-// The rings searched one by one; past them the plain form searches the window.
-constexpr int RingsFirst = 3;
-// The ring search is tried first from this many enemy codes in the window's blocks.
-constexpr int RingsFromEnemies = 16;
+// such ranges); a window then spans at most 33 rows, one bit each in a 64-bit mask.
+constexpr int ColumnSearchLimit = 16;
+// The rings searched first around the seeker, from this many enemy codes in the window's blocks.
+constexpr int NearRange = 3;
+constexpr int NearFromEnemies = 16;
+// Columns with at most this many unit codes in the window have them read one by one.
+constexpr int FewCodes = 3;
 
 // Whether the unit code v, if it is one, stands on (x, y) by its unit's record.
 inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
@@ -112,94 +117,54 @@ inline bool CodeAtHome(const Game& w, uint32_t v, int x, int y) {
     return t[X] == x && t[Y] == y;
 }
 
-// Reads the block for this epoch: its unit codes of each side and their cells, and whether every
-// one stands on the cell its unit records (marked clean) or not.
-void ReadBlock(Game& w, int bx, int by) {
-    uint16_t* n = w.TargetBlockUnits[bx][by];
-    std::fill(n, n + SideCount + 1, uint16_t(0));
-    bool clean = true;
-    const int xa = std::max(bx * Block, 1), xb = std::min(bx * Block + Block - 1, MapSize);
-    const int ya = std::max(by * Block, 1), yb = std::min(by * Block + Block - 1, MapSize);
-    for (int x = bx * Block; x < bx * Block + Block; ++x) w.TargetUnitRows[x][by] = 0;
-    uint32_t columns = 0;
-    for (int x = xa; x <= xb; ++x) {
-        const int32_t* column = w.MapLayers[Occupant][x];
-        uint32_t rows = 0;
-#if defined(__SSE2__)
-        if (yb - ya == Block - 1) {
-            const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
-            const __m128i one = _mm_set1_epi32(1);
-            const __m128i codeLimit = _mm_set1_epi32(int32_t(uint32_t(SideCount * SlotCount) ^ 0x80000000u));
-            for (int k = 0; k < Block; k += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + ya + k));
-                const __m128i code = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), codeLimit);
-                rows |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(code))) << k;
-            }
-        } else
-#endif
-        {
-            for (int y = ya; y <= yb; ++y)
-                if (uint32_t(column[y]) - 1u < uint32_t(SideCount * SlotCount)) rows |= 1u << (y - by * Block);
-        }
-        w.TargetUnitRows[x][by] = uint16_t(rows);
-        if (rows != 0) columns |= 1u << (x - bx * Block);
-        for (uint32_t m = rows; m != 0; m &= m - 1) {
-            const int y = by * Block + std::countr_zero(m);
-            const uint32_t v = uint32_t(column[y]);
-            ++n[0];
-            ++n[(v - 1u) / SlotCount + 1];
-            if (clean && !CodeAtHome(w, v, x, y)) clean = false;
-        }
-    }
-    w.TargetUnitColumns[bx][by] = uint16_t(columns);
-    w.TargetBlockMark[bx][by] = 2 * w.TargetEpoch + (clean ? 0 : 1);
-}
-
 struct WindowBlocks {
     bool clean = true;  // every unit code in them stands on its unit's cell
     int enemies = 0;    // unit codes of other sides in them
+    int base = 0;       // the first column of the window's first block column
+    uint64_t columns = 0;  // bit cx - base: column cx holds a unit code in one of them
 };
 
+using BlockRead = void (*)(Game&, int, int);
+
 // The window's blocks, each read once per epoch.
-WindowBlocks ReadWindow(Game& w, int side, int x0, int x1, int y0, int y1) {
+WindowBlocks ReadWindow(Game& w, int side, int x0, int x1, int y0, int y1, BlockRead readBlock) {
     WindowBlocks b;
-    for (int bx = x0 / Block; bx <= x1 / Block; ++bx)
+    b.base = x0 / Block * Block;
+    for (int bx = x0 / Block; bx <= x1 / Block; ++bx) {
+        uint32_t columns = 0;
         for (int by = y0 / Block; by <= y1 / Block; ++by) {
-            if (w.TargetBlockMark[bx][by] >> 1 != w.TargetEpoch) ReadBlock(w, bx, by);
+            if (w.TargetBlockMark[bx][by] >> 1 != w.TargetEpoch) readBlock(w, bx, by);
             b.clean = b.clean && w.TargetBlockMark[bx][by] == 2 * w.TargetEpoch;
             const uint16_t* n = w.TargetBlockUnits[bx][by];
             b.enemies += n[0] - n[side];
+            columns |= w.TargetUnitColumns[bx][by];
         }
+        b.columns |= uint64_t(columns) << (bx * Block - b.base);
+    }
     return b;
 }
 
 // The plain search's answer, its cells visited in the plain order but only those that hold a
 // unit code (the window's blocks read in this epoch); no other cell can be chosen.
-TargetChoice CellSearch(const Game& w, int side, int x, int y, int x0, int x1, int y0, int y1) {
+TargetChoice CellSearch(const Game& w, int side, int x, int y, int x0, int x1, int y0, int y1, const WindowBlocks& b) {
     TargetChoice best;
     const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
     const int b0 = y0 / Block, b1 = y1 / Block;
-    for (int bx = x0 / Block; bx <= x1 / Block; ++bx) {
-        // The block column's columns that hold a unit code in any of the window's blocks.
-        uint32_t columns = 0;
-        for (int by = b0; by <= b1; ++by) columns |= w.TargetUnitColumns[bx][by];
-        const int left = bx * Block;
-        if (bx == x0 / Block) columns &= ~0u << (x0 - left);
-        if (bx == x1 / Block) columns &= (2u << (x1 - left)) - 1u;
-        for (; columns != 0; columns &= columns - 1) {
-            const int cx = left + std::countr_zero(columns);
-            const uint16_t* rows = w.TargetUnitRows[cx];
-            const int32_t* column = w.MapLayers[Occupant][cx];
-            for (int by = b0; by <= b1; ++by) {
-                uint32_t m = rows[by];
-                if (m == 0) continue;
-                const int base = by * Block;
-                if (by == b0) m &= ~0u << (y0 - base);
-                if (by == b1) m &= (2u << (y1 - base)) - 1u;
-                for (; m != 0; m &= m - 1) {
-                    const int cy = base + std::countr_zero(m);
-                    if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return best;
-                }
+    // The window's columns that hold a unit code in any of its blocks.
+    uint64_t columns = b.columns & (~uint64_t(0) << (x0 - b.base)) & ((uint64_t(2) << (x1 - b.base)) - 1);
+    for (; columns != 0; columns &= columns - 1) {
+        const int cx = b.base + std::countr_zero(columns);
+        const uint16_t* rows = w.TargetUnitRows[cx];
+        const int32_t* column = w.MapLayers[Occupant][cx];
+        for (int by = b0; by <= b1; ++by) {
+            uint32_t m = rows[by];
+            if (m == 0) continue;
+            const int base = by * Block;
+            if (by == b0) m &= ~0u << (y0 - base);
+            if (by == b1) m &= (2u << (y1 - base)) - 1u;
+            for (; m != 0; m &= m - 1) {
+                const int cy = base + std::countr_zero(m);
+                if (Consider(w, x, y, uint32_t(column[cy]), ownFirst, best)) return best;
             }
         }
     }
@@ -209,6 +174,7 @@ TargetChoice CellSearch(const Game& w, int side, int x, int y, int x0, int x1, i
 // The plain search's answer when every unit code in the window stands on its unit's own cell:
 // an enemy's distance is then its cell's ring around (x, y), so the nearest ring holding an
 // enemy decides, and within it the first cell of the plain scan (lower column, then lower row).
+// Only the NearRange nearest rings are read: nothing found there says nothing of the rest.
 TargetChoice RingSearch(const Game& w, int side, int x, int y, int r, int x0, int x1, int y0, int y1) {
     const uint32_t ownFirst = uint32_t(UnitCode(side, 1));
     const auto& occ = w.MapLayers[Occupant];
@@ -221,7 +187,7 @@ TargetChoice RingSearch(const Game& w, int side, int x, int y, int r, int x0, in
         return TargetChoice{true, e.side, e.slot, d};
     };
     if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && enemy(x, y)) return choice(x, y, 0);
-    for (int d = 1; d <= std::min(r, RingsFirst); ++d) {
+    for (int d = 1; d <= std::min(r, NearRange); ++d) {
         const int ya = std::max(y - d, y0), yb = std::min(y + d, y1);
         auto wholeColumn = [&](int cx, TargetChoice& t) {
             for (int cy = ya; cy <= yb; ++cy)
@@ -238,8 +204,7 @@ TargetChoice RingSearch(const Game& w, int side, int x, int y, int r, int x0, in
         }
         if (x + d <= x1 && wholeColumn(x + d, t)) return t;
     }
-    // Nothing near: the rest of the window is read faster by the column tests.
-    return r > RingsFirst ? CellSearch(w, side, x, y, x0, x1, y0, y1) : TargetChoice{};
+    return {};
 }
 
 }  // namespace
@@ -254,17 +219,75 @@ void BeginTargetPass(Game& w) {
 
 void EndTargetPass(Game& w) { w.TargetPassLive = 0; }
 
-TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r) {
-    if (w.TargetPassLive != 1 || x < 1 || x > MapSize || y < 1 || y > MapSize || r < 0 || r > RingSearchLimit)
+}  // namespace tv
+
+#define TV_SCAN_NS scan_baseline
+#define TV_SCAN_WIDE 0
+#include "sim/targeting_scan.inc"
+
+#if TV_SCAN_DISPATCH
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+#define TV_SCAN_NS scan_avx2
+#define TV_SCAN_WIDE 1
+#include "sim/targeting_scan.inc"
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+namespace tv {
+namespace {
+
+using ColumnScan = TargetChoice (*)(const Game&, int, int, int, int, int, int, int, int, uint64_t, int);
+
+// The forms built for one instruction set.
+struct PassForms {
+    BlockRead readBlock;
+    ColumnScan nearest;
+};
+
+TargetChoice SearchInPass(Game& w, int side, int x, int y, int r, const PassForms& forms) {
+    if (w.TargetPassLive != 1 || x < 1 || x > MapSize || y < 1 || y > MapSize || r < 0 || r > ColumnSearchLimit)
         return SearchTarget(w, side, x, y, r);
     const int x0 = std::max(x - r, 1), x1 = std::min(x + r, 499);
     const int y0 = std::max(y - r, 1), y1 = std::min(y + r, 499);
     if (x0 > x1 || y0 > y1) return {};
-    const WindowBlocks b = ReadWindow(w, side, x0, x1, y0, y1);
+    const WindowBlocks b = ReadWindow(w, side, x0, x1, y0, y1, forms.readBlock);
     if (b.enemies == 0) return {};
-    // Among many enemies the nearest rings most often decide; among few, their cells are soon read.
-    if (!b.clean || b.enemies < RingsFromEnemies) return CellSearch(w, side, x, y, x0, x1, y0, y1);
-    return RingSearch(w, side, x, y, r, x0, x1, y0, y1);
+    if (!b.clean) return CellSearch(w, side, x, y, x0, x1, y0, y1, b);
+    if (b.enemies >= NearFromEnemies) {
+        // Among many enemies one most often stands within a few cells, and none outside them
+        // can come as near: the nearest rings first, one by one, the whole window only if they
+        // hold none.
+        const TargetChoice t = RingSearch(w, side, x, y, r, x0, x1, y0, y1);
+        if (t.found || r <= NearRange) return t;
+    }
+    return forms.nearest(w, side, x, y, r, x0, x1, y0, y1, b.columns, b.base);
+}
+
+}  // namespace
+
+constexpr PassForms BaselineForms = {scan_baseline::ReadBlock, scan_baseline::NearestByColumns};
+
+TargetChoice SearchTargetInPass(Game& w, int side, int x, int y, int r) {
+#if TV_SCAN_DISPATCH
+    static const PassForms forms =
+        __builtin_cpu_supports("avx2") ? PassForms{scan_avx2::ReadBlock, scan_avx2::NearestByColumns} : BaselineForms;
+    return SearchInPass(w, side, x, y, r, forms);
+#else
+    return SearchInPass(w, side, x, y, r, BaselineForms);
+#endif
+}
+
+TargetChoice SearchTargetInPassBaseline(Game& w, int side, int x, int y, int r) {
+    return SearchInPass(w, side, x, y, r, BaselineForms);
 }
 
 void LookAndFire(Game& w, int side, int slot) {

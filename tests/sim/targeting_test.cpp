@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "sim/fixture.h"
 #include "sim/reference_targeting.h"
@@ -326,6 +328,74 @@ TEST(TargetingEquivalence, FastSearchMatchesPlainFormOnRandomWindows) {
 namespace tv::test::sim {
 namespace {
 
+// Both builds of the pass's search, the one named first reading the blocks it is first to meet.
+std::array<TargetChoice, 2> BothBuilds(Game& g, bool baselineFirst, int side, int x, int y, int r) {
+    if (baselineFirst) {
+        const TargetChoice b = SearchTargetInPassBaseline(g, side, x, y, r);
+        return {b, SearchTargetInPass(g, side, x, y, r)};
+    }
+    const TargetChoice a = SearchTargetInPass(g, side, x, y, r);
+    return {a, SearchTargetInPassBaseline(g, side, x, y, r)};
+}
+
+::testing::AssertionResult SameChoice(const TargetChoice& a, const TargetChoice& b) {
+    if (a.found == b.found && (!a.found || (a.side == b.side && a.slot == b.slot && a.distance == b.distance)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "plain " << a.found << " " << a.side << ":" << a.slot << " at " << a.distance
+                                         << ", in the pass " << b.found << " " << b.side << ":" << b.slot << " at " << b.distance;
+}
+
+// The column search of a clean window, both builds, where its bit steps could slip: rows above
+// and below at one distance, columns either side at one distance, a far column nearer than a
+// near column's far row, own codes before an enemy in a full column, the windows cut by the
+// map's edge (the seeker's row one past the window), a window over three block rows.
+TEST(TargetingEquivalence, ColumnSearchTiesAndEdges) {
+    struct Unit {
+        int side, slot, x, y;
+    };
+    struct Case {
+        const char* what;
+        int x, y, r;
+        std::vector<Unit> units;
+        int side, slot, distance;  // side 0: nothing found
+    };
+    const Case cases[] = {
+        {"above and below, one distance", 100, 100, 6, {{2, 1, 100, 105}, {3, 1, 100, 95}}, 3, 1, 5},
+        {"below nearer than above", 100, 100, 6, {{2, 1, 100, 104}, {3, 1, 100, 95}}, 2, 1, 4},
+        {"left column wins a tie", 100, 100, 4, {{2, 1, 103, 100}, {3, 1, 97, 102}, {4, 1, 98, 97}}, 3, 1, 3},
+        {"lower row wins in one column", 100, 100, 4, {{2, 1, 97, 102}, {3, 1, 97, 98}}, 3, 1, 3},
+        {"far column, near row", 100, 100, 6, {{2, 1, 99, 105}, {3, 1, 104, 100}}, 3, 1, 4},
+        {"own codes first in a full column", 100, 100, 6,
+         {{1, 2, 97, 97}, {1, 3, 97, 98}, {1, 4, 97, 99}, {1, 5, 97, 100}, {1, 6, 97, 101}, {5, 7, 97, 104}, {1, 8, 97, 102}},
+         5, 7, 4},
+        {"on the seeker's cell", 100, 100, 4, {{2, 1, 100, 100}, {3, 1, 101, 100}}, 2, 1, 0},
+        {"seeker on row 500", 250, 500, 4, {{2, 1, 250, 500}, {3, 1, 251, 496}}, 3, 1, 4},
+        {"seeker on column 500", 500, 250, 4, {{2, 1, 500, 250}, {3, 1, 497, 252}, {4, 1, 499, 247}}, 3, 1, 3},
+        {"corner", 1, 1, 4, {{2, 1, 1, 5}, {3, 1, 5, 1}}, 2, 1, 4},
+        {"three block rows", 200, 208, 16, {{2, 1, 216, 224}, {3, 1, 184, 192}, {4, 1, 215, 192}}, 3, 1, 16},
+        {"only own side", 100, 100, 4, {{1, 2, 101, 100}, {1, 3, 99, 99}}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto world = NewWorld();
+        Viewer& w = *world;
+        PlaceUnit(w, 1, 1, c.x, c.y);
+        for (const Unit& u : c.units) PlaceUnit(w, u.side, u.slot, u.x, u.y);
+        const TargetChoice plain = reference::SearchTarget(*w.game, 1, c.x, c.y, c.r);
+        ASSERT_EQ(plain.found, c.side != 0) << c.what;
+        if (plain.found) {
+            EXPECT_EQ(plain.side, c.side) << c.what;
+            EXPECT_EQ(plain.slot, c.slot) << c.what;
+            EXPECT_EQ(plain.distance, c.distance) << c.what;
+        }
+        for (bool baselineFirst : {false, true}) {
+            BeginTargetPass(*w.game);
+            for (const TargetChoice& b : BothBuilds(*w.game, baselineFirst, 1, c.x, c.y, c.r))
+                EXPECT_TRUE(SameChoice(plain, b)) << c.what;
+            EndTargetPass(*w.game);
+        }
+    }
+}
+
 // The ring search of the unit pass against the plain form on whole areas of units, most standing
 // on their own cells, some worlds with stray codes (a code on a cell its unit does not record);
 // many seekers per pass, so that blocks looked at once are trusted by the later searches.
@@ -381,14 +451,9 @@ TEST(TargetingEquivalence, RingSearchInAPassMatchesThePlainForm) {
             const int x = std::clamp(pick(ax0 - 10, ax1 + 10), -3, 503), y = std::clamp(pick(ay0 - 10, ay1 + 10), -3, 503);
             const int r = pick(0, 9) == 0 ? pick(10, 20) : pick(0, 9);
             const TargetChoice a = reference::SearchTarget(*w.game, side, x, y, r);
-            const TargetChoice b = SearchTargetInPass(*w.game, side, x, y, r);
-            ASSERT_EQ(a.found, b.found) << "round " << round << " seeker " << n;
-            if (a.found) {
-                ++found;
-                ASSERT_EQ(a.side, b.side) << "round " << round << " seeker " << n;
-                ASSERT_EQ(a.slot, b.slot) << "round " << round << " seeker " << n;
-                ASSERT_EQ(a.distance, b.distance) << "round " << round << " seeker " << n;
-            }
+            for (const TargetChoice& b : BothBuilds(*w.game, round % 2 == 1, side, x, y, r))
+                ASSERT_TRUE(SameChoice(a, b)) << "round " << round << " seeker " << n;
+            found += a.found;
             if (!strays && OnMap(x, y) && r <= 9 && x > r && y > r && x + r < 500 && y + r < 500) ++byRings;
         }
         EndTargetPass(*w.game);
@@ -455,13 +520,9 @@ TEST(TargetingEquivalence, WritesInAPassKeepTheBlockRecords) {
             const int sx = pick(ax0 - 8, ax1 + 8), sy = pick(ay0 - 8, ay1 + 8);
             const int r = pick(0, 16);
             const TargetChoice a = reference::SearchTarget(*w.game, side, sx, sy, r);
-            const TargetChoice b = SearchTargetInPass(*w.game, side, sx, sy, r);
-            ASSERT_EQ(a.found, b.found) << "round " << round << " seeker " << n;
-            if (!a.found) continue;
-            ++found;
-            ASSERT_EQ(a.side, b.side) << "round " << round << " seeker " << n;
-            ASSERT_EQ(a.slot, b.slot) << "round " << round << " seeker " << n;
-            ASSERT_EQ(a.distance, b.distance) << "round " << round << " seeker " << n;
+            for (const TargetChoice& b : BothBuilds(*w.game, round % 2 == 1, side, sx, sy, r))
+                ASSERT_TRUE(SameChoice(a, b)) << "round " << round << " seeker " << n;
+            found += a.found;
         }
         EndTargetPass(*w.game);
     }
