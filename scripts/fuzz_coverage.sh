@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# What the fuzz targets reach: each target's corpus run once through a build with clang's
+# source-based coverage, then the line and region coverage of the files that target is about and
+# how often chosen lines ran (a check no input reached shows 0).
+#   scripts/fuzz_coverage.sh BUILD CORPORA OUT [TARGET[=PROGRAM]...]
+# BUILD is made with -DTV_FUZZ=ON -DTV_COVERAGE=ON. CORPORA holds a folder for each target, as
+# scripts/fuzz.sh's work folder does (NAME/corpus, or NAME itself); the committed seeds are run
+# with it, as the fuzzer ran them. OUT keeps the profiles and each target's annotated sources.
+# PROGRAM stands in for BUILD's fuzz_NAME (an older harness built against the same libraries).
+# The targets default to those listed below; TV_FUZZ_MAX_LEN overrides each one's -max_len.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/fuzz_len.sh
+build=$1
+corpora=$2
+out=$3
+shift 3
+profdata=${LLVM_PROFDATA:-llvm-profdata-14}
+cov=${LLVM_COV:-llvm-cov-14}
+
+# A target's sources; its marks, one a line: FILE:PATTERN=WHAT (an awk regex of the line's source).
+sources() {
+    case $1 in
+        save) echo "src/app/saves.cpp src/app/fields.h" ;;
+        replay) echo "src/app/replay.cpp" ;;
+        net) echo "src/net/protocol.cpp" ;;
+        session) echo "src/net/session.cpp src/net/protocol.cpp" ;;
+        beacon) echo "src/net/discovery.cpp" ;;
+        campaign) echo "src/app/campaign.cpp" ;;
+        settings) echo "src/app/settings.cpp src/platform/keyboard.cpp" ;;
+        catalogue) echo "src/formats/catalogue.cpp" ;;
+        dxg) echo "src/formats/dxg.cpp tools/dxg/sheet.cpp" ;;
+        inf | mapset) echo "src/world/mapfiles.cpp src/world/mission.cpp" ;;
+        maptool) echo "src/world/mapfiles.cpp tools/map/check.cpp tools/map/overview.cpp tools/map/probe.cpp" ;;
+        recipe) echo "tools/map/recipe.cpp tools/map/generate.cpp" ;;
+        script) echo "src/app/runner.cpp" ;;
+        *) echo "" ;;
+    esac
+}
+marks() {
+    case $1 in
+        save)
+            echo "src/app/saves.cpp:^const char\* UnplayableField=a whole body decoded, its values checked"
+            echo "src/app/saves.cpp:^const char\* OutOfRange=the lines of SavedRanges"
+            echo "src/app/saves.cpp:if \(outside\(ReadCell=a table's cells against their line"
+            echo "src/app/saves.cpp:^bool CheckShell=the shell's check"
+            echo "src/app/saves.cpp:    return CheckShell\(shell, error, lang\);=the shell's check after a whole body (the last section)"
+            ;;
+        replay)
+            echo "src/app/replay.cpp:^bool ReadReplay=a recording read"
+            echo "src/app/replay.cpp:^bool ReplayPlayer::Next=its events played"
+            ;;
+        session)
+            echo "src/net/session.cpp:^    s.StartGame\\(m\\);=the game started by the host"
+            echo "src/net/session.cpp:^void Session::Ran=a tick of the lockstep played"
+            ;;
+    esac
+}
+
+if [ $# -eq 0 ]; then
+    set -- save replay net session beacon campaign settings
+fi
+mkdir -p "$out"
+for spec in "$@"; do
+    name=${spec%%=*}
+    program=$build/tests/fuzz/fuzz_$name
+    [ "$spec" != "$name" ] && program=${spec#*=}
+    dir=$out/$name
+    rm -rf "$dir"
+    mkdir -p "$dir/profiles"
+    inputs=()
+    if [ -d "$corpora/$name/corpus" ]; then inputs+=("$corpora/$name/corpus"); elif [ -d "$corpora/$name" ]; then inputs+=("$corpora/$name"); fi
+    inputs+=("tests/fuzz/corpus/$name")
+    count=$(find "${inputs[@]}" -type f | wc -l)
+    # -runs=0: each input once, nothing new made.
+    LLVM_PROFILE_FILE="$dir/profiles/%p.profraw" "$program" -runs=0 -timeout=30 -rss_limit_mb=4096 \
+        -max_len="${TV_FUZZ_MAX_LEN:-$(fuzz_max_len "$name")}" "${inputs[@]}" >"$dir/log" 2>&1 || {
+        echo "$name: the corpus did not run through (log $dir/log)"
+        exit 1
+    }
+    "$profdata" merge -sparse -o "$dir/merged.profdata" "$dir"/profiles/*.profraw
+    read -r -a files <<<"$(sources "$name")"
+    echo "== $name: $count inputs ($program)"
+    [ ${#files[@]} -eq 0 ] && continue
+    # Columns: regions, missed, cover; functions ...; lines, missed, cover; branches ...
+    "$cov" report "$program" -instr-profile="$dir/merged.profdata" "${files[@]}" |
+        awk 'NR > 2 && !/^-+$/ { sub(/.*\//, "", $1); printf "  %-28s regions %6s of %6s (%7s)   lines %6s of %6s (%7s)\n", $1, $2 - $3, $2, $4, $8 - $9, $8, $10 }'
+    "$cov" show "$program" -instr-profile="$dir/merged.profdata" "${files[@]}" >"$dir/show.txt"
+    while IFS= read -r mark; do
+        [ -z "$mark" ] && continue
+        file=${mark%%:*}
+        rest=${mark#*:}
+        pattern=${rest%%=*}
+        what=${rest#*=}
+        # llvm-cov show: a file's name on its own line, then "  LINE|  COUNT|SOURCE".
+        # The pattern through the environment: awk's -v would take its backslashes as escapes.
+        PAT=$pattern awk -v file="$PWD/$file:" -v what="$what" -v short="$file" '
+            /^\/.*:$/ { infile = ($0 == file) }
+            infile && match($0, /^ *[0-9]+\|/) {
+                split($0, c, "|"); src = substr($0, length(c[1]) + length(c[2]) + 3)
+                if (src ~ ENVIRON["PAT"]) { n = c[2]; gsub(/ /, "", n); if (n == "") n = "-"; printf "  ran %8s times  %s:%s  %s\n", n, short, c[1] + 0, what }
+            }' "$dir/show.txt"
+    done <<<"$(marks "$name")"
+done
