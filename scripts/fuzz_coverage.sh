@@ -37,6 +37,13 @@ sources() {
         *) echo "" ;;
     esac
 }
+# The routines of those sources that read the target's input (the rest write it, or run the game).
+readers() {
+    case $1 in
+        save) echo 'BodyReader|DecodeBody|DecodeFile|Fields<.*BodyReader|CheckShell|CheckSave|CheckFile|CheckBody|UnplayableField|OutOfRange|Known|SizeMismatch|PackedStream|ParseSummary|ReadSummary' ;;
+        replay) echo 'Inflate|ReadReplay|ReplayPlayer|::Le\(|::Fits\(|ApplySet|ApplyCall' ;;
+    esac
+}
 marks() {
     case $1 in
         save)
@@ -85,6 +92,15 @@ for spec in "$@"; do
     # Columns: regions, missed, cover; functions ...; lines, missed, cover; branches ...
     "$cov" report "$program" -instr-profile="$dir/merged.profdata" "${files[@]}" |
         awk 'NR > 2 && !/^-+$/ { sub(/.*\//, "", $1); printf "  %-28s regions %6s of %6s (%7s)   lines %6s of %6s (%7s)\n", $1, $2 - $3, $2, $4, $8 - $9, $8, $10 }'
+    if [ -n "$(readers "$name")" ]; then
+        # -show-functions: a routine a row, its name then nine figures (regions, lines, branches).
+        # Regions alone: a routine's lines hold its lambdas' too, and each instantiation of a
+        # template is a row of its own.
+        "$cov" report "$program" -instr-profile="$dir/merged.profdata" -show-functions "${files[@]}" |
+            READERS=$(readers "$name") awk 'NF > 9 && $(NF - 8) ~ /^[0-9]+$/ && $0 ~ ENVIRON["READERS"] {
+                    r += $(NF - 8); rm += $(NF - 7); n++ }
+                END { if (r) printf "  %-28s regions %6d of %6d (%6.2f%%)\n", "its readers (" n " rows)", r - rm, r, 100 * (r - rm) / r }'
+    fi
     "$cov" show "$program" -instr-profile="$dir/merged.profdata" "${files[@]}" >"$dir/show.txt"
     while IFS= read -r mark; do
         [ -z "$mark" ] && continue
@@ -92,9 +108,10 @@ for spec in "$@"; do
         rest=${mark#*:}
         pattern=${rest%%=*}
         what=${rest#*=}
-        # llvm-cov show: a file's name on its own line, then "  LINE|  COUNT|SOURCE".
-        # The pattern through the environment: awk's -v would take its backslashes as escapes.
-        PAT=$pattern awk -v file="$PWD/$file:" -v what="$what" -v short="$file" '
+        # llvm-cov show: "  LINE|  COUNT|SOURCE", each file after its name on a line of its own
+        # (none when there is one file). The pattern through the environment: awk's -v would take
+        # its backslashes as escapes.
+        PAT=$pattern awk -v file="$PWD/$file:" -v what="$what" -v short="$file" -v infile=$((${#files[@]} == 1)) '
             /^\/.*:$/ { infile = ($0 == file) }
             infile && match($0, /^ *[0-9]+\|/) {
                 split($0, c, "|"); src = substr($0, length(c[1]) + length(c[2]) + 3)
