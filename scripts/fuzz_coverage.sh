@@ -18,7 +18,8 @@ shift 3
 profdata=${LLVM_PROFDATA:-llvm-profdata-14}
 cov=${LLVM_COV:-llvm-cov-14}
 
-# A target's sources; its marks, one a line: FILE:PATTERN=WHAT (an awk regex of the line's source).
+# A target's sources; its marks, one a line: FILE:PATTERN=WHAT (PATTERN an awk regex of the line's
+# source, WHAT after the last =).
 sources() {
     case $1 in
         save) echo "src/app/saves.cpp src/app/fields.h" ;;
@@ -50,6 +51,8 @@ marks() {
             echo "src/app/saves.cpp:^const char\* UnplayableField=a whole body decoded, its values checked"
             echo "src/app/saves.cpp:^const char\* OutOfRange=the lines of SavedRanges"
             echo "src/app/saves.cpp:if \(outside\(ReadCell=a table's cells against their line"
+            echo "src/app/saves.cpp:Say\\(lang, N_\\(\"неверное значение поля=a decoded value refused naming its field"
+            echo "src/app/saves.cpp:Say\\(lang, N_\\(\"лишние данные в конце=bytes after the last section refused"
             echo "src/app/saves.cpp:^bool CheckShell=the shell's check"
             echo "src/app/saves.cpp:    return CheckShell\(shell, error, lang\);=the shell's check after a whole body (the last section)"
             ;;
@@ -106,8 +109,8 @@ for spec in "$@"; do
         [ -z "$mark" ] && continue
         file=${mark%%:*}
         rest=${mark#*:}
-        pattern=${rest%%=*}
-        what=${rest#*=}
+        pattern=${rest%=*}
+        what=${rest##*=}
         # llvm-cov show: "  LINE|  COUNT|SOURCE", each file after its name on a line of its own
         # (none when there is one file). The pattern through the environment: awk's -v would take
         # its backslashes as escapes.

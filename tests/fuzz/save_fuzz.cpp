@@ -5,6 +5,7 @@
 // to the last section; other inputs get libFuzzer's own mutations.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -123,6 +124,12 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
         } else {
             Hostile(&body[at], width, rng);
         }
+    }
+    // Now and then the body's end moved, so that a right checksum covers bytes after the last
+    // section, or a last section cut short.
+    if (rng() % 16 == 0) {
+        if (rng() % 2 == 0) body.insert(body.end(), 1 + rng() % 8, uint8_t(rng()));
+        else body.resize(body.size() - std::min<size_t>(body.size(), 1 + rng() % 8));
     }
     const std::vector<uint8_t> file = Wrap(data + HeaderSize, summarySize, body.data(), body.size());
     if (file.empty() || file.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
