@@ -17,6 +17,7 @@ out=$3
 shift 3
 profdata=${LLVM_PROFDATA:-llvm-profdata-14}
 cov=${LLVM_COV:-llvm-cov-14}
+cxxfilt=${CXXFILT:-c++filt}
 
 # A target's sources; its marks, one a line: FILE:PATTERN=WHAT (PATTERN an awk regex of the line's
 # source, WHAT after the last =).
@@ -43,6 +44,7 @@ readers() {
     case $1 in
         save) echo 'BodyReader|DecodeBody|DecodeFile|Fields<.*BodyReader|CheckShell|CheckSave|CheckFile|CheckBody|UnplayableField|OutOfRange|Known|SizeMismatch|PackedStream|ParseSummary|ReadSummary' ;;
         replay) echo 'Inflate|ReadReplay|ReplayPlayer|::Le\(|::Fits\(|ApplySet|ApplyCall' ;;
+        beacon) echo 'codeAnnouncement\(|PlainText|PutText' ;;
     esac
 }
 marks() {
@@ -96,10 +98,10 @@ for spec in "$@"; do
     "$cov" report "$program" -instr-profile="$dir/merged.profdata" "${files[@]}" |
         awk 'NR > 2 && !/^-+$/ { sub(/.*\//, "", $1); printf "  %-28s regions %6s of %6s (%7s)   lines %6s of %6s (%7s)\n", $1, $2 - $3, $2, $4, $8 - $9, $8, $10 }'
     if [ -n "$(readers "$name")" ]; then
-        # -show-functions: a routine a row, its name then nine figures (regions, lines, branches).
+        # -show-functions: a routine a row, its (mangled) name then nine figures (regions, lines, branches).
         # Regions alone: a routine's lines hold its lambdas' too, and each instantiation of a
         # template is a row of its own.
-        "$cov" report "$program" -instr-profile="$dir/merged.profdata" -show-functions "${files[@]}" |
+        "$cov" report "$program" -instr-profile="$dir/merged.profdata" -show-functions "${files[@]}" | "$cxxfilt" |
             READERS=$(readers "$name") awk 'NF > 9 && $(NF - 8) ~ /^[0-9]+$/ && $0 ~ ENVIRON["READERS"] {
                     r += $(NF - 8); rm += $(NF - 7); n++ }
                 END { if (r) printf "  %-28s regions %6d of %6d (%6.2f%%)\n", "its readers (" n " rows)", r - rm, r, 100 * (r - rm) / r }'
