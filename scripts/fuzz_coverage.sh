@@ -29,7 +29,7 @@ sources() {
         session) echo "src/net/session.cpp src/net/protocol.cpp" ;;
         beacon) echo "src/net/discovery.cpp" ;;
         campaign) echo "src/app/campaign.cpp" ;;
-        settings) echo "src/app/settings.cpp src/platform/keyboard.cpp" ;;
+        settings) echo "src/app/settings.cpp src/platform/keyboard.cpp src/ui/screen_keys.cpp" ;;
         catalogue) echo "src/formats/catalogue.cpp" ;;
         dxg) echo "src/formats/dxg.cpp tools/dxg/sheet.cpp" ;;
         inf | mapset) echo "src/world/mapfiles.cpp src/world/mission.cpp" ;;
@@ -45,6 +45,8 @@ readers() {
         save) echo 'BodyReader|DecodeBody|DecodeFile|Fields<.*BodyReader|CheckShell|CheckSave|CheckFile|CheckBody|UnplayableField|OutOfRange|Known|SizeMismatch|PackedStream|ParseSummary|ReadSummary' ;;
         replay) echo 'Inflate|ReadReplay|ReplayPlayer|::Le\(|::Fits\(|ApplySet|ApplyCall' ;;
         beacon) echo 'codeAnnouncement\(|PlainText|PutText' ;;
+        campaign) echo 'OnValue|ParseCampaign|CampaignText' ;;
+        settings) echo 'To(Int|Flag|Place|NetText)\(|TakeValue|OnValue|FormatSettings|ParseSettings|SameName|FindKeyboardKey|FindScancode|Trim|KeyBySettingName|FormatBinding|ParseBinding|BoundTo|BindChosenKey' ;;
     esac
 }
 marks() {
