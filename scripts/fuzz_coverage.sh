@@ -57,6 +57,7 @@ marks() {
             echo "src/app/saves.cpp:if \(outside\(ReadCell=a table's cells against their line"
             echo "src/app/saves.cpp:Say\\(lang, N_\\(\"неверное значение поля=a decoded value refused naming its field"
             echo "src/app/saves.cpp:Say\\(lang, N_\\(\"лишние данные в конце=bytes after the last section refused"
+            echo "src/app/saves.cpp:Say\\(lang, N_\\(\"начало игры=a damaged start of the game refused"
             echo "src/app/saves.cpp:^bool CheckShell=the shell's check"
             echo "src/app/saves.cpp:    return CheckShell\(shell, error, lang\);=the shell's check after a whole body (the last section)"
             ;;
