@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The -max_len of each fuzz target, for scripts/fuzz.sh and scripts/fuzz_coverage.sh (sourced).
 fuzz_max_len() {
     case $1 in
