@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the fuzz targets reach: each target's corpus run once through a build with clang's
-# source-based coverage, then the line and region coverage of the files that target is about and
-# how often chosen lines ran (a check no input reached shows 0).
+# source-based coverage, then the line and region coverage of the files that target is about, the
+# regions of the routines among them that read its input, and how often chosen lines ran (a check
+# no input reached shows 0).
 #   scripts/fuzz_coverage.sh BUILD CORPORA OUT [TARGET[=PROGRAM]...]
 # BUILD is made with -DTV_FUZZ=ON -DTV_COVERAGE=ON. CORPORA holds a folder for each target, as
 # scripts/fuzz.sh's work folder does (NAME/corpus, or NAME itself); the committed seeds are run
