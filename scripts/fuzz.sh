@@ -14,16 +14,10 @@ parallel=${3:-2}
 work=${4:-$build/fuzz-work}
 mkdir -p "$work"
 
+source scripts/fuzz_len.sh
 run_one() {
-    local name=$1 len=4096
-    case $name in
-        dxg) len=65536 ;;
-        script | recipe | listjson) len=8192 ;;
-        # Above a real save (115 KB packed), so that whole files are fuzzed (its mutator repacks them).
-        save) len=262144 ;;
-        # Above the committed game's replay (294 KB), so that a whole recording is read.
-        replay) len=524288 ;;
-    esac
+    local name=$1 len
+    len=$(fuzz_max_len "$name")
     mkdir -p "$work/$name/corpus" "$work/$name/findings"
     # -timeout: one input of any target finishes in well under a second; 30 s is a hang.
     if "$build/tests/fuzz/fuzz_$name" "$work/$name/corpus" "tests/fuzz/corpus/$name" \
@@ -36,8 +30,10 @@ run_one() {
         return 1
     fi
 }
-export -f run_one
+export -f run_one fuzz_max_len
 export build seconds work
+# A coverage build (scripts/fuzz_coverage.sh) would leave its profile in the repository.
+export LLVM_PROFILE_FILE=${LLVM_PROFILE_FILE:-/dev/null}
 
 status=0
 xargs -P "$parallel" -I{} bash -c 'run_one {}' < "${TV_FUZZ_TARGETS:-$build/fuzz_targets.txt}" || status=1

@@ -5,6 +5,7 @@
 // to the last section; other inputs get libFuzzer's own mutations.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -66,19 +67,20 @@ bool Unpack(const uint8_t* f, size_t n, std::vector<uint8_t>& body, size_t& summ
     return uncompress(body.data(), &got, f + HeaderSize + summarySize, uLong(packedSize)) == Z_OK && got == bodySize;
 }
 
-// The sections of a body: where each one's bytes start and how many there are.
+// The sections of a body at `from` (a save's, or the start of the game it keeps, which is a body
+// in its own right): where each one's bytes start and how many there are.
 struct Section {
     size_t at, size;
 };
-std::vector<Section> Sections(const std::vector<uint8_t>& b) {
+std::vector<Section> Sections(const std::vector<uint8_t>& b, size_t from, size_t end) {
     std::vector<Section> out;
-    size_t p = 0;
-    while (p < b.size()) {
+    size_t p = from;
+    while (p < end) {
         const size_t name = b[p];
-        if (b.size() - p < 1 + name + 4) break;
+        if (end - p < 1 + name + 4) break;
         const size_t size = Get32(&b[p + 1 + name]);
         const size_t at = p + 1 + name + 4;
-        if (b.size() - at < size) break;
+        if (end - at < size) break;
         out.push_back({at, size});
         p = at + size;
     }
@@ -107,9 +109,16 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     size_t summarySize = 0;
     // One mutation in eight is libFuzzer's own, on the bytes as they are (the header, the checksum).
     if (rng() % 8 == 0 || !Unpack(data, size, body, summarySize)) return LLVMFuzzerMutate(data, size, maxSize);
-    const std::vector<Section> sections = Sections(body);
+    std::vector<Section> sections = Sections(body, 0, body.size());
     if (sections.empty()) return LLVMFuzzerMutate(data, size, maxSize);
-    // A few values of one section, or one of the start's (the snapshot is a body in its own right).
+    // Half the time the start's sections instead, whose values a change of its blob as one
+    // section of many would hardly ever reach. The start is the last section.
+    if (rng() % 2 == 0) {
+        const Section start = sections.back();
+        std::vector<Section> inner = Sections(body, start.at, start.at + start.size);
+        if (!inner.empty()) sections = std::move(inner);
+    }
+    // A few values of one section.
     const int changes = 1 + int(rng() % 4);
     for (int k = 0; k < changes; ++k) {
         const Section& s = sections[rng() % sections.size()];
@@ -123,6 +132,12 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
         } else {
             Hostile(&body[at], width, rng);
         }
+    }
+    // Now and then the body's end moved, so that a right checksum covers bytes after the last
+    // section, or a last section cut short.
+    if (rng() % 16 == 0) {
+        if (rng() % 2 == 0) body.insert(body.end(), 1 + rng() % 8, uint8_t(rng()));
+        else body.resize(body.size() - std::min<size_t>(body.size(), 1 + rng() % 8));
     }
     const std::vector<uint8_t> file = Wrap(data + HeaderSize, summarySize, body.data(), body.size());
     if (file.empty() || file.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);

@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             host.Service(0, 0);
             Drain(client);
         }
-        if (host.GetPhase() == Phase::Lobby && host.CanStart()) host.Start();
+        // The game runs tick 0 as it begins (NetGame::Begin): the host's first promise, without
+        // which no tick could ever run.
+        if (host.GetPhase() == Phase::Lobby && host.CanStart() && host.Start()) host.Ran(0, 1000);
         // The host's own side on, as far as the lockstep lets it (a short game).
         while (host.GetPhase() == Phase::Playing && tick < 2000 && host.CanRun(tick + 1)) {
             ++tick;
