@@ -285,9 +285,11 @@ struct Search {
             for (int k = 0; k < Row::Count; ++k) walls.p[k] |= ws.p[k];
         }
     }
+    // x has had the step of S = 1 already (the lanes that start a run are found by it).
     template <bool FromBefore, class Row>
     static TV_INLINE void ScanRow(Row& x, Row walls) {
-        ScanStep<1, FromBefore>(x, walls);
+        const Row ws = walls.template ShiftedBy<1, FromBefore>();
+        for (int k = 0; k < Row::Count; ++k) walls.p[k] |= ws.p[k];
         ScanStep<2, FromBefore>(x, walls);
         ScanStep<4, FromBefore>(x, walls);
         ScanStep<8, FromBefore>(x, walls);
@@ -334,9 +336,15 @@ struct Search {
         b4.Load(blk);
         const Row tBefore = t.Shifted(BUp);
         V any = {};
-        for (int k = 0; k < Count; ++k) any |= ((tBefore.p[k] + 1) | b4.p[k]) < t.p[k];
+        Row t1;
+        for (int k = 0; k < Count; ++k) {
+            const V c = (tBefore.p[k] + 1) | b4.p[k];
+            any |= c < t.p[k];
+            t1.p[k] = MinV(t.p[k], c);
+        }
         const bool along = AnyV(any);
         if (along) {
+            t = t1;
             ScanRow<BUp>(t, b4);
             t.Store(vr);
         }
