@@ -221,12 +221,19 @@ TV_INLINE void Deal(const int16_t* lin, int16_t* dealt) {
     for (int c = 0; c < Lanes; ++c) dealt[RowV<false>::At(c)] = lin[c];
 #endif
 }
-TV_INLINE void Undeal(const int16_t* dealt, int16_t* lin) {
 #if defined(__SSE2__)
-    __m128i in[8], out[8];
+// out[b] holds cells 6b .. 6b + 5 of the dealt row in its first six lanes.
+TV_INLINE void Undealt(const int16_t* dealt, __m128i out[8]) {
+    __m128i in[8];
     for (int k = 0; k < 6; ++k) in[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dealt + 8 * k));
     in[6] = in[7] = _mm_setzero_si128();
     Transpose8(in, out);
+}
+#endif
+TV_INLINE void Undeal(const int16_t* dealt, int16_t* lin) {
+#if defined(__SSE2__)
+    __m128i out[8];
+    Undealt(dealt, out);
     // In rising order, each store's two spare lanes are overwritten by the next.
     for (int b = 0; b < 8; ++b) _mm_storeu_si128(reinterpret_cast<__m128i*>(lin + 6 * b), out[b]);
 #else
@@ -236,16 +243,14 @@ TV_INLINE void Undeal(const int16_t* dealt, int16_t* lin) {
 // A dealt row's window cells (1 .. Last + 1) as the wave's row: 0 where not reached.
 TV_INLINE void UndealWave(const int16_t* dealt, int32_t* wave) {
 #if defined(__SSE2__)
-    __m128i in[8], out[8];
-    for (int k = 0; k < 6; ++k) in[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dealt + 8 * k));
-    in[6] = in[7] = _mm_setzero_si128();
-    Transpose8(in, out);
+    __m128i out[8];
+    Undealt(dealt, out);
     const __m128i far = _mm_set1_epi16(Far), zero = _mm_setzero_si128();
     auto widen = [&](__m128i v, bool high) {
         v = _mm_andnot_si128(_mm_cmpeq_epi16(v, far), v);
         return high ? _mm_unpackhi_epi16(v, zero) : _mm_unpacklo_epi16(v, zero);
     };
-    // out[b] holds cells 6b .. 6b + 5, that is window cells 6b - 1 .. 6b + 4; cell 0 is frame.
+    // Cells 6b .. 6b + 5 are window cells 6b - 1 .. 6b + 4; cell 0 is frame.
     const __m128i first = _mm_srli_si128(out[0], 2);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(wave), widen(first, false));
     _mm_storeu_si32(wave + 4, widen(first, true));
