@@ -303,8 +303,9 @@ struct Search {
     }
 
     // One row of a sweep; prev is the row visited just before it (0 .. Side - 1).
+    // vPrev: V of the row before, as the visit before left it (kept in registers).
     template <bool BUp, bool Wide>
-    TV_INLINE void Visit(int r, int prev, bool prevVisited) {
+    TV_INLINE void Visit(int r, int prev, bool prevVisited, RowV<Wide>& vPrev) {
         int16_t* row = g[r];
         const int16_t* blk = block[r];
         int16_t* vr = v[r];
@@ -318,7 +319,7 @@ struct Search {
             V fell = {};
             for (int k = 0; k < Count; ++k) {
                 const V d = LoadV<V>(row + N * k);
-                const V c = (LoadV<V>(v[prev] + N * k) + 1) | LoadV<V>(blk + N * k);
+                const V c = (vPrev.p[k] + 1) | LoadV<V>(blk + N * k);
                 fell |= c < d;
                 t.p[k] = MinV(d, c);
             }
@@ -372,6 +373,7 @@ struct Search {
         if (back) fresh[prev] = true;
         fresh[r] = fell;
         changed = changed || lowered || fell || back;
+        vPrev = t;
     }
 
     // Scan order 0: a and b rising; 1: a falling; 2: both falling; 3: b falling.
@@ -382,12 +384,13 @@ struct Search {
         const bool bUp = order == 0 || order == 1;
         int prev = aUp ? 0 : Side - 1;
         bool prevVisited = false;
+        RowV<Wide> vPrev;
         for (int k = 1; k <= Last + 1; ++k) {
             const int r = aUp ? k : Side - 1 - k;
             if (bUp)
-                Visit<true, Wide>(r, prev, prevVisited);
+                Visit<true, Wide>(r, prev, prevVisited, vPrev);
             else
-                Visit<false, Wide>(r, prev, prevVisited);
+                Visit<false, Wide>(r, prev, prevVisited, vPrev);
             prevVisited = visited[r];
             prev = r;
         }
