@@ -280,23 +280,34 @@ struct Search {
 
     // V along a row at once: after the steps of S = 1, 2, 4 .. each lane holds the least of
     // T + distance over the 2S lanes up to it whose cells between are free (`walls` the OR of the
-    // blocks over the S lanes up to each lane), which after 64 lanes is the scan's result.
+    // blocks over the S lanes up to each lane), which after 64 lanes is the scan's result. A step
+    // that lowers no lane ends the scan: were a lane c still to fall, by a source s at the least
+    // distance D >= 2S, the cell q = s + S did not fall in the step, so some source within S of q
+    // gives q as much, and gives c as much from nearer than D.
     template <int S, bool FromBefore, class Row>
-    static TV_INLINE void ScanStep(Row& x, Row& walls) {
+    static TV_INLINE bool ScanStep(Row& x, Row& walls) {
+        using V = typename Row::V;
         const Row xs = x.template ShiftedBy<S, FromBefore>();
-        for (int k = 0; k < Row::Count; ++k) x.p[k] = MinV(x.p[k], (xs.p[k] + S) | walls.p[k]);
+        V fell = {};
+        for (int k = 0; k < Row::Count; ++k) {
+            const V c = (xs.p[k] + S) | walls.p[k];
+            fell |= c < x.p[k];
+            x.p[k] = MinV(x.p[k], c);
+        }
         if constexpr (2 * S < 64) {
             const Row ws = walls.template ShiftedBy<S, FromBefore>();
             for (int k = 0; k < Row::Count; ++k) walls.p[k] |= ws.p[k];
         }
+        return AnyV(fell);
     }
     // x has had the step of S = 1 already (the lanes that start a run are found by it).
     template <bool FromBefore, class Row>
     static TV_INLINE void ScanRow(Row& x, Row walls) {
         const Row ws = walls.template ShiftedBy<1, FromBefore>();
         for (int k = 0; k < Row::Count; ++k) walls.p[k] |= ws.p[k];
+        // Only one step is asked: each ask costs a test and a branch the rows cannot predict.
         ScanStep<2, FromBefore>(x, walls);
-        ScanStep<4, FromBefore>(x, walls);
+        if (!ScanStep<4, FromBefore>(x, walls)) return;
         ScanStep<8, FromBefore>(x, walls);
         ScanStep<16, FromBefore>(x, walls);
         ScanStep<32, FromBefore>(x, walls);
