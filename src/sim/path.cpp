@@ -72,7 +72,7 @@ TV_INLINE bool AnyV(Lane8 m) {
     return (u[0] | u[1]) != 0;
 }
 
-// Lane b of the result holds lane b - M (Up) or b + M (Down) of v, 0 in the lanes beyond.
+// Lane b of the result holds lane b + Off of the two vectors side by side.
 template <int Off, short... I>
 TV_INLINE Lane16 Funnel(const Lane16& a, const Lane16& b, std::integer_sequence<short, I...>) {
 #if defined(__clang__)
@@ -81,50 +81,28 @@ TV_INLINE Lane16 Funnel(const Lane16& a, const Lane16& b, std::integer_sequence<
     return __builtin_shuffle(a, b, Lane16{short(I + Off)...});
 #endif
 }
-template <int M>
-TV_INLINE Lane16 Up(const Lane16& v) {
-    if constexpr (M == 0) return v;
-    else if constexpr (M >= 16) return Lane16{};
-    else return Funnel<16 - M>(Lane16{}, v, std::make_integer_sequence<short, 16>{});
-}
-template <int M>
-TV_INLINE Lane16 Down(const Lane16& v) {
-    if constexpr (M == 0) return v;
-    else if constexpr (M >= 16) return Lane16{};
-    else return Funnel<M>(v, Lane16{}, std::make_integer_sequence<short, 16>{});
-}
-template <int M>
-TV_INLINE Lane8 Up(Lane8 v) {
+// Lane b of the result holds lane b - M (Up) or b + M (Down) of v, 0 in the lanes beyond.
+template <int M, bool ToEnd>
+TV_INLINE Lane8 Slide(Lane8 v) {
     if constexpr (M == 0) {
         return v;
     } else if constexpr (M >= 8) {
         return Lane8{};
     } else {
 #if defined(__SSE2__)
-        return Lane8(_mm_slli_si128(__m128i(v), 2 * M));
+        return Lane8(ToEnd ? _mm_slli_si128(__m128i(v), 2 * M) : _mm_srli_si128(__m128i(v), 2 * M));
 #else
         Lane8 out{};
-        for (int b = M; b < 8; ++b) out[b] = v[b - M];
+        for (int b = 0; b < 8; ++b)
+            if (const int from = ToEnd ? b - M : b + M; from >= 0 && from < 8) out[b] = v[from];
         return out;
 #endif
     }
 }
 template <int M>
-TV_INLINE Lane8 Down(Lane8 v) {
-    if constexpr (M == 0) {
-        return v;
-    } else if constexpr (M >= 8) {
-        return Lane8{};
-    } else {
-#if defined(__SSE2__)
-        return Lane8(_mm_srli_si128(__m128i(v), 2 * M));
-#else
-        Lane8 out{};
-        for (int b = 0; b + M < 8; ++b) out[b] = v[b + M];
-        return out;
-#endif
-    }
-}
+TV_INLINE Lane8 Up(Lane8 v) { return Slide<M, true>(v); }
+template <int M>
+TV_INLINE Lane8 Down(Lane8 v) { return Slide<M, false>(v); }
 
 // A row held in vectors. In the narrow vectors its cells are dealt out across them: cell c is
 // lane c / Count of vector c % Count, so that a shift of the row by S cells moves whole vectors
