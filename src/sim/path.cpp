@@ -72,45 +72,7 @@ TV_INLINE bool AnyV(Lane8 m) {
     return (u[0] | u[1]) != 0;
 }
 
-// Lane b of the result holds lane b - 1 (Before) or b + 1 (After) of the two vectors side by
-// side.
-TV_INLINE Lane16 Before(const Lane16& prev, const Lane16& cur) {
-#if defined(__clang__)
-    return __builtin_shufflevector(prev, cur, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
-#else
-    return __builtin_shuffle(prev, cur, Lane16{15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30});
-#endif
-}
-TV_INLINE Lane16 After(const Lane16& cur, const Lane16& next) {
-#if defined(__clang__)
-    return __builtin_shufflevector(cur, next, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-#else
-    return __builtin_shuffle(cur, next, Lane16{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-#endif
-}
-TV_INLINE Lane8 Before(Lane8 prev, Lane8 cur) {
-#if defined(__SSE2__)
-    return Lane8(_mm_or_si128(_mm_slli_si128(__m128i(cur), 2), _mm_srli_si128(__m128i(prev), 14)));
-#else
-    Lane8 out;
-    out[0] = prev[7];
-    for (int b = 1; b < 8; ++b) out[b] = cur[b - 1];
-    return out;
-#endif
-}
-TV_INLINE Lane8 After(Lane8 cur, Lane8 next) {
-#if defined(__SSE2__)
-    return Lane8(_mm_or_si128(_mm_srli_si128(__m128i(cur), 2), _mm_slli_si128(__m128i(next), 14)));
-#else
-    Lane8 out;
-    for (int b = 0; b < 7; ++b) out[b] = cur[b + 1];
-    out[7] = next[0];
-    return out;
-#endif
-}
-
-// Lane b of the result holds lane b - R (BeforeBy) or b + R (AfterBy) of the two vectors side by
-// side, 0 < R < the lane count.
+// Lane b of the result holds lane b + Off of the two vectors side by side.
 template <int Off, short... I>
 TV_INLINE Lane16 Funnel(const Lane16& a, const Lane16& b, std::integer_sequence<short, I...>) {
 #if defined(__clang__)
@@ -119,76 +81,79 @@ TV_INLINE Lane16 Funnel(const Lane16& a, const Lane16& b, std::integer_sequence<
     return __builtin_shuffle(a, b, Lane16{short(I + Off)...});
 #endif
 }
-template <int R>
-TV_INLINE Lane16 BeforeBy(const Lane16& prev, const Lane16& cur) {
-    return Funnel<16 - R>(prev, cur, std::make_integer_sequence<short, 16>{});
-}
-template <int R>
-TV_INLINE Lane16 AfterBy(const Lane16& cur, const Lane16& next) {
-    return Funnel<R>(cur, next, std::make_integer_sequence<short, 16>{});
-}
-template <int R>
-TV_INLINE Lane8 BeforeBy(Lane8 prev, Lane8 cur) {
+// Lane b of the result holds lane b - M (Up) or b + M (Down) of v, 0 in the lanes beyond.
+template <int M, bool ToEnd>
+TV_INLINE Lane8 Slide(Lane8 v) {
+    if constexpr (M == 0) {
+        return v;
+    } else if constexpr (M >= 8) {
+        return Lane8{};
+    } else {
 #if defined(__SSE2__)
-    return Lane8(_mm_or_si128(_mm_slli_si128(__m128i(cur), 2 * R), _mm_srli_si128(__m128i(prev), 16 - 2 * R)));
+        return Lane8(ToEnd ? _mm_slli_si128(__m128i(v), 2 * M) : _mm_srli_si128(__m128i(v), 2 * M));
 #else
-    Lane8 out;
-    for (int b = 0; b < 8; ++b) out[b] = b >= R ? cur[b - R] : prev[8 + b - R];
-    return out;
+        Lane8 out{};
+        for (int b = 0; b < 8; ++b)
+            if (const int from = ToEnd ? b - M : b + M; from >= 0 && from < 8) out[b] = v[from];
+        return out;
 #endif
+    }
 }
-template <int R>
-TV_INLINE Lane8 AfterBy(Lane8 cur, Lane8 next) {
-#if defined(__SSE2__)
-    return Lane8(_mm_or_si128(_mm_srli_si128(__m128i(cur), 2 * R), _mm_slli_si128(__m128i(next), 16 - 2 * R)));
-#else
-    Lane8 out;
-    for (int b = 0; b < 8; ++b) out[b] = b + R < 8 ? cur[b + R] : next[b + R - 8];
-    return out;
-#endif
-}
+template <int M>
+TV_INLINE Lane8 Up(Lane8 v) { return Slide<M, true>(v); }
+template <int M>
+TV_INLINE Lane8 Down(Lane8 v) { return Slide<M, false>(v); }
 
-// A row held in vectors, and the same row shifted a lane toward its end (each lane holds the
-// lane before it) or toward its start; the lane beyond either end is padding, always Far.
+// A row held in vectors. In the narrow vectors its cells are dealt out across them: cell c is
+// lane c / Count of vector c % Count, so that a shift of the row by S cells moves whole vectors
+// and shifts each by S / Count or one lane more, one instruction, where cells in order take
+// three to join two vectors' lanes. In the wide ones the cells lie in order (a lane shift across
+// two vectors is two instructions there, and one of 16 lanes none). The cells beyond either
+// end read as 0: every shift's use is masked by a wall there (frame and padding are walls).
 template <bool Wide>
 struct RowV {
     using V = LaneV<Wide>;
     static constexpr int N = int(sizeof(V) / sizeof(int16_t)), Count = Lanes / N;
+    static constexpr bool Dealt = !Wide;
+    // Where cell c of the row lies in memory.
+    static constexpr struct Places {
+        uint8_t at[Lanes];
+        constexpr Places() : at{} {
+            for (int c = 0; c < Lanes; ++c) at[c] = uint8_t(Dealt ? (c % Count) * N + c / Count : c);
+        }
+    } places{};
+    static TV_INLINE int At(int c) { return places.at[c]; }
     V p[Count];
-    TV_INLINE RowV Shifted(bool fromBefore) const {
-        const V far = V{} + Far;
-        RowV out;
-        for (int k = 0; k < Count; ++k)
-            out.p[k] = fromBefore ? Before(k == 0 ? far : p[k - 1], p[k]) : After(p[k], k == Count - 1 ? far : p[k + 1]);
-        return out;
-    }
-    // Shifted S lanes: each lane holds the lane S before it (or after it); `fill` beyond the ends.
+    // Each cell holds the cell S before it (FromBefore) or after it.
     template <int S, bool FromBefore>
-    TV_INLINE RowV ShiftedBy(const V& fill) const {
-        constexpr int Q = S / N, R = S % N;
+    TV_INLINE RowV ShiftedBy() const {
         RowV out;
-        for (int k = 0; k < Count; ++k) {
-            if constexpr (FromBefore) {
-                const int hi = k - Q, lo = hi - 1;
-                const V a = hi >= 0 ? p[hi] : fill;
-                if constexpr (R == 0) {
+        if constexpr (Dealt) {
+            constexpr int Q = S / Count, R = S % Count;
+            for (int k = 0; k < Count; ++k) {
+                if constexpr (FromBefore)
+                    out.p[k] = k >= R ? Up<Q>(p[k - R]) : Up<Q + 1>(p[k - R + Count]);
+                else
+                    out.p[k] = k + R < Count ? Down<Q>(p[k + R]) : Down<Q + 1>(p[k + R - Count]);
+            }
+        } else {
+            constexpr int Q = S / N, R = S % N;
+            for (int k = 0; k < Count; ++k) {
+                const int near = FromBefore ? k - Q : k + Q, far = FromBefore ? near - 1 : near + 1;
+                const V a = near >= 0 && near < Count ? p[near] : V{};
+                const V b = far >= 0 && far < Count ? p[far] : V{};
+                if constexpr (R == 0)
                     out.p[k] = a;
-                } else {
-                    const V b = lo >= 0 ? p[lo] : fill;
-                    out.p[k] = BeforeBy<R>(b, a);
-                }
-            } else {
-                const int lo = k + Q, hi = lo + 1;
-                const V a = lo < Count ? p[lo] : fill;
-                if constexpr (R == 0) {
-                    out.p[k] = a;
-                } else {
-                    const V b = hi < Count ? p[hi] : fill;
-                    out.p[k] = AfterBy<R>(a, b);
-                }
+                else if constexpr (FromBefore)
+                    out.p[k] = Funnel<N - R>(b, a, std::make_integer_sequence<short, N>{});
+                else
+                    out.p[k] = Funnel<R>(a, b, std::make_integer_sequence<short, N>{});
             }
         }
         return out;
+    }
+    TV_INLINE RowV Shifted(bool fromBefore) const {
+        return fromBefore ? ShiftedBy<1, true>() : ShiftedBy<1, false>();
     }
     TV_INLINE void Load(const int16_t* src) {
         for (int k = 0; k < Count; ++k) p[k] = LoadV<V>(src + N * k);
@@ -198,24 +163,85 @@ struct RowV {
     }
 };
 
-// Bit b for each lane b of the row that holds -1 (the others hold 0).
+// A row in cell order to the dealt order of the narrow vectors and back. `lin` holds the cells
+// in order with two lanes to spare beyond the row (Lanes + 2).
+constexpr int Spare = 2;
+static_assert(RowV<false>::Count == 6 && RowV<false>::N == 8 && Last == 40, "the deal is an 8 x 8 transpose");
 #if defined(__SSE2__)
-TV_INLINE uint64_t LaneBits(const int16_t* lanes) {
-    uint64_t mask = 0;
-    for (int b = 0; b < Lanes; b += 16) {
-        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + b));
-        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + b + 8));
-        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << b;
+// Lane k of out[b] is lane b of in[k].
+TV_INLINE void Transpose8(const __m128i in[8], __m128i out[8]) {
+    __m128i a[8], b[8];
+    for (int i = 0; i < 4; ++i) {
+        a[2 * i] = _mm_unpacklo_epi16(in[2 * i], in[2 * i + 1]);
+        a[2 * i + 1] = _mm_unpackhi_epi16(in[2 * i], in[2 * i + 1]);
     }
-    return mask;
-}
-#else
-TV_INLINE uint64_t LaneBits(const int16_t* lanes) {
-    uint64_t mask = 0;
-    for (int b = 0; b < Lanes; ++b) mask |= uint64_t(lanes[b] != 0) << b;
-    return mask;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            b[4 * i + j] = _mm_unpacklo_epi32(a[4 * i + j], a[4 * i + j + 2]);
+            b[4 * i + j + 2] = _mm_unpackhi_epi32(a[4 * i + j], a[4 * i + j + 2]);
+        }
+    // b[q] and b[4 + q] hold lanes 2 Order[q] and 2 Order[q] + 1 of in[0 .. 3] and in[4 .. 7].
+    constexpr int Order[4] = {0, 2, 1, 3};
+    for (int q = 0; q < 4; ++q) {
+        out[2 * Order[q]] = _mm_unpacklo_epi64(b[q], b[4 + q]);
+        out[2 * Order[q] + 1] = _mm_unpackhi_epi64(b[q], b[4 + q]);
+    }
 }
 #endif
+TV_INLINE void Deal(const int16_t* lin, int16_t* dealt) {
+#if defined(__SSE2__)
+    // Rows of 6 cells, one to a vector, read as the columns of the dealt vectors.
+    __m128i in[8], out[8];
+    for (int b = 0; b < 8; ++b) in[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lin + 6 * b));
+    Transpose8(in, out);
+    for (int k = 0; k < 6; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(dealt + 8 * k), out[k]);
+#else
+    for (int c = 0; c < Lanes; ++c) dealt[RowV<false>::At(c)] = lin[c];
+#endif
+}
+#if defined(__SSE2__)
+// out[b] holds cells 6b .. 6b + 5 of the dealt row in its first six lanes.
+TV_INLINE void Undealt(const int16_t* dealt, __m128i out[8]) {
+    __m128i in[8];
+    for (int k = 0; k < 6; ++k) in[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dealt + 8 * k));
+    in[6] = in[7] = _mm_setzero_si128();
+    Transpose8(in, out);
+}
+#endif
+TV_INLINE void Undeal(const int16_t* dealt, int16_t* lin) {
+#if defined(__SSE2__)
+    __m128i out[8];
+    Undealt(dealt, out);
+    // In rising order, each store's two spare lanes are overwritten by the next.
+    for (int b = 0; b < 8; ++b) _mm_storeu_si128(reinterpret_cast<__m128i*>(lin + 6 * b), out[b]);
+#else
+    for (int c = 0; c < Lanes; ++c) lin[c] = dealt[RowV<false>::At(c)];
+#endif
+}
+// A dealt row's window cells (1 .. Last + 1) as the wave's row: 0 where not reached.
+TV_INLINE void UndealWave(const int16_t* dealt, int32_t* wave) {
+#if defined(__SSE2__)
+    __m128i out[8];
+    Undealt(dealt, out);
+    const __m128i far = _mm_set1_epi16(Far), zero = _mm_setzero_si128();
+    auto widen = [&](__m128i v, bool high) {
+        v = _mm_andnot_si128(_mm_cmpeq_epi16(v, far), v);
+        return high ? _mm_unpackhi_epi16(v, zero) : _mm_unpacklo_epi16(v, zero);
+    };
+    // Cells 6b .. 6b + 5 are window cells 6b - 1 .. 6b + 4; cell 0 is frame.
+    const __m128i first = _mm_srli_si128(out[0], 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wave), widen(first, false));
+    _mm_storeu_si32(wave + 4, widen(first, true));
+    for (int b = 1; b < 7; ++b) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wave + 6 * b - 1), widen(out[b], false));
+        _mm_storeu_si64(wave + 6 * b + 3, widen(out[b], true));
+    }
+#else
+    int16_t lin[Lanes + Spare];
+    Undeal(dealt, lin);
+    for (int j = 0; j <= Last; ++j) wave[j] = lin[j + 1] == Far ? 0 : lin[j + 1];
+#endif
+}
 
 struct Search {
     // Framed: window cell (a, b) is g[a + 1][b + 1], with a spare row beyond either frame row.
@@ -232,30 +258,43 @@ struct Search {
 
     // V along a row at once: after the steps of S = 1, 2, 4 .. each lane holds the least of
     // T + distance over the 2S lanes up to it whose cells between are free (`walls` the OR of the
-    // blocks over the S lanes up to each lane), which after 64 lanes is the scan's result.
+    // blocks over the S lanes up to each lane), which after 64 lanes is the scan's result. A step
+    // that lowers no lane ends the scan: were a lane c still to fall, by a source s at the least
+    // distance D >= 2S, the cell q = s + S did not fall in the step, so some source within S of q
+    // gives q as much, and gives c as much from nearer than D.
     template <int S, bool FromBefore, class Row>
-    static TV_INLINE void ScanStep(Row& x, Row& walls) {
+    static TV_INLINE bool ScanStep(Row& x, Row& walls) {
         using V = typename Row::V;
-        const Row xs = x.template ShiftedBy<S, FromBefore>(V{} + Far);
-        for (int k = 0; k < Row::Count; ++k) x.p[k] = MinV(x.p[k], (xs.p[k] + S) | walls.p[k]);
+        const Row xs = x.template ShiftedBy<S, FromBefore>();
+        V fell = {};
+        for (int k = 0; k < Row::Count; ++k) {
+            const V c = (xs.p[k] + S) | walls.p[k];
+            fell |= c < x.p[k];
+            x.p[k] = MinV(x.p[k], c);
+        }
         if constexpr (2 * S < 64) {
-            const Row ws = walls.template ShiftedBy<S, FromBefore>(V{});
+            const Row ws = walls.template ShiftedBy<S, FromBefore>();
             for (int k = 0; k < Row::Count; ++k) walls.p[k] |= ws.p[k];
         }
+        return AnyV(fell);
     }
+    // x has had the step of S = 1 already (the lanes that start a run are found by it).
     template <bool FromBefore, class Row>
     static TV_INLINE void ScanRow(Row& x, Row walls) {
-        ScanStep<1, FromBefore>(x, walls);
+        const Row ws = walls.template ShiftedBy<1, FromBefore>();
+        for (int k = 0; k < Row::Count; ++k) walls.p[k] |= ws.p[k];
+        // Only one step is asked: each ask costs a test and a branch the rows cannot predict.
         ScanStep<2, FromBefore>(x, walls);
-        ScanStep<4, FromBefore>(x, walls);
+        if (!ScanStep<4, FromBefore>(x, walls)) return;
         ScanStep<8, FromBefore>(x, walls);
         ScanStep<16, FromBefore>(x, walls);
         ScanStep<32, FromBefore>(x, walls);
     }
 
     // One row of a sweep; prev is the row visited just before it (0 .. Side - 1).
+    // vPrev: V of the row before, as the visit before left it (kept in registers).
     template <bool BUp, bool Wide>
-    TV_INLINE void Visit(int r, int prev, bool prevVisited) {
+    TV_INLINE void Visit(int r, int prev, bool prevVisited, RowV<Wide>& vPrev) {
         int16_t* row = g[r];
         const int16_t* blk = block[r];
         int16_t* vr = v[r];
@@ -269,7 +308,7 @@ struct Search {
             V fell = {};
             for (int k = 0; k < Count; ++k) {
                 const V d = LoadV<V>(row + N * k);
-                const V c = (LoadV<V>(v[prev] + N * k) + 1) | LoadV<V>(blk + N * k);
+                const V c = (vPrev.p[k] + 1) | LoadV<V>(blk + N * k);
                 fell |= c < d;
                 t.p[k] = MinV(d, c);
             }
@@ -292,44 +331,17 @@ struct Search {
         b4.Load(blk);
         const Row tBefore = t.Shifted(BUp);
         V any = {};
-        alignas(32) int16_t startLanes[Lanes];
+        Row t1;
         for (int k = 0; k < Count; ++k) {
-            const V f = ((tBefore.p[k] + 1) | b4.p[k]) < t.p[k];
-            any |= f;
-            StoreV(startLanes + N * k, f);
+            const V c = (tBefore.p[k] + 1) | b4.p[k];
+            any |= c < t.p[k];
+            t1.p[k] = MinV(t.p[k], c);
         }
         const bool along = AnyV(any);
         if (along) {
-            // In the wide vectors the whole row is scanned at once; in the narrow ones (twice the
-            // steps) walking each run cell by cell measures faster.
-            if constexpr (Wide) {
-                ScanRow<BUp>(t, b4);
-                t.Store(vr);
-            } else {
-                uint64_t starts = LaneBits(startLanes);
-                while (starts) {
-                    if (BUp) {
-                        int b = __builtin_ctzll(starts);
-                        int16_t run = vr[b - 1];
-                        for (; b <= Last + 1; ++b) {
-                            const int16_t c = int16_t((run + 1) | blk[b]);
-                            if (c >= vr[b]) break;
-                            vr[b] = run = c;
-                        }
-                        starts &= b >= 63 ? 0 : ~uint64_t{0} << (b + 1);
-                    } else {
-                        int b = 63 - __builtin_clzll(starts);
-                        int16_t run = vr[b + 1];
-                        for (; b >= 1; --b) {
-                            const int16_t c = int16_t((run + 1) | blk[b]);
-                            if (c >= vr[b]) break;
-                            vr[b] = run = c;
-                        }
-                        starts &= b <= 0 ? 0 : (uint64_t{1} << b) - 1;
-                    }
-                }
-                t.Load(vr);
-            }
+            t = t1;
+            ScanRow<BUp>(t, b4);
+            t.Store(vr);
         }
         // After the visits: the cell after each one lowers it; then the row before.
         const bool lowered = delivered || along;
@@ -350,6 +362,7 @@ struct Search {
         if (back) fresh[prev] = true;
         fresh[r] = fell;
         changed = changed || lowered || fell || back;
+        vPrev = t;
     }
 
     // Scan order 0: a and b rising; 1: a falling; 2: both falling; 3: b falling.
@@ -360,12 +373,13 @@ struct Search {
         const bool bUp = order == 0 || order == 1;
         int prev = aUp ? 0 : Side - 1;
         bool prevVisited = false;
+        RowV<Wide> vPrev;
         for (int k = 1; k <= Last + 1; ++k) {
             const int r = aUp ? k : Side - 1 - k;
             if (bUp)
-                Visit<true, Wide>(r, prev, prevVisited);
+                Visit<true, Wide>(r, prev, prevVisited, vPrev);
             else
-                Visit<false, Wide>(r, prev, prevVisited);
+                Visit<false, Wide>(r, prev, prevVisited, vPrev);
             prevVisited = visited[r];
             prev = r;
         }
@@ -394,6 +408,11 @@ TV_INLINE PathResult SearchWindow(Game& w, int side, int slot) {
     // Walls, written at once into the working grid; the two outer rings stay free. Cells off
     // the stored map count as blocked.
     auto& walls = w.PathWalls;
+    using R = RowV<Wide>;
+    constexpr auto At = R::At;
+    // The rows in cell order, for the dealt layout; dealt (and back) in a pass of their own, as
+    // reading a row just stored by a lane off stalls.
+    alignas(16) int16_t lin[R::Dealt ? Side : 1][Lanes + Spare];
     Search s;
     s.keepV = dev;
     for (int r : {-1, 0, Side - 1, Side}) {
@@ -412,36 +431,76 @@ TV_INLINE PathResult SearchWindow(Game& w, int side, int slot) {
     const int64_t y0 = uy - Rad;  // lo .. hi keep y0 + j inside 2 .. 500
     std::fill(&s.gStore[0][0], &s.gStore[0][0] + sizeof s.gStore / sizeof(int16_t), Far);
     for (int i = 0; i <= Last; ++i) {
-        int16_t* blk = s.block[i + 1];
+        int16_t* blk = R::Dealt ? lin[i] : s.block[i + 1];
         for (int b = 0; b < Lanes; ++b) blk[b] = Far;
+        const int64_t x = ux - Rad + i;
         if (i < 2 || i > Last - 2) {
             for (int j = 0; j <= Last; ++j) blk[j + 1] = 0;
-            continue;
+        } else {
+            blk[1] = blk[2] = blk[Last] = blk[Last + 1] = 0;
         }
-        blk[1] = blk[2] = blk[Last] = blk[Last + 1] = 0;
-        const int64_t x = ux - Rad + i;
-        if (x <= 1 || x >= w.MapMaxX || x > MapSize) continue;
-        // Inside the band the layers decide; outside it the rings are free and the rest walled.
-        // Indexed from the row's start: y0 itself may lie above the map.
-        const int32_t* occ = w.MapLayers[Occupant][x];
-        const int32_t* mask = w.MapLayers[Mask][x];
-        for (int j = lo; j <= hi; ++j) {
-            const int64_t y = y0 + j;
-            blk[j + 1] = int16_t(-int16_t((occ[y] > 0) | (mask[y] > 10)) & Far);
+        const int n = hi - lo + 1;
+        if (i >= 2 && i <= Last - 2 && x > 1 && x < w.MapMaxX && x <= MapSize && n > 0) {
+            // Inside the band the layers decide; outside it the rings are free and the rest
+            // walled. From the band's first cell: y0 itself may lie far off the map.
+            const int32_t* occ = w.MapLayers[Occupant][x] + (y0 + lo);
+            const int32_t* mask = w.MapLayers[Mask][x] + (y0 + lo);
+            int16_t* out = blk + 1 + lo;
+            if (n < 8) {
+                for (int j = 0; j < n; ++j) out[j] = int16_t(-int16_t((occ[j] > 0) | (mask[j] > 10)) & Far);
+            } else {
+                // Eight cells at a time, the last eight ending at hi: left to the compiler, this
+                // loop went cell by cell through a flag spilled to memory.
+                using Cells = int32_t __attribute__((vector_size(16)));
+                auto four = [&](int j) {
+                    Cells o, m;
+                    __builtin_memcpy(&o, occ + j, sizeof o);
+                    __builtin_memcpy(&m, mask + j, sizeof m);
+                    return (o > 0) | (m > 10);
+                };
+                auto eight = [&](int j) {
+#if defined(__GNUC__) && defined(__x86_64__)
+                    if constexpr (Wide) {  // whole AVX2 registers
+                        using Cells8 = int32_t __attribute__((vector_size(32)));
+                        Cells8 o, m;
+                        __builtin_memcpy(&o, occ + j, sizeof o);
+                        __builtin_memcpy(&m, mask + j, sizeof m);
+                        StoreV(out + j, __builtin_convertvector((o > 0) | (m > 10), Lane8) & Far);
+                        return;
+                    }
+#endif
+#if defined(__SSE2__)
+                    const Lane8 walled = Lane8(_mm_packs_epi32(__m128i(four(j)), __m128i(four(j + 4))));
+#else
+                    const Cells a = four(j), b = four(j + 4);
+                    const Lane8 walled = {int16_t(a[0]), int16_t(a[1]), int16_t(a[2]), int16_t(a[3]),
+                                          int16_t(b[0]), int16_t(b[1]), int16_t(b[2]), int16_t(b[3])};
+#endif
+                    StoreV(out + j, walled & Far);
+                };
+                for (int j = 0; j + 8 <= n; j += 8) eight(j);
+                eight(n - 8);
+            }
         }
     }
-    s.block[Rad + 1][Rad + 1] = 0;
+    for (int i = 0; i <= Last; ++i) {
+        const int16_t* blk = R::Dealt ? lin[i] : s.block[i + 1];
+        if constexpr (R::Dealt) Deal(blk, s.block[i + 1]);
+        for (int j = 0; j <= Last; ++j) walls[i][j] = blk[j + 1] != 0;
+    }
+    s.block[Rad + 1][At(Rad + 1)] = 0;
+    walls[Rad][Rad] = 0;
 
     const int sa = Rad + ClampToWindow(int64_t{u[TargetX]} - ux);
     const int sb = Rad + ClampToWindow(int64_t{u[TargetY]} - uy);
-    s.g[sa + 1][sb + 1] = 1;
+    s.g[sa + 1][At(sb + 1)] = 1;
     s.fresh[sa + 1] = true;
 
     bool reached = false;
     int order = 0;
     for (int sweep = 0; sweep < MaxSweeps; ++sweep) {
         s.template Sweep<Wide>(order);
-        if (s.g[Rad + 1][Rad + 1] != Far) {
+        if (s.g[Rad + 1][At(Rad + 1)] != Far) {
             reached = true;
             break;
         }
@@ -451,24 +510,33 @@ TV_INLINE PathResult SearchWindow(Game& w, int side, int slot) {
     }
 
     auto& wave = w.PathWave;
+    // Window row i in cell order, from the first cell inside the frame.
+    auto inOrder = [&](Row* rows) {
+        if constexpr (R::Dealt)
+            for (int i = 0; i <= Last; ++i) Undeal(rows[i + 1], lin[i]);
+        return [rows, &lin](int i) -> const int16_t* { return (R::Dealt ? lin[i] : rows[i + 1]) + 1; };
+    };
     for (int i = 0; i <= Last; ++i) {
-        const int16_t* g = s.g[i + 1] + 1;
-        const int16_t* blk = s.block[i + 1] + 1;
-        for (int j = 0; j <= Last; ++j) {
-            wave[i][j] = g[j] == Far ? 0 : g[j];
-            walls[i][j] = blk[j] != 0;
+        if constexpr (R::Dealt) {
+            UndealWave(s.g[i + 1], wave[i]);
+        } else {
+            const int16_t* g = s.g[i + 1] + 1;
+            for (int j = 0; j <= Last; ++j) wave[i][j] = g[j] == Far ? 0 : g[j];
         }
     }
     // The developer copy holds what the last sweep's visits saw: every cell that held a value
     // when visited, with its wall.
     if (dev) {
-        for (int i = 0; i <= Last; ++i)
+        const auto vRow = inOrder(s.v);
+        for (int i = 0; i <= Last; ++i) {
+            const int16_t* vs = vRow(i);
             for (int j = 0; j <= Last; ++j) {
-                const int16_t v = s.v[i + 1][j + 1];
+                const int16_t v = vs[j];
                 if (v == Far) continue;
                 (*devWalls)[i][j] = walls[i][j];
                 (*devWave)[i][j] = v;
             }
+        }
     }
 
     if (!reached) return {PathOutcome::NoWay};

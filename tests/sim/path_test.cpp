@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <algorithm>
 
 #include "sim/fixture.h"
 #include "sim/reference.h"
@@ -178,6 +180,57 @@ void Scribble(Viewer& w, int32_t v) {
             for (auto& c : row) c = v;
 }
 
+// The three searches (literal, fast as the processor takes it, baseline build) on the world as
+// it stands, each over grids scribbled with `junk`: same result, same grids, same developer copy.
+struct ThreeSearches {
+    std::unique_ptr<Snapshot> ref = std::make_unique<Snapshot>(), fast = std::make_unique<Snapshot>(),
+                              baseline = std::make_unique<Snapshot>();
+    PathResult Run(Viewer& w, int side, int slot, int32_t junk, const std::string& what) {
+        Scribble(w, junk);
+        const PathResult r = reference::FindPath(*w.game, side, slot);
+        ref->Take(w);
+        Scribble(w, junk);
+        const PathResult f = FindPath(*w.game, side, slot);
+        fast->Take(w);
+        Scribble(w, junk);
+        const PathResult b = FindPathBaseline(*w.game, side, slot);
+        baseline->Take(w);
+        EXPECT_EQ(f.outcome, b.outcome) << what;
+        EXPECT_EQ(f.heading, b.heading) << what;
+        EXPECT_TRUE(*fast == *baseline) << "baseline build's grids differ, " << what;
+        EXPECT_EQ(r.outcome, f.outcome) << what;
+        EXPECT_EQ(r.heading, f.heading) << what;
+        EXPECT_EQ(r.dx, f.dx) << what;
+        EXPECT_EQ(r.dy, f.dy) << what;
+        EXPECT_TRUE(*ref == *fast) << "grids differ, " << what;
+        return r;
+    }
+};
+
+// The map's rows enter the search in pieces of eight cells, the last piece ending at the row's
+// last cell on the map; a robot near the map's low or high edge leaves 0 to 36 cells of the row.
+TEST_F(SimWorld, FastPathSearchMatchesTheLiteralOneAtEveryCutOfTheMapEdge) {
+    ThreeSearches three;
+    std::mt19937 rng(7);
+    for (int cx = 60; cx <= 140; ++cx)
+        for (int cy = 1; cy <= 500; ++cy)
+            if (rng() % 100 < 30) w.game->MapLayers[Mask][cx][cy] = 11;
+    int32_t* u = w.game->ROBOTS[2][3];
+    for (int maxY : {500, 300}) {
+        w.game->MapMaxY = maxY;
+        for (int y : {1, 2, 3, 5, 8, 9, 10, 11, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 30, 40, maxY - 30,
+                      maxY - 20, maxY - 19, maxY - 18, maxY - 17, maxY - 12, maxY - 11, maxY - 10, maxY - 3,
+                      maxY, maxY + 5}) {
+            u[X] = 100;
+            u[Y] = y;
+            u[TargetX] = 85;
+            u[TargetY] = y + 15;
+            w.game->MapLayers[Mask][100][std::clamp(y, 1, MapSize)] = 0;
+            three.Run(w, 2, 3, 1, "y " + std::to_string(y) + ", map to " + std::to_string(maxY));
+        }
+    }
+}
+
 // 100,000 layouts in four shards, so that they can run side by side.
 struct RandomLayouts : SimWorld, ::testing::WithParamInterface<int> {};
 
@@ -185,9 +238,7 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
     std::mt19937 rng(12345 + GetParam());
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-    auto snapRef = std::make_unique<Snapshot>();
-    auto snapFast = std::make_unique<Snapshot>();
-    auto snapBaseline = std::make_unique<Snapshot>();
+    ThreeSearches three;
     int outcomes[3] = {};
     constexpr int Layouts = 25000;
 
@@ -242,25 +293,8 @@ TEST_P(RandomLayouts, FastPathSearchMatchesTheLiteralOne) {
             default: u[TargetX] = x + pick(-Rw, Rw); u[TargetY] = y + pick(-Rw, Rw); break;
         }
 
-        const int32_t junk = pick(-3, 3);
-        Scribble(w, junk);
-        const PathResult ref = reference::FindPath(*w.game, side, slot);
-        snapRef->Take(w);
-        Scribble(w, junk);
-        const PathResult fast = FindPath(*w.game, side, slot);
-        snapFast->Take(w);
-        Scribble(w, junk);
-        const PathResult baseline = FindPathBaseline(*w.game, side, slot);
-        snapBaseline->Take(w);
-        ASSERT_EQ(fast.outcome, baseline.outcome) << "layout " << n;
-        ASSERT_EQ(fast.heading, baseline.heading) << "layout " << n;
-        ASSERT_TRUE(*snapFast == *snapBaseline) << "baseline build's grids differ, layout " << n;
-
-        ASSERT_EQ(ref.outcome, fast.outcome) << "layout " << n;
-        ASSERT_EQ(ref.heading, fast.heading) << "layout " << n;
-        ASSERT_EQ(ref.dx, fast.dx) << "layout " << n;
-        ASSERT_EQ(ref.dy, fast.dy) << "layout " << n;
-        ASSERT_TRUE(*snapRef == *snapFast) << "grids differ, layout " << n;
+        const PathResult ref = three.Run(w, side, slot, pick(-3, 3), "layout " + std::to_string(n));
+        if (HasFailure()) return;
         ++outcomes[static_cast<int>(ref.outcome)];
 
         for (int cx = x - Rw; cx <= x + Rw; ++cx)
