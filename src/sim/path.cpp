@@ -280,7 +280,9 @@ struct Search {
     }
     // x has had the step of S = 1 already (the lanes that start a run are found by it).
     template <bool FromBefore, class Row>
-    static TV_INLINE void ScanRow(Row& x, Row walls) {
+    static TV_INLINE void ScanRow(Row& x, const Row& wallsIn) {
+        // A copy made here: a 32-byte row passed by value draws GCC's ABI note.
+        Row walls = wallsIn;
         const Row ws = walls.template ShiftedBy<1, FromBefore>();
         for (int k = 0; k < Row::Count; ++k) walls.p[k] |= ws.p[k];
         // Only one step is asked: each ask costs a test and a branch the rows cannot predict.
