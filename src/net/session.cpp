@@ -44,14 +44,14 @@ constexpr int64_t UnagreedMargin = 4 * HashTicks;
 // Every peer is pinged this often, so that acknowledgements keep coming while the one ordered
 // channel waits for a packet sent again: silence is then a peer's and not the channel's.
 constexpr enet_uint32 PingMs = 100;
-constexpr enet_uint32 MinResendMs = 50;
+constexpr enet_uint32 MinResendMs = 50, HandshakeResendMs = 250;
 
 // ENet doubles a reliable packet's time before it is sent again at every loss, without end (a
 // known limit of its 1.3 series). Under steady loss a packet lost five or six times running
 // then waits tens of seconds, the ordered channel stands behind it, and the peer timeout drops
-// a link that still works. The time is held at twice the round trip with its variance instead.
-void HoldResendTimes(ENetPeer* p) {
-    const enet_uint32 cap = std::max<enet_uint32>(2 * (p->roundTripTime + 4 * p->roundTripTimeVariance), MinResendMs);
+// a link that still works. The time is held at twice the round trip with its variance instead, and
+// at HandshakeResendMs while the link is made (ENet knows no round trip yet then).
+void HoldResendTimes(ENetPeer* p, enet_uint32 cap) {
     for (ENetList* list : {&p->sentReliableCommands, &p->outgoingCommands})
         for (ENetListIterator i = enet_list_begin(list); i != enet_list_end(list); i = enet_list_next(i)) {
             auto* c = reinterpret_cast<ENetOutgoingCommand*>(i);
@@ -498,9 +498,22 @@ struct Session::Impl {
         if (ping) lastPing = host->serviceTime;
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* p = &host->peers[i];
-            if (p->state != ENET_PEER_STATE_CONNECTED) continue;
-            if (ping) enet_peer_ping(p);
-            HoldResendTimes(p);
+            switch (p->state) {
+            case ENET_PEER_STATE_CONNECTED:
+                if (ping) enet_peer_ping(p);
+                HoldResendTimes(p, std::max<enet_uint32>(2 * (p->roundTripTime + 4 * p->roundTripTimeVariance), MinResendMs));
+                break;
+            // The handshake's packets are lost like any others.
+            case ENET_PEER_STATE_CONNECTING:
+            case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
+            case ENET_PEER_STATE_CONNECTION_PENDING:
+            case ENET_PEER_STATE_CONNECTION_SUCCEEDED:
+                Watch(p);
+                HoldResendTimes(p, HandshakeResendMs);
+                break;
+            default:
+                break;
+            }
         }
     }
 
@@ -664,6 +677,7 @@ bool Session::Join(const std::string& address, uint16_t port, const std::string&
     // The host's saved game is the one message that may pass MaxMessageBytes.
     if (s.host) s.host->maximumPacketSize = MaxSaveMessageBytes;
     if (s.host) s.server = enet_host_connect(s.host, &a, Channels, 0);
+    if (s.server) s.Watch(s.server);
     if (!s.server) {
         s.Close();
         s.Say(N_("Сеть недоступна"), {}, true);
