@@ -917,6 +917,11 @@ ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path, 
     std::vector<uint8_t> bytes;
     ReplayFile f;
     if (!ReadUserFile(path, MaxReplayBytes, bytes, r.error) || !ReadReplay(bytes, f, r.error)) return r;
+    return CheckReplayFile(dataFolder, f, stopAt);
+}
+
+ReplayCheck CheckReplayFile(const std::string& dataFolder, const ReplayFile& f, int64_t stopAt, int64_t maxEvents) {
+    ReplayCheck r;
     // The headless devices: the start's music is opened and moved in a player that plays nothing.
     HeadlessPlatform hp(dataFolder);
     Program p;
@@ -932,8 +937,9 @@ ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path, 
         return r;
     }
     ReplayPlayer player(f, *w.game);
-    while ((stopAt < 0 || player.Timer1Steps() < stopAt) && player.Next()) {
-    }
+    int64_t events = 0;
+    while ((stopAt < 0 || player.Timer1Steps() < stopAt) && (maxEvents < 0 || events < maxEvents) && player.Next())
+        ++events;
     r.ticks = int64_t(w.game->TickCount);
     r.hash = GameHashText(*w.game);
     r.outcome = player.Outcome();
@@ -942,6 +948,11 @@ ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path, 
         r.error = player.DivergedAt() >= 0 ? "the replay differs from the game first at tick " +
                                                  std::to_string(player.DivergedAt()) + ": " + player.Error()
                                            : player.Error();
+        return r;
+    }
+    if (!player.Closed() && maxEvents >= 0 && events >= maxEvents) {
+        r.error = "stopped after " + std::to_string(events) + " events, at tick " + std::to_string(r.ticks);
+        r.status = 3;
         return r;
     }
     if (!player.Closed()) {

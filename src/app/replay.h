@@ -222,6 +222,10 @@ struct ReplayCheck {
 };
 // `stopAt` >= 0 stops after that many timer 1 steps (the game as a watcher sees it then).
 ReplayCheck CheckReplay(const std::string& dataFolder, const std::string& path, int64_t stopAt = -1);
+// The same for a replay already read; `maxEvents` >= 0 also stops after that many events (status
+// 3, as a replay cut short), so that a hostile file of any length is played in bounded time.
+ReplayCheck CheckReplayFile(const std::string& dataFolder, const ReplayFile& f, int64_t stopAt = -1,
+                            int64_t maxEvents = -1);
 
 // --headless --replay FILE --verify: plays the replay as fast as it can on the data folder's map
 // and prints ticks, hash and result; 0 when every hash agrees and the replay is whole, 1 at the

@@ -252,6 +252,27 @@ TEST_F(Replays, TheCommittedReplaysPlayAsTheyWereRecorded) {
     EXPECT_GE(played, 7);
 }
 
+// A recording already in memory plays as its file does; with a bound on the events it stops there,
+// as a recording cut short, with its reason (the fuzz target's bound).
+TEST_F(Replays, ARecordingInMemoryPlaysAsItsFileAndStopsAtItsBound) {
+    const fs::path path = fs::path(TV_SOURCE_DIR) / "tests" / "replays" / "duel_victory.tvr";
+    const std::string packed = Bytes(path);
+    ReplayFile f;
+    std::string error;
+    ASSERT_TRUE(ReadReplay(std::vector<uint8_t>(packed.begin(), packed.end()), f, error)) << error;
+    const ReplayCheck file = CheckReplay(data_, path.string());
+    const ReplayCheck whole = CheckReplayFile(data_, f);
+    ASSERT_EQ(whole.status, 0) << whole.error;
+    EXPECT_EQ(whole.hash, file.hash);
+    EXPECT_EQ(whole.ticks, file.ticks);
+    EXPECT_EQ(whole.outcome, GameOutcome::Won);
+    const ReplayCheck bounded = CheckReplayFile(data_, f, -1, 500);
+    EXPECT_EQ(bounded.status, 3);
+    EXPECT_LT(bounded.ticks, whole.ticks);
+    EXPECT_NE(bounded.error.find("stopped after 500 events"), std::string::npos) << bounded.error;
+    EXPECT_EQ(bounded.outcome, GameOutcome::Undecided);
+}
+
 // Every mission of the campaign can be won and can be lost: its two recordings play to the end
 // they were recorded with (tests/replays/campaign/make.sh), on the mission's own map.
 TEST_F(Replays, EveryMissionHasAWonAndALostRecording) {
