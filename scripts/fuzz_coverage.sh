@@ -65,6 +65,12 @@ marks() {
         replay)
             echo "src/app/replay.cpp:^bool ReadReplay=a recording read"
             echo "src/app/replay.cpp:^bool ReplayPlayer::Next=its events played"
+            echo "src/app/replay.cpp:^    ReplayPlayer player\\(f, \\*w.game\\);=played from its own start (as --verify plays it)"
+            echo "src/app/replay.cpp:return Fail\\(\"the game hash differs\"\\);=a hash that differs"
+            echo "src/app/replay.cpp:if \\(!ApplySet\\(g_=a script's write (applied or refused)"
+            echo "src/app/replay.cpp:\\} else if \\(!ApplyCall\\(g_=a script's call (applied or refused)"
+            echo "src/app/replay.cpp:^            outcome_ = DecideOutcome=a decision"
+            echo "src/app/replay.cpp:^            closed_ = true;=the close, agreeing"
             ;;
         session)
             echo "src/net/session.cpp:^    s.StartGame\\(m\\);=the game started by the host"

@@ -145,3 +145,7 @@ if replay:
     at += 17
     at = skip_string(at)
     put("replay", "events", raw[at:at + 4096])
+
+# A recording that holds a script's writes and calls and a decision: the committed duel victory.
+with open(os.path.join(root, "tests", "replays", "duel_victory.tvr"), "rb") as f:
+    put("replay", "victory.tvr", f.read())
