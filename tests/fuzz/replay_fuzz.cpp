@@ -23,8 +23,8 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace {
 
-// Events played from a recording's start an input: the seeds whole (about 40 s of a game), well under the
-// fuzzer's -timeout (a whole game is the soak's).
+// Events played from a recording's start an input: the seeds whole (about 40 s of a game), and
+// well under the fuzzer's -timeout (a whole game is the soak's).
 constexpr int64_t MaxEvents = 20000;
 // The mutator's changes fall among the events that bound lets play.
 constexpr size_t Reach = 18000;
